@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace starvane {
+
+/// What the command line asked for.
+struct AppOptions {
+  bool headless = false;
+  bool verbose = false;
+  bool autoplay = false;
+  bool windowed = false;
+  bool fullscreen = false;
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  std::uint64_t seed = 0;
+  bool seedGiven = false;
+  std::string dataDir;
+  std::string scene;
+  std::string mode;
+  std::optional<int> level;
+  std::string ship;
+  std::string screenshot;
+  long long atFrame = 60;
+  std::string report;
+  std::string size;
+  // Tools.
+  std::string tool;               // "" or "saves-dump", "saves-write", "saves-list"
+  std::vector<std::string> toolArgs;
+};
+
+/// Parses the command line. Returns an exit code when the program should stop at once (help,
+/// version: 0; a bad flag: 2, after one line on standard error).
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out);
+
+/// Runs the program as the options say; returns the exit code.
+int RunApp(const AppOptions& options);
+
+}  // namespace starvane

@@ -1,0 +1,332 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+
+namespace starvane {
+
+class Engine;
+class PreferenceStore;
+
+/// A service that takes part in the frame (input, physics, audio, rendering).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Frame start: poll input.
+  virtual void BeginFrame(Engine&) {}
+  /// After the physics-step hooks of one fixed step: collision detection and callbacks.
+  virtual void PhysicsStep(Engine&, float) {}
+  /// After routines, scene switch and destruction.
+  virtual void EndFrame(Engine&) {}
+  /// Last step of the frame.
+  virtual void Render(Engine&) {}
+  /// The active scene is about to be unloaded.
+  virtual void SceneUnloading(Engine&, Scene&) {}
+};
+
+/// Settings of one engine.
+struct EngineConfig {
+  double fixedDeltaTime = 0.02;        ///< physics step in game seconds
+  double maxDeltaTime = 1.0 / 3.0;     ///< cap on one frame's time, so a stall does not explode the simulation
+  int targetFrameRate = 60;            ///< pacing of the desktop loop
+  std::uint64_t seed = 0;              ///< random seed
+  std::string dataDir;                 ///< persistent data directory; empty keeps preferences in memory
+};
+
+/// One running game: scenes, objects, the frame, time, routines, the pool, randomness and the
+/// services. Exactly one engine is current at a time; class-wide game state resets when one starts.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The current engine.
+  static Engine& Get() { return *current_; }
+  /// Whether an engine exists.
+  static bool Exists() { return current_ != nullptr; }
+
+  // The frame.
+  /// Runs one frame of `realDeltaTime` seconds (before capping and time scale).
+  void RunFrame(double realDeltaTime);
+  /// Game time in seconds since start (stops while the time scale is 0).
+  double Time() const { return time_; }
+  /// Scaled frame time; the fixed step inside physics steps.
+  float DeltaTime() const { return inFixedStep_ ? static_cast<float>(config_.fixedDeltaTime) : deltaTime_; }
+  /// Frame time before scaling (capped).
+  float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  /// The physics step.
+  float FixedDeltaTime() const { return static_cast<float>(config_.fixedDeltaTime); }
+  /// The time scale (1 in play, 0 paused).
+  float TimeScale() const { return timeScale_; }
+  /// Sets the time scale (negative values count as 0).
+  void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  /// Frames run so far.
+  std::uint64_t FrameCount() const { return frame_; }
+  /// Physics steps run so far.
+  std::uint64_t PhysicsStepCount() const { return physicsSteps_; }
+  /// Target frame rate of the desktop loop.
+  int TargetFrameRate() const { return config_.targetFrameRate; }
+  /// Sets the target frame rate.
+  void SetTargetFrameRate(int fps) { config_.targetFrameRate = fps; }
+  /// The engine's settings.
+  const EngineConfig& Config() const { return config_; }
+
+  // Objects.
+  /// Creates an empty object in the scene being built, else the active scene (under `parent` if given).
+  GameObject* CreateObject(std::string_view name, Transform* parent = nullptr);
+  /// Creates an object in the template library, which is never live; copies are made from it.
+  GameObject* CreateTemplate(std::string_view name, Transform* parent = nullptr);
+  /// Deep copy of `original` and its children at a world pose, under `parent` if given.
+  GameObject* Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                          Transform* parent = nullptr);
+  /// Deep copy keeping the original's local pose, under `parent` if given.
+  GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+  /// Destroys an object and its children at the end of the frame (or `delay` game seconds later).
+  void Destroy(GameObject* object, float delay = 0);
+  /// Destroys one component at the end of the frame.
+  void Destroy(Component* component);
+  /// Moves a root object (or the root of its tree) to the persistent scene, never unloaded.
+  void KeepAlive(GameObject* object);
+  /// First live component of type T (any object when includeInactive).
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  /// All live components of type T.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+
+  // Scenes.
+  /// Registers a scene by name and build index.
+  void RegisterScene(std::string name, int buildIndex, SceneDescription describe);
+  /// Replaces the active scene at the end of the frame; false when the scene is unknown.
+  bool LoadScene(std::string_view name);
+  /// Replaces the active scene by build index.
+  bool LoadScene(int buildIndex);
+  /// Prepares a scene over the following frames; null when unknown.
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
+  /// Asynchronous load by build index.
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
+  /// The active scene.
+  Scene& ActiveScene() { return *active_; }
+  /// The scene of objects kept alive across loads.
+  Scene& PersistentScene() { return *persistent_; }
+  /// The template library.
+  Scene& TemplateLibrary() { return *templates_; }
+  /// Whether a scene of that name is registered.
+  bool HasScene(std::string_view name) const;
+
+  // Services.
+  /// The routine scheduler.
+  RoutineScheduler& Routines() { return routines_; }
+  /// The random generator.
+  RandomGenerator& Rng() { return rng_; }
+  /// The preference store.
+  PreferenceStore& Prefs() { return *prefs_; }
+  /// Adds a frame system; the engine owns it.
+  template <class T>
+  T* AddSystem(std::unique_ptr<T> system) {
+    T* raw = system.get();
+    systems_.push_back(std::move(system));
+    return raw;
+  }
+  /// The first system of type T, or nullptr.
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_)
+      if (T* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  /// Tells every live component that the application was paused or resumed.
+  void NotifyApplicationPause(bool paused);
+
+  // Object pool.
+  /// An active copy of `original`, reused from the pool when one was handed back.
+  GameObject* Spawn(const GameObject* original, const glm::vec3& position, const glm::quat& rotation);
+  /// Deactivates and keeps a pooled copy; destroys an object that the pool did not hand out.
+  void Unspawn(GameObject* object);
+
+  /// Number of live components taking part in the frame (diagnostics).
+  std::size_t LiveComponentCount() const { return liveCount_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct Registered {
+    std::string name;
+    int buildIndex;
+    SceneDescription describe;
+  };
+  struct PendingLoad {
+    const Registered* scene = nullptr;
+    SceneSetup setup;
+    std::size_t nextStep = 0;
+    std::shared_ptr<AsyncLoad> async;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double at;
+  };
+
+  // Lifecycle.
+  void GoLiveTree(GameObject* go);
+  void GoLive(GameObject* go);
+  void GoDormantTree(GameObject* go);
+  void EnableComponent(Component* c);
+  void DisableComponent(Component* c);
+  void OnObjectActivated(GameObject* go);
+  void OnObjectDeactivating(GameObject* go);
+  void OnComponentAttached(Component* c);
+  void OnComponentEnabledChanged(Component* c);
+
+  // Frame steps.
+  void StartPass();
+  void FixedPass();
+  void UpdatePass();
+  void EndOfFrame();
+  void CompactLive();
+
+  // Destruction.
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void FreeTree(GameObject* go);
+  GameObject* NewObject(Scene* scene);
+  void AddRoot(GameObject* go);
+  void RemoveRoot(GameObject* go);
+  void SetSceneRecursive(GameObject* go, Scene* scene);
+  void CollectPreOrder(const GameObject* go, std::vector<const GameObject*>& out) const;
+
+  // Scenes.
+  const Registered* FindScene(std::string_view name) const;
+  const Registered* FindScene(int buildIndex) const;
+  bool BeginLoad(const Registered* r, std::shared_ptr<AsyncLoad> async);
+  void SwitchScene();
+  void UnloadScene(Scene* scene);
+
+  template <class T>
+  static T* FindIn(const GameObject* go, bool includeInactive);
+  template <class T>
+  static void FindAllIn(const GameObject* go, std::vector<T*>& out, bool includeInactive);
+
+  static inline Engine* current_ = nullptr;
+
+  EngineConfig config_;
+  RoutineScheduler routines_;
+  RandomGenerator rng_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+  double time_ = 0;
+  double accumulator_ = 0;
+  float deltaTime_ = 0;
+  float unscaledDeltaTime_ = 0;
+  float timeScale_ = 1;
+  std::uint64_t frame_ = 0;
+  std::uint64_t physicsSteps_ = 0;
+  bool inFixedStep_ = false;
+  std::uint64_t nextSerial_ = 1;
+
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> templates_;
+  std::unique_ptr<Scene> active_;
+  Scene* building_ = nullptr;
+  std::vector<Registered> registry_;
+  std::unique_ptr<PendingLoad> pendingLoad_;
+
+  std::vector<Component*> live_;  // live components in the order they became live; holes are null
+  std::size_t liveCount_ = 0;
+  bool liveHoles_ = false;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<Component>> startScratch_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> destroyComponentQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<GameObject*> freeObjects_;
+
+  // Scratch of Instantiate, kept for its capacity.
+  CopyContext copyContext_;
+  std::vector<const GameObject*> copySources_;
+  std::vector<GameObject*> copyTargets_;
+  std::vector<ObjectRegistry::Id> copyReserved_;
+  std::vector<const GameObject*> destroyScratch_;
+
+  std::unordered_map<std::uint64_t, std::vector<Ref<GameObject>>> pool_;
+};
+
+template <class T>
+T* Engine::FindIn(const GameObject* go, bool includeInactive) {
+  if (!includeInactive && !go->IsActiveSelf()) return nullptr;
+  for (Component* c : go->Components()) {
+    if (!includeInactive && !c->IsActiveAndEnabled()) continue;
+    if (T* t = dynamic_cast<T*>(c)) return t;
+  }
+  const Transform& tr = go->GetTransform();
+  for (std::size_t i = 0; i < tr.ChildCount(); ++i)
+    if (T* t = FindIn<T>(tr.Child(i)->GetGameObject(), includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+void Engine::FindAllIn(const GameObject* go, std::vector<T*>& out, bool includeInactive) {
+  if (!includeInactive && !go->IsActiveSelf()) return;
+  for (Component* c : go->Components()) {
+    if (!includeInactive && !c->IsActiveAndEnabled()) continue;
+    if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  const Transform& tr = go->GetTransform();
+  for (std::size_t i = 0; i < tr.ChildCount(); ++i) FindAllIn<T>(tr.Child(i)->GetGameObject(), out, includeInactive);
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  for (const Scene* s : {active_.get(), persistent_.get()})
+    for (const GameObject* root : s->Roots())
+      if (T* t = FindIn<T>(root, includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+  for (const Scene* s : {active_.get(), persistent_.get()})
+    for (const GameObject* root : s->Roots()) FindAllIn<T>(root, out, includeInactive);
+}
+
+/// Class-wide access to the current engine's clock.
+struct Time {
+  /// Game time in seconds.
+  static double Now() { return Engine::Get().Time(); }
+  /// Scaled frame time (the fixed step inside physics steps).
+  static float DeltaTime() { return Engine::Get().DeltaTime(); }
+  /// The physics step.
+  static float FixedDeltaTime() { return Engine::Get().FixedDeltaTime(); }
+  /// The time scale.
+  static float TimeScale() { return Engine::Get().TimeScale(); }
+  /// Sets the time scale.
+  static void SetTimeScale(float s) { Engine::Get().SetTimeScale(s); }
+  /// Frames run so far.
+  static std::uint64_t FrameCount() { return Engine::Get().FrameCount(); }
+};
+
+/// The object pool as the game calls it.
+struct ObjectPoolManager {
+  /// An active copy of `original` at a pose, reused when possible.
+  static GameObject* Spawn(const GameObject* original, const glm::vec3& position, const glm::quat& rotation) {
+    return Engine::Get().Spawn(original, position, rotation);
+  }
+  /// Hands a copy back (or destroys a foreign object).
+  static void Unspawn(GameObject* object) { Engine::Get().Unspawn(object); }
+};
+
+}  // namespace starvane

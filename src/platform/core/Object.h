@@ -1,0 +1,138 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Memory.h"
+
+namespace starvane {
+
+class Object;
+
+/// Slot table that lets weak references detect destruction: a slot's generation changes when its
+/// object dies, so every handle to it reads as empty from then on.
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+  std::uint32_t nextFree = 0;
+};
+
+/// Identity of an object: a slot and the generation it had when the object took it.
+struct ObjectId {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;  // 0 is never a live generation: the null id
+};
+
+class ObjectRegistry {
+ public:
+  using Slot = ObjectSlot;
+  using Id = ObjectId;
+
+  /// Reserves a slot for an object about to be constructed (copies reserve before they exist).
+  static Id Reserve();
+  /// Binds a reserved slot to its object.
+  static void Bind(Id id, Object* object);
+  /// Frees a slot; every handle to it reads as empty afterwards.
+  static void Release(Id id);
+  /// Resolves an id to its live object, or nullptr.
+  static Object* Resolve(Id id) {
+    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+  }
+  /// Makes the next constructed Object adopt `id` instead of reserving a fresh slot.
+  static void AdoptNext(Id id) { adoptNext_ = id; }
+
+ private:
+  friend class Object;
+  static std::vector<Slot> slots_;
+  static std::uint32_t freeHead_;
+  static Id adoptNext_;
+};
+
+/// Base of everything the scene owns: scene objects and components. Storage comes from the
+/// free-list allocator; identity is a registry slot.
+class Object {
+ public:
+  virtual ~Object();
+  /// The registry id of this object.
+  ObjectRegistry::Id GetId() const { return id_; }
+
+  static void* operator new(std::size_t size) { return FreeListAllocator::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { FreeListAllocator::Release(p, size); }
+
+ protected:
+  Object();
+  Object(const Object&);
+  Object& operator=(const Object&) { return *this; }  // identity is never assigned
+  /// Frees the identity early (recycled objects): handles to it read as empty from now on.
+  void ReleaseIdentity();
+  /// Takes a fresh identity for a recycled object.
+  void AcquireIdentity();
+
+ private:
+  ObjectRegistry::Id id_;
+};
+
+/// Maps ids of an object tree being copied to the ids of its copy, so references copied while the
+/// copy is built point inside the copy.
+class CopyContext {
+ public:
+  struct Entry {
+    ObjectRegistry::Id from;
+    ObjectRegistry::Id to;
+  };
+  /// The context of the copy under way, or nullptr.
+  static const CopyContext* Active() { return active_; }
+  /// Translates an id that lies inside the copied tree; others are returned unchanged.
+  ObjectRegistry::Id Map(ObjectRegistry::Id id) const;
+
+  std::vector<Entry> entries;  // sorted by from.index before activation
+  /// Makes this the active context (the copy under way).
+  void Activate() { active_ = this; }
+  /// Ends the copy.
+  static void Deactivate() { active_ = nullptr; }
+
+ private:
+  static inline const CopyContext* active_ = nullptr;
+};
+
+/// Weak handle to a scene object or component: reads as empty once its target is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) {
+    if (target) id_ = static_cast<const Object*>(target)->GetId();
+  }
+  Ref(const Ref& other) : id_(Remap(other.id_)) {}
+  Ref& operator=(const Ref& other) {
+    id_ = Remap(other.id_);
+    return *this;
+  }
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+  Ref(const Ref<U>& other) : id_(Remap(other.RawId())) {}
+
+  /// The target, or nullptr when empty or destroyed.
+  T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(id_)); }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  bool operator==(const T* p) const { return Get() == p; }
+  /// Clears the handle.
+  void Reset() { id_ = {}; }
+  /// The raw id (for conversions and copy re-pointing).
+  ObjectRegistry::Id RawId() const { return id_; }
+
+ private:
+  static ObjectRegistry::Id Remap(ObjectRegistry::Id id) {
+    const CopyContext* ctx = CopyContext::Active();
+    return ctx ? ctx->Map(id) : id;
+  }
+  ObjectRegistry::Id id_{};
+};
+
+}  // namespace starvane

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace starvane {
+
+/// The debug log: a file in the data directory, and standard error when verbose.
+class Log {
+ public:
+  /// Starts logging to `file` (empty: no file); `verbose` also echoes to standard error.
+  static void Open(const std::string& file, bool verbose);
+  /// Stops logging to the file.
+  static void Close();
+  /// Writes one line.
+  static void Write(std::string_view line);
+  /// Writes one line made of two parts ("SetResourceValue: " + value).
+  static void Write(std::string_view a, std::string_view b);
+  /// Whether lines go to standard error.
+  static bool Verbose();
+  /// Sets whether lines go to standard error.
+  static void SetVerbose(bool v);
+};
+
+}  // namespace starvane

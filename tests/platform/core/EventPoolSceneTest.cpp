@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/services/Preferences.h"
+
+using namespace starvane;
+
+namespace {
+
+struct Listener {
+  std::vector<std::string>* log;
+  std::string name;
+  void operator()(int v) { log->push_back(name + std::to_string(v)); }
+};
+
+TEST(EventTest, JoinAndLeaveDuringARaiseAreSafe) {
+  static Event<int> evt;
+  Engine engine;  // a new engine clears class-wide events
+  std::vector<std::string> log;
+  Listener a{&log, "a"}, c{&log, "c"}, late{&log, "late"};
+  struct Remover {
+    Event<int>* e;
+    Listener* victim;
+    Listener* joiner;
+    std::vector<std::string>* log;
+    void operator()(int v) {
+      log->push_back("b" + std::to_string(v));
+      e->Leave(*victim);
+      e->Join(*joiner);
+    }
+  } b{&evt, &c, &late, &log};
+  evt.Join(a);
+  evt.Join(b);
+  evt.Join(c);
+  evt.Raise(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"})) << "c left during the raise; late joined after it";
+  log.clear();
+  evt.Leave(b);
+  evt.Raise(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"a2", "late2"}));
+  evt.Leave(a);
+  evt.Leave(late);
+  EXPECT_FALSE(evt.HasSubscribers());
+}
+
+TEST(EventTest, ANewEngineStartsWithNoSubscribers) {
+  static Event<> evt;
+  int calls = 0;
+  auto f = [&calls] { ++calls; };
+  {
+    Engine engine;
+    evt.Join(f);
+    evt.Join(f);
+    evt.Leave(f);  // one matching subscription goes
+    evt.Raise();
+    EXPECT_EQ(calls, 1);
+  }
+  Engine engine;
+  evt.Raise();
+  EXPECT_EQ(calls, 1);
+}
+
+struct Counter : Component {
+  STARVANE_COMPONENT(Counter)
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+
+TEST(PoolTest, ReuseRunsTheEnabledHookAgainAndForeignObjectsAreDestroyed) {
+  Engine engine;
+  GameObject* tmpl = engine.CreateTemplate("Rock");
+  tmpl->AddComponent<Counter>();
+  GameObject* a = engine.Spawn(tmpl, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+  ASSERT_TRUE(a->IsActiveInHierarchy());
+  EXPECT_EQ(a->GetComponent<Counter>()->enables, 1);
+  engine.Unspawn(a);
+  EXPECT_FALSE(a->IsActiveSelf());
+  GameObject* b = engine.Spawn(tmpl, {2, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(b, a) << "the handed-back copy is reused";
+  EXPECT_EQ(b->GetComponent<Counter>()->enables, 2);
+  EXPECT_FLOAT_EQ(b->GetTransform().Position().x, 2);
+  GameObject* c = engine.Spawn(tmpl, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_NE(c, b);
+
+  GameObject* foreign = engine.CreateObject("Foreign");
+  Ref<GameObject> ref(foreign);
+  engine.Unspawn(foreign);
+  engine.RunFrame(0.02);
+  EXPECT_FALSE(ref);
+}
+
+TEST(SceneTest, AsyncLoadReportsRealPreparationAndHoldsAtNinetyPercent) {
+  Engine engine;
+  int prepared = 0;
+  bool populated = false;
+  engine.RegisterScene("Big", 3, [&](SceneSetup& s) {
+    for (int i = 0; i < 4; ++i) s.Prepare([&] { ++prepared; });
+    s.Populate([&] { populated = true; });
+  });
+  auto op = engine.LoadSceneAsync("Big");
+  ASSERT_TRUE(op);
+  op->allowSceneActivation = false;
+  std::vector<float> progress;
+  for (int i = 0; i < 8; ++i) {
+    engine.RunFrame(0.02);
+    progress.push_back(op->Progress());
+    EXPECT_LE(op->Progress(), 0.9f);
+    EXPECT_FALSE(op->IsDone());
+  }
+  EXPECT_EQ(prepared, 4);
+  EXPECT_FALSE(populated);
+  EXPECT_FLOAT_EQ(progress[0], 0.225f);
+  EXPECT_FLOAT_EQ(progress[3], 0.9f);
+  EXPECT_NE(engine.ActiveScene().Name(), "Big");
+  op->allowSceneActivation = true;
+  engine.RunFrame(0.02);
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_TRUE(populated);
+  EXPECT_EQ(engine.ActiveScene().Name(), "Big");
+  EXPECT_EQ(engine.ActiveScene().BuildIndex(), 3);
+  EXPECT_FALSE(engine.LoadSceneAsync("Missing"));
+  EXPECT_FALSE(engine.LoadScene("Missing"));
+}
+
+TEST(RandomTest, SameSeedSameSequenceAndRangesHoldTheirBounds) {
+  RandomGenerator a(42), b(42);
+  bool sawLow = false;
+  for (int i = 0; i < 10000; ++i) {
+    const int x = a.Range(0, 5);
+    EXPECT_EQ(x, b.Range(0, 5));
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 5);
+    const float f = a.Range(-1.0f, 1.0f);
+    b.Range(-1.0f, 1.0f);
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LE(f, 1.0f);
+    sawLow |= x == 0;
+  }
+  EXPECT_TRUE(sawLow);
+  EXPECT_EQ(a.Range(3, 3), 3);
+  EXPECT_NEAR(glm::length(a.Rotation()), 1.0f, 1e-5);
+}
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("starvane-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveARestart) {
+  {
+    PreferenceStore p(dir.string());
+    p.SetInt("SpaceVolume", 0);
+    p.SetFloat("highScoreLanes", 1234.5f);
+    p.SetString("name\twith\ttabs", "line\nbreak\\");
+    EXPECT_TRUE(p.LastWriteSucceeded());
+  }
+  PreferenceStore p(dir.string());
+  EXPECT_TRUE(p.HasKey("SpaceVolume"));
+  EXPECT_EQ(p.GetInt("SpaceVolume", 1), 0);
+  EXPECT_EQ(p.GetFloat("highScoreLanes"), 1234.5f);
+  EXPECT_EQ(p.GetString("name\twith\ttabs"), "line\nbreak\\");
+  EXPECT_EQ(p.GetInt("highScoreLanes", -1), -1) << "a value of another type reads as the fallback";
+  p.DeleteAll();
+  EXPECT_FALSE(PreferenceStore(dir.string()).HasKey("SpaceVolume"));
+}
+
+TEST_F(PreferencesTest, ADamagedFileGivesAnEmptyStoreAndIsReplacedOnTheNextWrite) {
+  const char* damaged[] = {"garbage", "starvane-preferences 1\ni\tkey\tnot-a-number\n",
+                           "starvane-preferences 1\ni\tkey\t5",  // torn: no final line end
+                           "starvane-preferences 1\nx\tkey\t5\n"};
+  for (const char* text : damaged) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "preferences.txt") << text;
+    PreferenceStore p(dir.string());
+    EXPECT_FALSE(p.HasKey("key")) << text;
+    p.SetInt("other", 3);
+    EXPECT_EQ(PreferenceStore(dir.string()).GetInt("other"), 3);
+  }
+}
+
+}  // namespace

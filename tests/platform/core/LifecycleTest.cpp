@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+using namespace starvane;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+// Records every hook as "<object>.<component>:<hook>".
+class Probe : public Component {
+  STARVANE_COMPONENT(Probe)
+ public:
+  explicit Probe(std::string tag = "p") : tag_(std::move(tag)) {}
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* hook) {
+    if (gLog) gLog->push_back(GetGameObject()->Name() + "." + tag_ + ":" + hook);
+  }
+  std::string tag_;
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gLog = &log; }
+  void TearDown() override { gLog = nullptr; }
+  std::vector<std::string> Take() { return std::exchange(log, {}); }
+  void Frame(double dt = 0.02) { engine.RunFrame(dt); }
+
+  std::vector<std::string> log;
+  Engine engine;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LifecycleTest, SceneLoadWakesObjectsInCreationOrderThenStartsBeforeThePhysicsAndFrameSteps) {
+  engine.RegisterScene("S", 0, [](SceneSetup& s) {
+    s.Populate([] {
+      Engine& e = Engine::Get();
+      GameObject* a = e.CreateObject("A");
+      a->AddComponent<Probe>("1");
+      a->AddComponent<Probe>("2");
+      GameObject* b = e.CreateObject("B");
+      b->AddComponent<Probe>("1");
+      GameObject* hidden = e.CreateObject("H");
+      hidden->AddComponent<Probe>("1");
+      hidden->SetActive(false);
+    });
+  });
+  engine.LoadScene("S");
+  EXPECT_TRUE(Take().empty()) << "the switch waits for the end of the frame";
+  Frame();  // the switch happens at the end of this frame
+  EXPECT_EQ(Take(), (Lines{"A.1:Awake", "A.1:OnEnable", "A.2:Awake", "A.2:OnEnable", "B.1:Awake", "B.1:OnEnable"}));
+  Frame(0.02);
+  EXPECT_EQ(Take(), (Lines{"A.1:Start", "A.2:Start", "B.1:Start", "A.1:FixedUpdate", "A.2:FixedUpdate",
+                           "B.1:FixedUpdate", "A.1:Update", "A.2:Update", "B.1:Update"}));
+  // An object created inactive wakes only when first activated.
+  GameObject* hidden = engine.ActiveScene().Roots()[2];
+  hidden->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"H.1:Awake", "H.1:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DeactivateActivateAndDestroyRunTheirHooks) {
+  GameObject* parent = engine.CreateObject("P");
+  parent->AddComponent<Probe>();
+  GameObject* child = engine.CreateObject("C", &parent->GetTransform());
+  child->AddComponent<Probe>();
+  EXPECT_EQ(Take(), (Lines{"P.p:Awake", "P.p:OnEnable", "C.p:Awake", "C.p:OnEnable"}))
+      << "components added to a live object wake at once";
+  engine.Instantiate(child, &parent->GetTransform());
+  Take();
+  Frame();
+  Take();
+
+  parent->SetActive(false);
+  EXPECT_EQ(Take(), (Lines{"P.p:OnDisable", "C.p:OnDisable", "C.p:OnDisable"}));
+  Frame();
+  EXPECT_TRUE(Take().empty()) << "inactive objects get no frame hooks";
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"P.p:OnEnable", "C.p:OnEnable", "C.p:OnEnable"})) << "no second Awake";
+  Frame(0.0);
+  EXPECT_EQ(Take(), (Lines{"P.p:Update", "C.p:Update", "C.p:Update"})) << "no second Start";
+
+  Ref<GameObject> ref(child);
+  engine.Destroy(parent);
+  EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
+  Frame(0.0);
+  const Lines tail(log.end() - 6, log.end());
+  EXPECT_EQ(tail, (Lines{"P.p:OnDisable", "C.p:OnDisable", "C.p:OnDisable", "P.p:OnDestroy", "C.p:OnDestroy",
+                         "C.p:OnDestroy"}));
+  EXPECT_FALSE(ref) << "a destroyed object reads as none";
+}
+
+TEST_F(LifecycleTest, CopyWakesEachComponentOfEachObjectInOrder) {
+  GameObject* tmpl = engine.CreateTemplate("T");
+  tmpl->AddComponent<Probe>("1");
+  tmpl->AddComponent<Probe>("2");
+  GameObject* sub = engine.CreateTemplate("U", &tmpl->GetTransform());
+  sub->AddComponent<Probe>("1");
+  Frame();
+  EXPECT_TRUE(Take().empty()) << "templates never run";
+  engine.Instantiate(tmpl, glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(Take(), (Lines{"T.1:Awake", "T.1:OnEnable", "T.2:Awake", "T.2:OnEnable", "U.1:Awake", "U.1:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ComponentEnabledDuringTheFrameStartsOnlyNextFrame) {
+  struct Spawner : Component {
+    STARVANE_COMPONENT(Spawner)
+    void Update() override {
+      if (!spawned) {
+        spawned = true;
+        Engine::Get().CreateObject("New")->AddComponent<Probe>();
+      }
+    }
+    bool spawned = false;
+  };
+  engine.CreateObject("S")->AddComponent<Spawner>();
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"New.p:Awake", "New.p:OnEnable"}));
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"New.p:Start", "New.p:FixedUpdate", "New.p:Update"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Holder : Component {
+  STARVANE_COMPONENT(Holder)
+  Ref<GameObject> inside;
+  Ref<GameObject> outside;
+  Ref<Holder> self;
+  std::vector<Ref<Component>> list;
+  int value = 0;
+};
+
+TEST_F(LifecycleTest, CopyOfACopyRepointsInternalReferencesAndKeepsExternalOnes) {
+  GameObject* external = engine.CreateObject("External");
+  GameObject* root = engine.CreateObject("Barrel");
+  GameObject* muzzle = engine.CreateObject("Muzzle", &root->GetTransform());
+  Holder* h = root->AddComponent<Holder>();
+  h->inside = muzzle;
+  h->outside = external;
+  h->self = h;
+  h->list = {Ref<Component>(h), Ref<Component>(muzzle->AddComponent<Holder>())};
+  h->value = 7;
+
+  GameObject* copy = engine.Instantiate(root, glm::vec3(0), glm::quat(1, 0, 0, 0));
+  GameObject* copy2 = engine.Instantiate(copy, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+  for (GameObject* c : {copy, copy2}) {
+    Holder* ch = c->GetComponent<Holder>();
+    ASSERT_NE(ch, h);
+    EXPECT_EQ(ch->value, 7);
+    EXPECT_EQ(ch->inside.Get(), c->FindChild("Muzzle"));
+    EXPECT_EQ(ch->outside.Get(), external);
+    EXPECT_EQ(ch->self.Get(), ch);
+    EXPECT_EQ(ch->list[0].Get(), ch);
+    EXPECT_EQ(ch->list[1].Get(), c->FindChild("Muzzle")->GetComponent<Holder>());
+  }
+  EXPECT_FLOAT_EQ(copy2->GetTransform().Position().x, 5);
+  EXPECT_EQ(h->inside.Get(), muzzle) << "the original is untouched";
+}
+
+TEST_F(LifecycleTest, WeakReferencesReadEmptyAfterDestructionAndSlotReuse) {
+  GameObject* a = engine.CreateObject("A");
+  Holder* comp = a->AddComponent<Holder>();
+  Ref<GameObject> ra(a);
+  Ref<Holder> rc(comp);
+  engine.Destroy(a);
+  Frame();
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rc);
+  // New objects may reuse the memory and the slot; old handles stay empty.
+  for (int i = 0; i < 10; ++i) engine.CreateObject("B")->AddComponent<Holder>();
+  EXPECT_EQ(ra.Get(), nullptr);
+  EXPECT_EQ(rc.Get(), nullptr);
+}
+
+TEST_F(LifecycleTest, KeptAliveObjectsSurviveSceneLoads) {
+  engine.RegisterScene("One", 0, [](SceneSetup& s) { s.Populate([] { Engine::Get().CreateObject("Local"); }); });
+  engine.RegisterScene("Two", 1, [](SceneSetup&) {});
+  engine.LoadScene("One");
+  Frame();
+  Ref<GameObject> local(engine.ActiveScene().Roots()[0]);
+  GameObject* keeper = engine.CreateObject("Keeper");
+  keeper->AddComponent<Probe>();
+  engine.KeepAlive(keeper);
+  Ref<GameObject> kept(keeper);
+  engine.LoadScene(1);
+  Frame();
+  EXPECT_EQ(engine.ActiveScene().Name(), "Two");
+  EXPECT_EQ(engine.ActiveScene().BuildIndex(), 1);
+  EXPECT_FALSE(local);
+  EXPECT_TRUE(kept);
+  EXPECT_NE(engine.FindObjectOfType<Probe>(), nullptr);
+}
+
+TEST_F(LifecycleTest, LookUpsSearchChildrenDepthFirstAndParentsNearestFirst) {
+  GameObject* root = engine.CreateObject("R");
+  GameObject* a = engine.CreateObject("A", &root->GetTransform());
+  GameObject* a1 = engine.CreateObject("A1", &a->GetTransform());
+  GameObject* b = engine.CreateObject("B", &root->GetTransform());
+  Holder* h1 = a1->AddComponent<Holder>();
+  Holder* hb = b->AddComponent<Holder>();
+  EXPECT_EQ(root->GetComponentInChildren<Holder>(), h1);
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Holder>(), hb) << "inactive branches are skipped";
+  EXPECT_EQ(root->GetComponentInChildren<Holder>(true), h1);
+  Holder* hr = root->AddComponent<Holder>();
+  EXPECT_EQ(a1->GetComponentInParent<Holder>(), h1);
+  EXPECT_EQ(b->GetComponentInParent<Probe>(), nullptr);
+  EXPECT_EQ(engine.FindObjectOfType<Holder>(), hr);
+  std::vector<Holder*> all;
+  root->GetComponentsInChildren(all, true);
+  EXPECT_EQ(all, (std::vector<Holder*>{hr, h1, hb}));
+}
+
+TEST_F(LifecycleTest, TransformHierarchyAndLookAt) {
+  GameObject* p = engine.CreateObject("P");
+  GameObject* c = engine.CreateObject("C", &p->GetTransform());
+  c->GetTransform().SetLocalPosition({0, 0, 2});
+  p->GetTransform().SetPosition({1, 0, 0});
+  p->GetTransform().SetEulerAngles({0, 90, 0});
+  const glm::vec3 w = c->GetTransform().Position();
+  EXPECT_NEAR(w.x, 3, 1e-5);
+  EXPECT_NEAR(w.z, 0, 1e-5);
+  EXPECT_NEAR(c->GetTransform().EulerAngles().y, 90, 1e-3);
+  c->GetTransform().SetParent(nullptr);
+  EXPECT_NEAR(c->GetTransform().Position().x, 3, 1e-5) << "world pose stays";
+  c->GetTransform().LookAt({3, 0, 5});
+  EXPECT_NEAR(c->GetTransform().Forward().z, 1, 1e-5);
+  c->GetTransform().LookAt({4, 0, 0});
+  EXPECT_NEAR(c->GetTransform().Forward().x, 1, 1e-5);
+  EXPECT_NEAR(c->GetTransform().Up().y, 1, 1e-5);
+}
+
+}  // namespace
