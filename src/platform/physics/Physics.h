@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+namespace starvane {
+
+class GameObject;
+class PhysicsWorld;
+
+/// A collider attached to a scene object; follows the object's transform. Inactive objects and
+/// disabled colliders take no part.
+class Collider : public Component {
+ public:
+  /// Whether the collider is a trigger volume (reports enter / stay / leave, never blocks).
+  bool isTrigger = false;
+  /// Centre in the object's local space.
+  glm::vec3 center{0.0f};
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// World-space bounds (centre and half extents of the axis-aligned box around the collider).
+  virtual void WorldBounds(glm::vec3& centre, glm::vec3& halfExtents) const = 0;
+
+ protected:
+  Collider() = default;
+  Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+
+ private:
+  friend class PhysicsWorld;
+  std::int32_t proxy_ = -1;  // index in the physics world
+};
+
+/// A box: `size` is the full edge length in local units, rotated and scaled with its object.
+class BoxCollider final : public Collider {
+  STARVANE_COMPONENT(BoxCollider)
+ public:
+  glm::vec3 size{1.0f};
+  void WorldBounds(glm::vec3& centre, glm::vec3& halfExtents) const override;
+};
+
+/// A sphere of `radius` local units (scaled by the largest axis of its object's scale).
+class SphereCollider final : public Collider {
+  STARVANE_COMPONENT(SphereCollider)
+ public:
+  float radius = 0.5f;
+  void WorldBounds(glm::vec3& centre, glm::vec3& halfExtents) const override;
+};
+
+/// Solid contact between two non-trigger colliders.
+struct Collision {
+  Collider* collider = nullptr;   ///< the other collider
+  GameObject* gameObject = nullptr;  ///< the other object
+  glm::vec3 point{0.0f};          ///< a contact point in world space
+  glm::vec3 normal{0.0f};         ///< contact normal pointing towards this object
+};
+
+/// Result of a ray cast.
+struct RaycastHit {
+  Collider* collider = nullptr;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float distance = 0.0f;
+};
+
+/// Class-wide physics queries and the layer collision matrix of the current engine.
+struct Physics {
+  /// Mask with every layer.
+  static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+  /// Nearest collider hit by the ray (any length when maxDistance <= 0), triggers included.
+  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = 0,
+                      std::uint32_t layerMask = kAllLayers);
+  /// Colliders overlapping a sphere, triggers included, in a deterministic order.
+  static void OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
+                            std::uint32_t layerMask = kAllLayers);
+  /// Whether colliders on layers a and b interact (triggers and contacts); all pairs do by default.
+  static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  /// Whether layers a and b interact.
+  static bool GetIgnoreLayerCollision(int a, int b);
+};
+
+}  // namespace starvane
