@@ -259,7 +259,6 @@ void Engine::OnComponentEnabledChanged(Component* c) {
 }
 
 void Engine::NotifyApplicationPause(bool paused) {
-  Log::Write(paused ? "paused" : "resumed");
   const std::size_t n = live_.size();
   for (std::size_t i = 0; i < n; ++i)
     if (Component* c = live_[i]) c->OnApplicationPause(paused);

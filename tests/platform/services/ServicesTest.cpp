@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/services/Application.h"
+#include "platform/services/Files.h"
+
+using namespace starvane;
+
+namespace {
+
+TEST(ApplicationTest, OnlyWebAndStoreAddressesReachTheOpener) {
+  std::vector<std::string> opened;
+  Application::SetUrlOpener([&](const std::string& u) {
+    opened.push_back(u);
+    return true;
+  });
+  EXPECT_TRUE(Application::OpenURL("https://example.org/privacy"));
+  EXPECT_TRUE(Application::OpenURL("market://details?id=starvane"));
+  for (const char* bad : {"", "--help", "file:///etc/passwd", "javascript:alert(1)", "https://a b", "https://x\n;rm"})
+    EXPECT_FALSE(Application::OpenURL(bad)) << bad;
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/privacy", "market://details?id=starvane"}));
+  Application::SetUrlOpener(nullptr);
+}
+
+TEST(FilesTest, DataDirectoryResolutionOrder) {
+  const char* keep[] = {"STARVANE_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+  std::vector<std::string> saved;
+  for (const char* k : keep) saved.push_back(std::getenv(k) ? std::getenv(k) : "");
+  ::setenv("STARVANE_DATA_DIR", "/d", 1);
+  ::setenv("XDG_DATA_HOME", "/x", 1);
+  ::setenv("HOME", "/h", 1);
+  EXPECT_EQ(ResolveDataDir("/flag"), "/flag");
+  EXPECT_EQ(ResolveDataDir(), "/d");
+  ::unsetenv("STARVANE_DATA_DIR");
+  EXPECT_EQ(ResolveDataDir(), "/x/starvane");
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(ResolveDataDir(), "/h/.local/share/starvane");
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (saved[i].empty()) ::unsetenv(keep[i]);
+    else ::setenv(keep[i], saved[i].c_str(), 1);
+  }
+}
+
+TEST(FilesTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
+  const auto dir = std::filesystem::temp_directory_path() / ("starvane-files-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(Files::CreateDirectories(dir.string()));
+  const std::string path = (dir / "sv-test.dat").string();
+  const std::vector<std::uint8_t> a(1000, 0xAA), b(10, 0xBB);
+  ASSERT_TRUE(Files::WriteAtomic(path, a));
+  ASSERT_TRUE(Files::WriteAtomic(path, b));
+  EXPECT_EQ(*Files::Read(path), b);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::string error;
+  EXPECT_FALSE(Files::WriteAtomic((dir / "missing" / "x.dat").string(), a, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(Files::Read((dir / "nope").string()));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
