@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/core/Engine.h"
+#include "platform/core/StaticState.h"
+
+namespace starvane {
+
+class AudioClip;
+
+/// Plays the game's sound effects and interface sounds, applies the stored mute setting and turns
+/// the game down after the player's ship has died. Each scene brings its own manager.
+class AudioManager final : public Component {
+  STARVANE_COMPONENT(AudioManager)
+
+ public:
+  /// The audio manager of the current scene.
+  static inline Resettable<AudioManager*> instance{nullptr};
+
+  /// Development switch: erase the whole preference store at creation.
+  bool _deletePlayerPrefs = false;
+  /// Sound is muted: volume changes are ignored.
+  bool _muteStatus = false;
+  /// Template with an audio source, copied for every sound effect.
+  Ref<GameObject> _audioObj;
+
+  /// Copies `_audioObj` under the manager and plays `_clip` once on the copy.
+  static void PlayClip(const AudioClip* _clip);
+  /// Plays `_clip` once on the manager's own audio source.
+  static void PlayOneShotClip(const AudioClip* _clip);
+  /// Sets the listener volume unless muted.
+  void SetGlobalVolume(float volume);
+  /// Records the mute choice.
+  void ToggleMute(bool _mute) { _muteStatus = _mute; }
+  /// Unless muted, turns the game down to 0.15 after `length` seconds of game time.
+  static void DeathVolumeControl(float length);
+  /// Waits `length` seconds, then sets the volume to 0.15.
+  Routine _DeathVolumeControl(float length);
+
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+}  // namespace starvane

@@ -1,0 +1,64 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "ships/Entity.h"
+
+namespace starvane {
+
+/// The enemy side of a ship: enemy ships, bosses and destructible environment enemies (obstacles).
+/// Holds the sub-class that the shots, weapons and the player ship's contacts test, and reports a
+/// destroyed enemy ship. The chase, firing cycle and formation movement of enemy ships are not
+/// part of this class yet; until they are, an enemy runs the base ship steps.
+class EnemyEntity : public Entity {
+  STARVANE_COMPONENT(EnemyEntity)
+
+ public:
+  /// Kind of enemy.
+  enum class SubClass { Enemy = 0, Boss = 1, Environment = 2 };
+
+  /// Raised when a ship of sub-class Enemy dies.
+  static inline Event<> onShipDestroyedE;
+
+  /// Lowest level at which the spawner picks this template.
+  float _minimumLevelToSpawn = 1;
+
+ private:
+  glm::vec3 moveDir{0.0f};
+  float timeToMove = 1;
+
+ public:
+  SubClass _subClass = SubClass::Enemy;
+
+ private:
+  Ref<FriendlyEntity> _player;
+
+ public:
+  /// Give the ship a random rotation before its first frame.
+  bool RandomiseRotation = false;
+
+ private:
+  float _duration = 1;
+  float _timer = 0;
+  float _offset = 0.25f;
+
+ public:
+  /// Highway: turn the barrels towards the player ship.
+  bool _targetPlayer = false;
+  /// Highway: seconds from the start of a firing cycle to the shot.
+  float _chargeTime = 0;
+
+ private:
+  int _invadersSpawnNumber = 0;
+
+ public:
+  /// Raises onShipDestroyedE for sub-class Enemy; returns 0.
+  float EnemyDestroyed();
+  /// Position in the Invaders spawn order.
+  void SetSpawnNumber(int value) { _invadersSpawnNumber = value; }
+  /// Position in the Invaders spawn order.
+  int GetSpawnNumber() const { return _invadersSpawnNumber; }
+
+  void Awake() override;
+};
+
+}  // namespace starvane

@@ -1,0 +1,184 @@
+#include "ships/FriendlyEntity.h"
+
+#include "input/ControlManager.h"
+#include "platform/physics/Physics.h"
+#include "progress/ScoreManager.h"
+#include "ships/EnemyEntity.h"
+#include "ships/GameSession.h"
+#include "ships/SpawnedObject.h"
+
+namespace starvane {
+
+// ---------------------------------------------------------------------------------------------
+// Engine steps
+
+void FriendlyEntity::Awake() {
+  _entityF = this;
+  _entityType = EntityType::Friendly;
+  _thisObj = GetGameObject();
+  Init();
+}
+
+void FriendlyEntity::Start() {
+  // Routines need a live owner, so the speed routine starts here rather than at creation.
+  StartRoutine(IncreaseSpeedWhenPlaying());
+  if (session::In(GameState::Intro) || session::In(GameState::Playing) || session::In(GameState::Tutorial)) {
+    SpawnWeapons();
+    ConfigureShipSize(GetGameObject());
+  }
+}
+
+void FriendlyEntity::OnEnable() { onDestroyedE.Join<&FriendlyEntity::ConfirmEnemyShip>(this); }
+
+void FriendlyEntity::OnDisable() { onDestroyedE.Leave<&FriendlyEntity::ConfirmEnemyShip>(this); }
+
+void FriendlyEntity::Update() {
+  if (!session::PlayingOrTutorial()) return;
+  if (ControlManager* control = ControlManager::instance) control->CheckInput(this);
+}
+
+void FriendlyEntity::FixedUpdate() {
+  Entity::FixedUpdate();
+  Transform& t = GetTransform();
+  if (session::Highway()) {
+    if (session::PlayingOrTutorial()) t.Translate(t.Forward() * (Time::FixedDeltaTime() * GetMovementSpeed()));
+    CheckDistanceTravelled();
+  }
+  if (Entity* target = _currentTarget.Get()) {
+    const glm::vec3 aim = target->GetTransform().Position();
+    for (const Ref<GameObject>& barrel : _barrelObjs)
+      if (GameObject* b = barrel.Get()) b->GetTransform().LookAt(aim);
+  }
+}
+
+void FriendlyEntity::CheckDistanceTravelled() {
+  const float z = GetTransform().Position().z;
+  if (z - _distanceTravelledCheckpoint >= _distance) {
+    _distance = z;
+    ScoreManager::ApplyScore(_distanceTravelledScoreAward);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed
+
+Routine FriendlyEntity::IncreaseSpeedWhenPlaying() {
+  // An endless run speeds up from the countdown's "GO" on.
+  co_await WaitUntil([] { return session::In(GameState::Playing); });
+  StartRoutine(IncreaseSpeed());
+}
+
+Routine FriendlyEntity::IncreaseSpeed() {
+  if (!session::In(GameState::Playing)) co_return;
+  SetMovementSpeed(GetMovementSpeedIncrease());
+  co_await WaitForSeconds(GetMovementSpeedIncreaseTime());
+  StartRoutine(IncreaseSpeed());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lanes and side steps
+
+void FriendlyEntity::MoveLeft() { Move(MovementDirection::Left); }
+
+void FriendlyEntity::MoveRight() { Move(MovementDirection::Right); }
+
+void FriendlyEntity::Move(MovementDirection dir) {
+  const float sign = dir == MovementDirection::Left ? -1.0f : 1.0f;
+  Transform& t = GetTransform();
+  const glm::vec3 p = t.Position();
+  if (session::Highway()) {
+    if (sign * p.x >= 1.0f) return;
+    _movementDirection = dir;
+    StartRoutine(MoveToPosition(&t, glm::vec3(p.x + sign * GetMoveToSideDistance(), p.y, p.z), _timeToMoveSideways));
+    const GameControl* gc = GameControl::_instance;
+    const bool fps = gc && gc->fpsEnabled;
+    if (_rotateWhenMovingSideways && !fps) StartRoutine(RotateSideways(GetMoveToSideRotationSpeed(), _movementDirection));
+  } else if (session::Invaders()) {
+    const GameControl* gc = GameControl::_instance;
+    const float limit = gc ? gc->_gameInvadersMovementConstraints : 0.5f;
+    if (sign * p.x >= limit) return;
+    t.SetPosition(glm::vec3(p.x + sign * Time::DeltaTime(), p.y, p.z));
+  }
+}
+
+Routine FriendlyEntity::RotateSideways(float duration, MovementDirection _moveDir) {
+  if (_rotating) co_return;
+  _rotating = true;
+  Transform& t = GetTransform();
+  const glm::quat start = t.LocalRotation();
+  const glm::vec3 axis = _moveDir == MovementDirection::Left ? glm::vec3(0, 0, 1) : glm::vec3(0, 0, -1);
+  float elapsed = 0;
+  while (elapsed < duration) {
+    elapsed += Time::DeltaTime();
+    const float turn = duration > 0 ? elapsed / duration : 1.0f;
+    t.SetLocalRotation(start * glm::angleAxis(glm::radians(turn * 360.0f), axis));
+    co_await NextFrame();
+  }
+  t.SetLocalRotation(start);
+  _rotating = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Targeting
+
+void FriendlyEntity::TargetEnemyShip() {
+  _targettingEnemyShip = true;
+  _currentTarget = _target;
+}
+
+void FriendlyEntity::SetCurrentEnemy(EnemyEntity* entity) { _target = entity; }
+
+void FriendlyEntity::ConfirmEnemyShip(Entity* entity) {
+  if (entity && entity->_entityType == EntityType::Enemy) ResetEnemyShipTarget();
+}
+
+void FriendlyEntity::ResetEnemyShipTarget() {
+  _targettingEnemyShip = false;
+  _currentTarget.Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contacts
+
+void FriendlyEntity::OnTriggerEnter(Collider& other) {
+  GameObject* c = other.GetGameObject();
+  EnemyEntity* enemy = c->GetComponentInChildren<EnemyEntity>();
+  SpawnedObject* spawned = c->GetComponentInChildren<SpawnedObject>();
+  if (!enemy || !spawned) return;
+  switch (spawned->_ObjectType) {
+    case SpawnedObject::ObjectType::InstaDeath:
+      Dead();
+      break;
+    case SpawnedObject::ObjectType::Enemy:
+      ApplyDamage(spawned->_damageCaused);
+      spawned->InstantiateEffect();
+      break;
+    case SpawnedObject::ObjectType::ForceField:
+      ApplyDamage(spawned->_damageCaused);
+      spawned->InstantiateForcefieldEffect();
+      break;
+    default:
+      break;
+  }
+}
+
+void FriendlyEntity::OnCollisionEnter(const Collision& collision) {
+  if (collision.gameObject && collision.gameObject->GetComponentInChildren<EnemyEntity>()) ApplyDamage(_defaultHealth);
+}
+
+// ---------------------------------------------------------------------------------------------
+// End of the ship
+
+void FriendlyEntity::Destroy() {
+  ScoreManager::SetFinalCoinTotal();
+  ScoreManager::SetHighScore();
+  GameStateManager::GameState = GameState::Dead;
+  GameControl::GameStatusChanged();
+}
+
+void FriendlyEntity::Warp() {
+  if (GameObject* fx = _warpEffect.Get())
+    ObjectPoolManager::Spawn(fx, GetTransform().Position(), fx->GetTransform().Rotation());
+}
+
+}  // namespace starvane

@@ -1,0 +1,80 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "ships/Entity.h"
+
+namespace starvane {
+
+class EnemyEntity;
+struct Collision;
+
+/// The player's ship: flies forward, changes lanes (Highway) or side-steps (Invaders) on input,
+/// earns the distance award, meets hazards and enemies, aims at a locked enemy ship and reports its
+/// own destruction.
+class FriendlyEntity : public Entity {
+  STARVANE_COMPONENT(FriendlyEntity)
+
+ public:
+  /// Direction of a lane change.
+  enum class MovementDirection { Left = 0, Right = 1 };
+
+  /// Raised with 0 when the primary-weapon mount is found empty.
+  static inline Event<float> _AmmoEmpty;
+  /// Raised with 0 when the secondary-weapon mount is found empty.
+  static inline Event<float> _SpecialAmmoEmpty;
+
+  /// Seconds a lane change takes.
+  float _timeToMoveSideways = 0.15f;
+  MovementDirection _movementDirection = MovementDirection::Left;
+  /// A lane change also performs a barrel roll.
+  bool _rotateWhenMovingSideways = false;
+  bool _rotating = false;
+  bool _targettingEnemyShip = false;
+  /// z at which the last distance award was given.
+  float _distance = 0;
+  /// Forward distance between two awards.
+  float _distanceTravelledCheckpoint = 1;
+  /// Score added per award.
+  float _distanceTravelledScoreAward = 1;
+  std::vector<Ref<GameObject>> _primaryWeaponTransforms;
+  std::vector<Ref<GameObject>> _secondaryWeaponTransforms;
+  Ref<GameObject> _shieldTransform;
+  /// Effect shown when the ship leaves a won level.
+  Ref<GameObject> _warpEffect;
+
+  /// Lane change (Highway) or side step (Invaders) to the left.
+  void MoveLeft();
+  /// Lane change (Highway) or side step (Invaders) to the right.
+  void MoveRight();
+  /// Locks the last announced enemy ship as target.
+  void TargetEnemyShip();
+  /// Drops the lock when an enemy ship is destroyed.
+  void ConfirmEnemyShip(Entity* entity);
+  /// Drops the lock.
+  void ResetEnemyShipTarget();
+  /// The ship has died: bank the run, set Dead and announce it.
+  void Destroy();
+  /// Shows the warp effect at the ship.
+  void Warp();
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnCollisionEnter(const Collision& collision) override;
+
+ private:
+  void SetCurrentEnemy(EnemyEntity* entity);
+  void ResetDistanceTravelled() { _distance = 0; }
+  void CheckDistanceTravelled();
+  void Move(MovementDirection dir);
+  Routine RotateSideways(float duration, MovementDirection _moveDir);
+  Routine IncreaseSpeed();
+  Routine IncreaseSpeedWhenPlaying();
+};
+
+}  // namespace starvane

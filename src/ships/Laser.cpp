@@ -1,0 +1,35 @@
+#include "ships/Laser.h"
+
+#include "platform/physics/Physics.h"
+#include "platform/render/LineRenderer.h"
+#include "ships/EnemyEntity.h"
+#include "ships/FriendlyEntity.h"
+#include "ships/ShootObject.h"
+
+namespace starvane {
+namespace {
+
+constexpr std::uint32_t kDefaultRaycastLayers = Physics::kAllLayers & ~(1u << 2);
+constexpr float kUnblockedLength = 100;
+
+}  // namespace
+
+void Laser::Awake() { obj = GetGameObject()->GetComponentInParent<ShootObject>(); }
+
+void Laser::Start() { lr = GetComponent<LineRenderer>(); }
+
+void Laser::Update() {
+  const Transform& t = GetTransform();
+  RaycastHit hit;
+  LineRenderer* line = lr.Get();
+  if (!Physics::Raycast(t.Position(), t.Forward(), hit, 0, kDefaultRaycastLayers) || !hit.collider) {
+    if (line) line->SetPosition(1, glm::vec3(0, 0, kUnblockedLength));
+    return;
+  }
+  GameObject* other = hit.collider->GetGameObject();
+  if (!other->GetComponent<FriendlyEntity>() && !other->GetComponent<EnemyEntity>()) return;
+  if (line) line->SetPosition(1, glm::vec3(0, 0, hit.distance));
+  if (ShootObject* beam = obj.Get()) beam->HitCheck(*hit.collider);
+}
+
+}  // namespace starvane

@@ -1,0 +1,166 @@
+#include "ships/ShootObject.h"
+
+#include "flow/AudioManager.h"
+#include "flow/PerkManager.h"
+#include "platform/physics/Physics.h"
+#include "ships/EnemyEntity.h"
+#include "ships/Entity.h"
+#include "ships/GameSession.h"
+
+namespace starvane {
+namespace {
+
+std::vector<Collider*>& QueryScratch() {
+  static std::vector<Collider*>* scratch = [] {
+    auto* v = new std::vector<Collider*>();
+    v->reserve(256);
+    return v;
+  }();
+  scratch->clear();
+  return *scratch;
+}
+
+bool IsSubClass(const Entity* e, EnemyEntity::SubClass s) {
+  const auto* enemy = dynamic_cast<const EnemyEntity*>(e);
+  return enemy && enemy->_subClass == s;
+}
+
+}  // namespace
+
+void ShootObject::Awake() {
+  thisT = &GetTransform();
+  if (_shootAudio) AudioManager::PlayClip(_shootAudio);
+}
+
+Entity* ShootObject::Source() const { return _srcEntity.Get(); }
+
+void ShootObject::ShootBullet(Entity* entity) {
+  _srcEntity = entity;
+  _shot = true;
+}
+
+void ShootObject::SetTarget(Transform& _target) {
+  target = _target.GetGameObject();
+  thisT->SetRotation(_target.Rotation());
+}
+
+void ShootObject::Remove() {
+  if (Entity* owner = _srcEntity.Get()) owner->_shooting = false;
+  ObjectPoolManager::Unspawn(GetGameObject());
+}
+
+void ShootObject::FixedUpdate() {
+  // A shot handed back earlier in this frame waits for its removal without acting again.
+  if (!_shot || _localisedSpawn || GetGameObject()->IsDestroying()) return;
+  float step = _shootSpeed * Time::FixedDeltaTime();
+  if (session::Invaders()) step /= 2.5f;
+  thisT->Translate(thisT->Forward() * step);
+  if (thisT->Position().y >= 0.5f) Remove();
+}
+
+Entity* ShootObject::Passes(Collider& c) const {
+  GameObject* go = c.GetGameObject();
+  Entity* e = go->GetComponentInParent<Entity>();
+  if (!e || _srcEntity == e) return nullptr;
+  // Pick-ups are never hit; they are recognised by their collectable component once it exists.
+  return e;
+}
+
+void ShootObject::OnTriggerEnter(Collider& other) {
+  if (GetGameObject()->IsDestroying()) return;
+  Entity* e = Passes(other);
+  if (!e) return;
+  _hitEntity = e;
+  HitCheck(other);
+}
+
+void ShootObject::HitCheck(Collider& c) {
+  if (GetGameObject()->IsDestroying()) return;
+  if (_localisedSpawn) {
+    Entity* e = Passes(c);
+    if (!e) return;
+    _hitEntity = e;
+    Hit();
+    return;
+  }
+  if (!_hitEntity) _hitEntity = c.GetGameObject()->GetComponentInParent<Entity>();
+  const Entity* owner = _srcEntity.Get();
+  const Entity* hit = _hitEntity.Get();
+  if (owner && owner->IsEnemy() && hit && hit->IsEnemy() && IsSubClass(hit, EnemyEntity::SubClass::Enemy)) return;
+  Hit();
+}
+
+void ShootObject::OnTriggerStay(Collider& other) {
+  if (!_localisedSpawn || GetGameObject()->IsDestroying()) return;
+  Entity* e = Passes(other);
+  if (!e) return;
+  _hitEntity = e;
+  Hit();
+}
+
+void ShootObject::OnTriggerExit(Collider& other) {
+  if (GetGameObject()->IsDestroying()) return;
+  Entity* e = other.GetGameObject()->GetComponentInParent<Entity>();
+  if (!e || _srcEntity == e) return;
+  _hitEntity = e;
+  const Entity* owner = _srcEntity.Get();
+  if (owner && owner->IsEnemy() && e->IsEnemy() && IsSubClass(e, EnemyEntity::SubClass::Environment))
+    GetGameObject()->SetActive(false);
+}
+
+void ShootObject::Hit() {
+  Entity* hit = _hitEntity.Get();
+  if (!hit) return;
+  if (session::Invaders()) {
+    const Entity* owner = _srcEntity.Get();
+    if (owner && owner->IsEnemy()) {
+      const float f = _shootModifier * static_cast<float>(session::Level());
+      _shootMaxDamage *= f;
+      _shootMinDamage *= f;
+    } else if (owner && owner->IsFriendly()) {
+      if (const PerkManager* perks = PerkManager::instance; perks && perks->_enabled) {
+        _shootMaxDamage += perks->GetPerkValue(_shootMaxDamage);
+        _shootMinDamage += perks->GetPerkValue(_shootMinDamage);
+      }
+    }
+  }
+  hit->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage));
+  if (GameObject* tpl = _hitEffect.Get()) {
+    GameObject* fx = ObjectPoolManager::Spawn(tpl, hit->GetTransform().Position(), tpl->GetTransform().Rotation());
+    if (fx && session::Invaders()) fx->GetTransform().SetLocalScale(glm::vec3(session::EnemyScale()));
+    PlayHitAudio();
+  }
+  AttackRadius();
+  if (_localisedSpawn) return;
+  if (!_bounceAttack || _timesBounced >= _timesToBounce) {
+    Remove();
+    return;
+  }
+  if (_searchDistance <= 0) return;
+  std::vector<Collider*>& found = QueryScratch();
+  Physics::OverlapSphere(thisT->Position(), _searchDistance, found);
+  if (found.empty()) return;
+  Collider* first = found.front();
+  const EnemyEntity* next = first->GetGameObject()->GetComponent<EnemyEntity>();
+  if (next && next->_subClass != EnemyEntity::SubClass::Environment) thisT->LookAt(first->GetTransform().Position());
+  ++_timesBounced;
+}
+
+void ShootObject::PlayHitAudio() {
+  if (_hitAudio) AudioManager::PlayClip(_hitAudio);
+}
+
+void ShootObject::AttackRadius() {
+  if (_aoeRadius <= 0) return;
+  std::vector<Collider*>& found = QueryScratch();
+  Physics::OverlapSphere(thisT->Position(), _aoeRadius, found);
+  // Damage can destroy or create objects; the list itself stays valid for this pass.
+  const std::size_t n = found.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    EnemyEntity* e = found[i]->GetGameObject()->GetComponent<EnemyEntity>();
+    if (e && e->_subClass != EnemyEntity::SubClass::Environment)
+      e->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage));
+  }
+}
+
+}  // namespace starvane

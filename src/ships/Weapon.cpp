@@ -1,0 +1,159 @@
+#include "ships/Weapon.h"
+
+#include <algorithm>
+
+#include "flow/AudioManager.h"
+#include "platform/physics/Physics.h"
+#include "ships/EnemyEntity.h"
+#include "ships/Entity.h"
+#include "ships/GameSession.h"
+#include "ships/ShootObject.h"
+
+namespace starvane {
+namespace {
+
+// Ray casts of the weapons skip the "ignore raycast" layer, like the default layer set.
+constexpr std::uint32_t kDefaultRaycastLayers = Physics::kAllLayers & ~(1u << 2);
+
+void ScaleActiveTree(GameObject* go, float s) {
+  go->GetTransform().SetLocalScale(glm::vec3(s));
+  const Transform& t = go->GetTransform();
+  for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+    GameObject* child = t.Child(i)->GetGameObject();
+    if (child->IsActiveSelf()) ScaleActiveTree(child, s);
+  }
+}
+
+// Scratch for sphere queries; used synchronously, so one list serves every weapon.
+std::vector<Collider*>& QueryScratch() {
+  static std::vector<Collider*>* scratch = [] {
+    auto* v = new std::vector<Collider*>();
+    v->reserve(256);
+    return v;
+  }();
+  scratch->clear();
+  return *scratch;
+}
+
+}  // namespace
+
+float Weapon::GetMaximumAmmo() const { return session::Highway() ? _maximumAmmo : _maximumAmmo * 2; }
+
+float Weapon::GetAmmoRegenValue() const { return session::Highway() ? _ammoRegenValue : _ammoRegenValue * 2; }
+
+Entity* Weapon::Owner() const { return entity.Get(); }
+
+void Weapon::Awake() {
+  _instance = this;
+  _currentAmmo = GetMaximumAmmo();
+}
+
+void Weapon::Start() {
+  entity = GetGameObject()->GetComponentInParent<Entity>();
+  StartRoutine(AmmoRefresh());
+}
+
+void Weapon::OnDestroy() {
+  if (_instance.Value() == this) _instance = nullptr;
+}
+
+Routine Weapon::AmmoRefresh() {
+  _IncreaseAmmo(GetAmmoRegenValue());
+  AdvertiseAmmoDetails();
+  co_await WaitForSeconds(_ammoRegenInterval);
+  StartRoutine(AmmoRefresh());
+}
+
+void Weapon::_IncreaseAmmo(float value) {
+  _currentAmmo = std::clamp(_currentAmmo + value, 0.0f, GetMaximumAmmo());
+  AdvertiseAmmoDetails();
+}
+
+void Weapon::IncreaseAmmo(float value) {
+  if (Weapon* w = _instance) w->_IncreaseAmmo(value);
+}
+
+void Weapon::AdvertiseAmmoDetails() {
+  const Entity* owner = entity.Get();
+  if (!owner || !owner->IsFriendly()) return;
+  const float fraction = _currentAmmo / GetMaximumAmmo();
+  if (_weaponType == WeaponType::Special) _SpecialAmmoChanged.Raise(fraction);
+  else _AmmoChanged.Raise(fraction);
+}
+
+void Weapon::Shoot(Transform& _barrel, bool _playAudio) {
+  if (_currentAmmo < 1) return;
+  if (!session::In(GameState::Tutorial)) _currentAmmo -= 1;
+  StartRoutine(ShootLoop(Ref<GameObject>(_barrel.GetGameObject()), _playAudio));
+}
+
+bool Weapon::BlockedByFormation() const {
+  const Entity* owner = entity.Get();
+  if (!owner || !owner->IsEnemy()) return false;
+  const Transform& t = GetTransform();
+  RaycastHit hit;
+  if (!Physics::Raycast(t.Position(), t.Forward(), hit, 0, kDefaultRaycastLayers) || !hit.collider) return false;
+  const EnemyEntity* e = hit.collider->GetGameObject()->GetComponent<EnemyEntity>();
+  return e && e->_subClass == EnemyEntity::SubClass::Enemy;
+}
+
+void Weapon::Home(GameObject* shot) {
+  const glm::vec3 origin = GetTransform().Position();
+  std::vector<Collider*>& found = QueryScratch();
+  Physics::OverlapSphere(origin, _rocketRadius, found);
+  for (Collider* c : found) {
+    EnemyEntity* e = c->GetGameObject()->GetComponent<EnemyEntity>();
+    if (!e || _alreadyTargetted == e) continue;
+    const glm::vec3 at = c->GetTransform().Position();
+    if (at.z <= origin.z) continue;
+    _alreadyTargetted = e;
+    shot->GetTransform().LookAt(at);
+    return;
+  }
+}
+
+Routine Weapon::ShootLoop(Ref<GameObject> _barrel, bool _playAudio) {
+  for (int i = 0; i < _bulletsToShoot; ++i) {
+    const bool invaders = session::Invaders();
+    if (invaders && BlockedByFormation()) co_return;
+    AdvertiseAmmoDetails();
+    Entity* owner = entity.Get();
+    const float s = owner && owner->IsFriendly() ? session::PlayerScale() : session::EnemyScale();
+    if (_shootBuildUp) {
+      GameObject* barrel = _barrel.Get();
+      GameObject* tpl = _shootBuildUpObj.Get();
+      if (barrel && tpl) {
+        GameObject* fx = ObjectPoolManager::Spawn(tpl, barrel->GetTransform().Position(), tpl->GetTransform().Rotation());
+        fx->GetTransform().SetParent(&GetTransform(), true);
+        if (invaders) {
+          const ShootObject* so = fx->GetComponent<ShootObject>();
+          if (so && so->_scale) ScaleActiveTree(fx, s);
+        }
+      }
+      co_await WaitForSeconds(_shootBuildUpDelay);
+    }
+    // The barrel (and with it the ship) may be gone after the build-up.
+    GameObject* barrel = _barrel.Get();
+    if (!barrel) co_return;
+    const Transform& bt = barrel->GetTransform();
+    if (_playAudio) AudioManager::PlayClip(_shootClip);
+    if (GameObject* tpl = _fireWeaponEffect.Get()) {
+      GameObject* fx = ObjectPoolManager::Spawn(tpl, bt.Position(), tpl->GetTransform().Rotation());
+      if (invaders) ScaleActiveTree(fx, s);
+    }
+    owner = entity.Get();
+    const ShootObject* tpl = _shootObj.Get();
+    if (owner && tpl) {
+      GameObject* shotObj = Engine::Get().Instantiate(tpl->GetGameObject(), bt.Position(), bt.Rotation());
+      ShootObject* shot = shotObj->GetComponent<ShootObject>();
+      if (invaders && shot->_scale) ScaleActiveTree(shotObj, s);
+      if (shot->_localisedSpawn) shotObj->GetTransform().SetParent(&owner->GetTransform(), true);
+      owner->_shooting = true;
+      shot->ShootBullet(owner);
+      if (_homingMissile && !invaders) Home(shotObj);
+    }
+    co_await WaitForSeconds(_delayFire);
+  }
+}
+
+}  // namespace starvane
