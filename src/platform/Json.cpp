@@ -316,8 +316,20 @@ JsonParseResult ParseJson(std::string_view text) { return Parser(text).Run(); }
 void AppendJsonString(std::string& out, std::string_view utf8) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
-  for (const char ch : utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char ch = utf8[i];
     const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      // Multi-byte sequences pass through; a malformed byte becomes U+FFFD so the text stays JSON.
+      const std::size_t length = Utf8SequenceLength(utf8, i);
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out.append(utf8.substr(i, length));
+        i += length - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -33,7 +33,7 @@ struct JsonValue {
 struct JsonMember {
   std::string key;        ///< the decoded key
   JsonValue value;        ///< the member's value
-  std::size_t keyOffset;  ///< byte offset of the key in the parsed text
+  std::size_t keyOffset = 0;  ///< byte offset of the key in the parsed text
 };
 
 /// Outcome of ParseJson: the value, or an error message and the byte offset where the fault lies.
@@ -46,10 +46,10 @@ struct JsonParseResult {
 /// Nesting deeper than this is rejected, so parsing never exhausts the stack.
 inline constexpr int kJsonMaxDepth = 64;
 
-/// Parses one JSON text: valid UTF-8, no duplicate keys, no trailing content.
+/// Parses one JSON text: valid UTF-8, no duplicate keys, at most 256 keys per object, no trailing content.
 [[nodiscard]] JsonParseResult ParseJson(std::string_view text);
 
-/// Appends `utf8` as a quoted JSON string; only '"', '\\' and U+0000..U+001F are escaped.
+/// Appends `utf8` as a quoted JSON string; only '"', '\\' and U+0000..U+001F are escaped, bad UTF-8 becomes U+FFFD.
 void AppendJsonString(std::string& out, std::string_view utf8);
 
 /// True if `bytes` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
