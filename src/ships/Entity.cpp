@@ -315,11 +315,15 @@ Routine Entity::MoveToPosition(Transform* /*_transform*/, glm::vec3 position, fl
   _movingToPos = true;
   float t = 0;
   while (t < 1) {
-    t += timeToMove > 0 ? Time::DeltaTime() / timeToMove : 1.0f;
-    const float k = std::clamp(t, 0.0f, 1.0f);
-    Transform& tr = GetTransform();
-    const glm::vec3 p = tr.Position();
-    tr.SetPosition(glm::vec3(p.x + (position.x - p.x) * k, p.y + (position.y - p.y) * k, p.z));
+    const float dt = Time::DeltaTime();
+    // Each step eases from where the ship is now, so a paused frame (no time) must not step at all.
+    if (dt > 0 || timeToMove <= 0) {
+      t += timeToMove > 0 ? dt / timeToMove : 1.0f;
+      const float k = std::clamp(t, 0.0f, 1.0f);
+      Transform& tr = GetTransform();
+      const glm::vec3 p = tr.Position();
+      tr.SetPosition(glm::vec3(p.x + (position.x - p.x) * k, p.y + (position.y - p.y) * k, p.z));
+    }
     co_await NextFrame();
   }
   _movingToPos = false;
