@@ -1,0 +1,186 @@
+#include "flow/GameControl.h"
+
+#include <algorithm>
+
+#include "platform/services/Log.h"
+#include "platform/services/Preferences.h"
+#include "progress/HighwayLevelData.h"
+#include "progress/ScoreManager.h"
+
+namespace starvane {
+namespace {
+constexpr const char* kRatingKey = "StarvaneRatingEnabled";
+}
+
+void GameControl::PlayGame(GameType _type) {
+  GameControl* self = _instance;
+  if (!self) return;
+  switch (_type) {
+    case GameType::Highway:
+      self->_PlayGame(self->_gameLanesSceneName);
+      break;
+    case GameType::Invaders:
+      self->_PlayGame(self->_gameInvadersSceneName);
+      break;
+    case GameType::Tutorial:
+      self->_PlayGame(self->_lanesTutorialSceneName);
+      break;
+    case GameType::Menu:
+      break;
+  }
+}
+
+void GameControl::PlayGame(const std::string& _game) {
+  if (GameControl* self = _instance) self->_PlayGame(_game);
+}
+
+void GameControl::RestartGame() {
+  if (GameControl* self = _instance) self->_RestartGame();
+}
+
+void GameControl::ReturnToMenu() {
+  if (GameControl* self = _instance) self->_ReturnToMenu();
+}
+
+void GameControl::GameStatusChanged() {
+  if (GameControl* self = _instance) self->_GameStatusChanged();
+}
+
+void GameControl::_PlayGame(const std::string& _game) {
+  // An unknown scene would leave the game in Intro with nothing loading: refuse it up front.
+  if (!Engine::Get().HasScene(_game)) {
+    Log::Write("PlayGame: unknown scene ", _game);
+    return;
+  }
+  // A newer load replaces one still pending, so its routine would wait forever.
+  StopLoading();
+  loading_ = StartRoutine(LoadGame(_game));
+}
+
+Routine GameControl::LoadGame(std::string _game) {
+  Engine& engine = Engine::Get();
+  _lastSceneName = engine.ActiveScene().Name();
+  GameStateManager::GameState = _game == _lanesTutorialSceneName ? GameState::Tutorial : GameState::Intro;
+  asyncLoadLevel = engine.LoadSceneAsync(_game);
+  if (!asyncLoadLevel) co_return;
+  asyncLoadLevel->allowSceneActivation = false;
+  const std::shared_ptr<AsyncLoad> load = asyncLoadLevel;
+  while (!load->IsDone()) {
+    const float raw = load->Progress();
+    onGameLoadingE.Raise(std::clamp(raw / 0.9f, 0.0f, 1.0f));
+    if (raw == 0.9f) load->allowSceneActivation = true;
+    co_await NextFrame();
+  }
+}
+
+void GameControl::StopLoading() {
+  if (loading_) StopRoutine(loading_);
+  loading_ = {};
+}
+
+void GameControl::_RestartGame() {
+  ScoreManager::_previousScore = ScoreManager::_score.Value();
+  ScoreManager::_score = 0.0f;
+  ScoreManager::_coins = 0;
+  StopLoading();
+  Engine& engine = Engine::Get();
+  engine.LoadScene(engine.ActiveScene().BuildIndex());
+  GameStateManager::GameState = GameState::Intro;
+  GameStatusChanged();
+}
+
+void GameControl::_ReturnToMenu() {
+  _gameType = GameType::Menu;
+  Engine& engine = Engine::Get();
+  _lastSceneName = engine.ActiveScene().Name();
+  ScoreManager::_previousScore = ScoreManager::_score.Value();
+  ScoreManager::_score = 0.0f;
+  ScoreManager::_coins = 0;
+  StopLoading();
+  engine.LoadScene(_menuSceneName);
+  GameStateManager::GameState = GameState::Menu;
+  GameStatusChanged();
+}
+
+void GameControl::_GameStatusChanged() { onGameStateE.Raise(); }
+
+void GameControl::LoadTutorialScene() {
+  _gameType = GameType::Highway;
+  StopLoading();
+  Engine::Get().LoadScene(_lanesTutorialSceneName);
+  GameStateManager::GameState = GameState::Tutorial;
+  GameStatusChanged();
+}
+
+bool GameControl::ConfirmSceneMatchDetails() const {
+  return !_lastSceneName.empty() && _lastSceneName != Engine::Get().ActiveScene().Name();
+}
+
+void GameControl::UnPause() { Time::SetTimeScale(1.0f); }
+
+void GameControl::CheckDistanceTravelled() {
+  // The enemy-in-play flag of Spawner.instance joins this test when the spawner exists; until
+  // then no enemy can be in play.
+  if (GameStateManager::GameState == GameState::Playing && _gameType == GameType::Highway &&
+      distance <= ScoreManager::_score)
+    Won();
+}
+
+void GameControl::Won() {
+  GameStateManager::GameState = GameState::Won;
+  if (HighwayLevelData* levels = HighwayLevelData::control)
+    levels->AddToLevels(gameLevel, ScoreManager::_score * static_cast<float>(ScoreManager::_coins));
+  StartRoutine(WonDelay());
+}
+
+Routine GameControl::WonDelay() {
+  co_await WaitForSeconds(1.0f);
+  onGameWonE.Raise();
+}
+
+void GameControl::ConfigureRating() {
+  if (Preferences::HasKey(kRatingKey) && Preferences::GetInt(kRatingKey, 0) == -1) Preferences::SetInt(kRatingKey, 0);
+}
+
+void GameControl::Awake() {
+  loading_ = {};
+  asyncLoadLevel.reset();
+  if (_instance.Value() == nullptr) {
+    _instance = this;
+    Engine::Get().KeepAlive(GetGameObject());
+  } else if (_instance.Value() != this) {
+    Engine::Get().Destroy(GetGameObject());
+  }
+}
+
+void GameControl::OnEnable() {
+  // A duplicate lives until the end of its first frame; it must not judge wins meanwhile.
+  if (_instance.Value() == this) ScoreManager::_ScoreChanged.Join<&GameControl::CheckDistanceTravelled>(this);
+}
+
+void GameControl::OnDisable() {
+  if (_instance.Value() == this) ScoreManager::_ScoreChanged.Leave<&GameControl::CheckDistanceTravelled>(this);
+}
+
+void GameControl::Start() {
+  Engine::Get().SetTargetFrameRate(60);
+  ConfigureRating();
+}
+
+void GameControl::OnApplicationPause(bool _bool) {
+  const GameState state = GameStateManager::GameState;
+  if (state != GameState::Playing && state != GameState::Intro) return;
+  if (_bool) {
+    Log::Write("paused");
+    Time::SetTimeScale(0.0f);
+    onGamePaused.Raise();
+  } else {
+    Log::Write("resumed");
+  }
+}
+
+void GameControl::OnDestroy() {
+  if (_instance.Value() == this) _instance = nullptr;
+}
+
+}  // namespace starvane

@@ -1,0 +1,109 @@
+#include "progress/ScoreManager.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "flow/GameControl.h"
+#include "platform/services/Log.h"
+#include "platform/services/Preferences.h"
+#include "progress/ResourceData.h"
+
+namespace starvane {
+namespace {
+constexpr const char* kHighScoreLanes = "highScoreLanes";
+constexpr const char* kHighScoreInvaders = "highScoreInvaders";
+
+int Saturate(std::int64_t v) {
+  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+  return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
+}
+
+// Truncation towards zero; a score beyond the int32 range (or NaN) must not be undefined.
+std::int64_t TruncateScore(float score) {
+  if (std::isnan(score)) return 0;
+  if (score >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (score <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(score);
+}
+}  // namespace
+
+void ScoreManager::ApplyScore(float score) {
+  _score.Value() += score;
+  _ScoreChanged.Raise();
+}
+
+void ScoreManager::ApplyCoins(int coins) {
+  _coins = Saturate(static_cast<std::int64_t>(_coins.Value()) + coins);
+  _CoinChanged.Raise();
+}
+
+int ScoreManager::BonusFor(float score, int coins) {
+  // 64-bit product: a long run must not wrap into a negative bonus.
+  return Saturate(static_cast<std::int64_t>(coins) * TruncateScore(score) / 250);
+}
+
+int ScoreManager::GetBonusCoins() const { return BonusFor(_score, _coins); }
+
+int ScoreManager::GetFinalCoinTotal() {
+  return Saturate(static_cast<std::int64_t>(_coins.Value()) + BonusFor(_score, _coins));
+}
+
+int ScoreManager::GetCoinsCollected() const { return _coins; }
+
+void ScoreManager::SetFinalCoinTotal() {
+  ScoreManager* self = instance;
+  ResourceData* resources = ResourceData::control;
+  if (!self || !resources) {
+    Log::Write("SetFinalCoinTotal: no ScoreManager or ResourceData, nothing banked");
+    return;
+  }
+  if (self->_finalScoreSet) return;
+  self->_finalScoreSet = true;
+  const int balance = resources->GetResourceValue();
+  resources->SetResourceValue(Saturate(static_cast<std::int64_t>(balance) + GetFinalCoinTotal()));
+}
+
+void ScoreManager::SetHighScore() {
+  ScoreManager* self = instance;
+  GameControl* control = GameControl::_instance;
+  if (!self || !control) return;
+  const float score = _score;
+  switch (control->_gameType) {
+    case GameControl::GameType::Highway:
+      if (score > self->_highScoreLanes) {
+        Preferences::SetFloat(kHighScoreLanes, score);
+        _previousScore = self->_highScoreLanes;
+        self->_highScoreLanes = score;
+      }
+      break;
+    case GameControl::GameType::Invaders:
+      if (score > self->_highScoreInvaders) {
+        Preferences::SetFloat(kHighScoreInvaders, score);
+        _previousScore = self->_highScoreInvaders;
+        self->_highScoreInvaders = score;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+float ScoreManager::GetHighScoreLanes() { return Preferences::GetFloat(kHighScoreLanes, 0.0f); }
+
+float ScoreManager::GetHighScoreInvaders() { return Preferences::GetFloat(kHighScoreInvaders, 0.0f); }
+
+void ScoreManager::Awake() { instance = this; }
+
+void ScoreManager::Start() {
+  _highScoreLanes = GetHighScoreLanes();
+  _highScoreInvaders = GetHighScoreInvaders();
+  if (ResourceData* resources = ResourceData::control) _totalCoins = resources->GetResourceValue();
+}
+
+void ScoreManager::OnDestroy() {
+  if (instance.Value() == this) instance = nullptr;
+}
+
+}  // namespace starvane

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/services/Log.h"
+#include "progress/HighwayLevelData.h"
+#include "progress/InvadersLevelData.h"
+#include "progress/LoadoutData.h"
+#include "progress/ObjectData.h"
+#include "progress/ProgressTestUtil.h"
+#include "progress/PromotionalData.h"
+#include "progress/RatingData.h"
+#include "progress/ResourceData.h"
+#include "progress/TutorialData.h"
+
+using namespace starvane;
+using test::DecodeFile;
+
+namespace {
+
+struct Counter {
+  int n = 0;
+  void operator()() { ++n; }
+};
+
+std::vector<HighwayLevel> Levels(const SaveList<HighwayLevel>& list) {
+  std::vector<HighwayLevel> out;
+  for (const auto& slot : list.items) out.push_back(slot.value_or(HighwayLevel{-999, -999}));
+  return out;
+}
+
+// A boot scene with one object per holder, as the game's scenes place them.
+class SaveHoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EngineConfig config;
+    config.dataDir = dir.Path();
+    engine = std::make_unique<Engine>(config);
+    Log::Open(dir.File("log.txt"), false);
+    engine->RegisterScene("Boot", 0, [this](SceneSetup& s) {
+      s.Populate([this] {
+        Place<HighwayLevelData>();
+        Place<InvadersLevelData>();
+        Place<ResourceData>();
+        Place<LoadoutData>();
+        Place<ObjectData>();
+        Place<PromotionalData>();
+        Place<RatingData>();
+        Place<TutorialData>();
+      });
+    });
+    HighwayLevelData::_LevelUpdated.Join(hwUpdated);
+    InvadersLevelData::_LevelUpdated.Join(invUpdated);
+    ResourceData::_ResourceUpdated.Join(resourceUpdated);
+    PromotionalData::_CodeUsed.Join(codeUsed);
+    RatingData::_RatingUpdated.Join(ratingUpdated);
+  }
+  void TearDown() override {
+    engine.reset();
+    Log::Close();
+  }
+
+  template <class H>
+  void Place() {
+    H* h = engine->CreateObject("Holder")->AddComponent<H>();
+    if (configure) configure(*h);
+  }
+  // Loads the boot scene and runs to the end of the holders' first frame.
+  void Boot() {
+    engine->LoadScene("Boot");
+    for (int i = 0; i < 2; ++i) engine->RunFrame(1.0 / 60);
+  }
+  std::string File(std::string_view name) const { return dir.File(name); }
+  void Install(std::string_view vector, std::string_view as) {
+    std::filesystem::copy_file(test::VectorPath(vector), File(as), std::filesystem::copy_options::overwrite_existing);
+  }
+  std::string LogText() const { return test::ReadFileText(dir.File("log.txt")); }
+
+  test::TempDir dir{"holders"};
+  std::unique_ptr<Engine> engine;
+  std::function<void(IPersistantData&)> configure;
+  Counter hwUpdated, invUpdated, resourceUpdated, codeUsed, ratingUpdated;
+};
+
+TEST_F(SaveHoldersTest, FirstStartWritesEveryFileWithTheInitialContentAndRaisesEachEventOnce) {
+  configure = [](IPersistantData& h) {
+    if (auto* hw = dynamic_cast<HighwayLevelData*>(&h)) hw->levelInfo.Add({1, 40.0f});
+    if (auto* r = dynamic_cast<RatingData*>(&h)) r->rateCount = 2;
+  };
+  Boot();
+  for (const SaveFileInfo& f : kSaveFiles) {
+    const auto decoded = nrbf::DecodeSave(test::ReadFileBytes(File(f.name)));
+    ASSERT_TRUE(decoded.Ok()) << f.name;
+    EXPECT_EQ(decoded->Root(), f.root) << f.name;
+    EXPECT_EQ(decoded->library, nrbf::kDefaultLibrary);
+  }
+  EXPECT_EQ(Levels(*DecodeFile<HighwayLevels>(File("sv-hwlevel.dat")).levels), (std::vector<HighwayLevel>{{1, 40.0f}}));
+  EXPECT_EQ(DecodeFile<Rating>(File("sv-rating.dat")), (Rating{false, 2}));
+  EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat"))._darkMatter, 0);
+  EXPECT_TRUE(DecodeFile<SaveList<ShipLoadout>>(File("sv-loadout.dat")).items.empty());
+  EXPECT_EQ((std::array{hwUpdated.n, invUpdated.n, resourceUpdated.n, codeUsed.n, ratingUpdated.n}),
+            (std::array{1, 1, 1, 1, 1}));
+  EXPECT_NE(LogText().find("Saving..."), std::string::npos);
+  // Nothing but the eight files (no temporaries, no backups) besides the log.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 9);
+}
+
+TEST_F(SaveHoldersTest, StoredFilesLoadAtStartUpAndAreNotRewritten) {
+  Install("hw_capacity8_size3", "sv-hwlevel.dat");
+  Install("res_typical", "sv-resource.dat");
+  Install("loadout_several", "sv-loadout.dat");
+  Install("codes_null_list", "sv-promo.dat");
+  Install("rating_true_three", "sv-rating.dat");
+  Install("tutorial_repeated_key", "sv-tutorial.dat");
+  const auto hwBefore = test::ReadFileBytes(File("sv-hwlevel.dat"));
+  Boot();
+  HighwayLevelData* hw = HighwayLevelData::control;
+  ASSERT_NE(hw, nullptr);
+  EXPECT_EQ(hw->RetrieveLevels().items.size(), 3u);
+  EXPECT_EQ(hw->levelInfo.capacity, 8);
+  EXPECT_EQ(ResourceData::control.Value()->_darkMatter, 2500);
+  EXPECT_EQ(LoadoutData::control.Value()->_shipLoadoutObjects.items.size(), 3u);
+  EXPECT_TRUE(PromotionalData::control.Value()->_usedCodes.items.empty());  // a null list reads as empty
+  EXPECT_TRUE(RatingData::control.Value()->rated);
+  EXPECT_EQ(RatingData::control.Value()->rateCount, 3);
+  ASSERT_EQ(TutorialData::control.Value()->_tutorialObjects.items.size(), 4u);
+  EXPECT_EQ(TutorialData::control.Value()->_tutorialObjects.items[2]->key,
+            TutorialData::control.Value()->_tutorialObjects.items[0]->key);
+  // Loading raises nothing and leaves the files as they were.
+  EXPECT_EQ(hwUpdated.n + resourceUpdated.n + codeUsed.n + ratingUpdated.n, 0);
+  EXPECT_EQ(test::ReadFileBytes(File("sv-hwlevel.dat")), hwBefore);
+  // A load followed by a save rewrites the same content, capacity and version included.
+  ASSERT_TRUE(hw->Save());
+  EXPECT_EQ(test::ReadFileBytes(File("sv-hwlevel.dat")), hwBefore);
+}
+
+TEST_F(SaveHoldersTest, AddToLevelsKeepsTheBestScorePerLevelAndAlwaysSaves) {
+  Boot();
+  HighwayLevelData* hw = HighwayLevelData::control;
+  InvadersLevelData* inv = InvadersLevelData::control;
+  ASSERT_TRUE(hw && inv);
+  struct Case {
+    std::vector<HighwayLevel> before;
+    int level;
+    float score;
+    std::vector<HighwayLevel> after;
+  };
+  const Case cases[] = {
+      {{{3, 12}}, 3, 10, {{3, 12}}},
+      {{{3, 12}}, 3, 12, {{3, 12}}},
+      {{{3, 12}}, 3, 30, {{3, 30}}},
+      {{{3, 12}}, 4, 5, {{3, 12}, {4, 5}}},
+      {{{3, 1}, {2, 9}, {3, 20}}, 3, 10, {{3, 10}, {2, 9}, {3, 20}}},  // every record of the level is visited
+      {{}, 1, 0, {{1, 0}}},
+  };
+  for (const Case& c : cases) {
+    hw->levelInfo = {};
+    for (const HighwayLevel& l : c.before) hw->levelInfo.Add(l);
+    const int raisedBefore = hwUpdated.n;
+    std::filesystem::remove(File("sv-hwlevel.dat"));
+    hw->AddToLevels(c.level, c.score);
+    EXPECT_EQ(Levels(hw->levelInfo), c.after) << c.level << " " << c.score;
+    EXPECT_EQ(Levels(*DecodeFile<HighwayLevels>(File("sv-hwlevel.dat")).levels), c.after);
+    EXPECT_EQ(hwUpdated.n, raisedBefore + 1);
+  }
+  inv->AddToLevels(2, 7.5f);
+  inv->AddToLevels(2, 7.0f);
+  const auto stored = DecodeFile<InvadersLevels>(File("sv-sinlevel.dat"));
+  ASSERT_EQ(stored.levels->items.size(), 1u);
+  EXPECT_EQ(*stored.levels->items[0], (InvadersLevel{2, 7.5f}));
+  EXPECT_EQ(invUpdated.n, 3);  // start-up and both records
+}
+
+TEST_F(SaveHoldersTest, ClearDataReplacesTheStoredFileAndLaterLoadsKeepMemory) {
+  Install("res_typical", "sv-resource.dat");
+  Install("rating_true_three", "sv-rating.dat");
+  Install("hw_several", "sv-hwlevel.dat");
+  configure = [](IPersistantData& h) {
+    h._clearData = true;
+    if (auto* r = dynamic_cast<ResourceData*>(&h)) r->_darkMatter = 7;
+  };
+  Boot();
+  EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat"))._darkMatter, 7);
+  EXPECT_EQ(DecodeFile<Rating>(File("sv-rating.dat")), (Rating{false, 0}));
+  EXPECT_TRUE(DecodeFile<HighwayLevels>(File("sv-hwlevel.dat")).levels->items.empty());
+  // The balance and the rating record are never reloaded while the flag is set.
+  test::WriteFileBytes(File("sv-resource.dat"), test::ReadFileBytes(test::VectorPath("res_int_max")));
+  test::WriteFileBytes(File("sv-rating.dat"), test::ReadFileBytes(test::VectorPath("rating_true_int_max")));
+  EXPECT_EQ(ResourceData::control.Value()->GetResourceValue(), 7);
+  RatingData::control.Value()->Load();
+  EXPECT_FALSE(RatingData::control.Value()->rated);
+}
+
+TEST_F(SaveHoldersTest, DamagedFilesKeepTheContentAreBackedUpAndReplacedByTheNextSave) {
+  const auto resource = test::ReadFileBytes(test::VectorPath("res_typical"));
+  const std::vector<std::uint8_t> truncated(resource.begin(), resource.begin() + 60);
+  test::WriteFileBytes(File("sv-resource.dat"), truncated);
+  Install("rating_true_three", "sv-hwlevel.dat");  // a readable file of the wrong shape
+  test::WriteFileBytes(File("sv-loadout.dat"), {});
+  configure = [](IPersistantData& h) {
+    if (auto* r = dynamic_cast<ResourceData*>(&h)) r->_darkMatter = 3;
+    if (auto* hw = dynamic_cast<HighwayLevelData*>(&h)) hw->levelInfo.Add({5, 1.0f});
+  };
+  Boot();
+  ResourceData* res = ResourceData::control;
+  ASSERT_NE(res, nullptr);  // the game starts all the same
+  EXPECT_EQ(res->_darkMatter, 3);
+  EXPECT_EQ(Levels(HighwayLevelData::control.Value()->levelInfo), (std::vector<HighwayLevel>{{5, 1.0f}}));
+  const std::string log = LogText();
+  EXPECT_NE(log.find("sv-resource.dat: cannot be read"), std::string::npos) << log;
+  EXPECT_NE(log.find("at offset"), std::string::npos) << log;
+  EXPECT_NE(log.find("sv-hwlevel.dat: cannot be read"), std::string::npos) << log;
+  EXPECT_NE(log.find("sv-loadout.dat: cannot be read"), std::string::npos) << log;
+  EXPECT_EQ(test::ReadFileBytes(File("sv-resource.dat.damaged")), truncated);
+  // The files stay as they were until a save replaces them.
+  EXPECT_EQ(test::ReadFileBytes(File("sv-resource.dat")), truncated);
+  res->SetResourceValue(res->GetResourceValue() + 10);
+  EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat"))._darkMatter, 13);
+  EXPECT_EQ(resourceUpdated.n, 1);
+}
+
+TEST_F(SaveHoldersTest, DuplicateHoldersDestroyThemselvesWithoutTouchingTheFiles) {
+  Boot();
+  ResourceData* res = ResourceData::control;
+  LoadoutData* loadouts = LoadoutData::control;
+  loadouts->_shipLoadoutObjects.Add(ShipLoadout{"Viper", "Laser", "Rocket", "Bubble"});
+  ASSERT_TRUE(loadouts->Save());
+  res->SetResourceValue(42);
+  const auto loadoutBytes = test::ReadFileBytes(File("sv-loadout.dat"));
+  const int savesBefore = resourceUpdated.n;
+  // The scene loads again with holders whose scene data asks for a clean slate.
+  configure = [](IPersistantData& h) {
+    h._clearData = true;
+    if (auto* r = dynamic_cast<ResourceData*>(&h)) r->_darkMatter = 0;
+  };
+  Boot();
+  EXPECT_EQ(ResourceData::control.Value(), res);
+  EXPECT_EQ(LoadoutData::control.Value(), loadouts);
+  std::vector<IPersistantData*> holders;
+  engine->FindObjectsOfType(holders, true);
+  EXPECT_EQ(holders.size(), 8u);
+  EXPECT_EQ(res->GetResourceValue(), 42);
+  EXPECT_EQ(test::ReadFileBytes(File("sv-loadout.dat")), loadoutBytes);
+  EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat"))._darkMatter, 42);
+  EXPECT_EQ(resourceUpdated.n, savesBefore);
+}
+
+// Makes writes past `bytes` fail (EFBIG) while alive; works for root as well.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(SaveHoldersTest, FailedSaveIsReportedAndTheNewerMemoryIsNotReloadedOver) {
+  Boot();
+  HighwayLevelData* hw = HighwayLevelData::control;
+  for (int level = 1; level <= 1000; ++level) hw->levelInfo.Add({level, 1.0f});
+  ASSERT_TRUE(hw->Save());  // about 22 KB
+  const auto stored = test::ReadFileBytes(File("sv-hwlevel.dat"));
+  const int raised = hwUpdated.n;
+  {
+    FileSizeLimit limit(8192);
+    hw->AddToLevels(1001, 2.0f);
+  }
+  EXPECT_EQ(hwUpdated.n, raised);  // nothing announces a save that did not happen
+  EXPECT_NE(LogText().find("sv-hwlevel.dat: not saved"), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(File("sv-hwlevel.dat")), stored);
+  // Reloading the older file would silently drop level 1001.
+  hw->Load();
+  EXPECT_EQ(hw->levelInfo.items.size(), 1001u);
+  // Once the disk takes writes again the next save stores everything.
+  hw->AddToLevels(1002, 3.0f);
+  EXPECT_EQ(hwUpdated.n, raised + 1);
+  EXPECT_EQ(DecodeFile<HighwayLevels>(File("sv-hwlevel.dat")).levels->items.size(), 1002u);
+  hw->Load();
+  EXPECT_EQ(hw->levelInfo.items.size(), 1002u);
+  // A file removed behind the game's back leaves memory as it is.
+  std::filesystem::remove(File("sv-hwlevel.dat"));
+  hw->Load();
+  EXPECT_EQ(hw->levelInfo.items.size(), 1002u);
+}
+
+TEST_F(SaveHoldersTest, LoadoutAndTutorialContentIsReadyAtCreation) {
+  Install("loadout_one", "sv-loadout.dat");
+  Install("tutorial_one", "sv-tutorial.dat");
+  std::size_t seenLoadouts = 0, seenTutorials = 0;
+  // A component created after the holders in the same scene reads them in its own creation step.
+  struct Reader : Component {
+    STARVANE_COMPONENT(Reader)
+    std::size_t* loadouts = nullptr;
+    std::size_t* tutorials = nullptr;
+    void Awake() override {
+      *loadouts = LoadoutData::control.Value()->_shipLoadoutObjects.items.size();
+      *tutorials = TutorialData::control.Value()->_tutorialObjects.items.size();
+    }
+  };
+  engine->RegisterScene("Reader", 1, [&](SceneSetup& s) {
+    s.Populate([&] {
+      engine->CreateObject("Loadouts")->AddComponent<LoadoutData>();
+      engine->CreateObject("Tutorials")->AddComponent<TutorialData>();
+      Reader* r = engine->CreateObject("Reader")->AddComponent<Reader>();
+      r->loadouts = &seenLoadouts;
+      r->tutorials = &seenTutorials;
+    });
+  });
+  engine->LoadScene("Reader");
+  engine->RunFrame(1.0 / 60);
+  EXPECT_EQ(seenLoadouts, 1u);
+  EXPECT_EQ(seenTutorials, 1u);
+}
+
+TEST_F(SaveHoldersTest, ANewEngineForgetsTheHolders) {
+  Boot();
+  ASSERT_NE(ResourceData::control.Value(), nullptr);
+  engine.reset();
+  EngineConfig config;
+  config.dataDir = dir.Path();
+  engine = std::make_unique<Engine>(config);
+  EXPECT_EQ(ResourceData::control.Value(), nullptr);
+  EXPECT_EQ(HighwayLevelData::control.Value(), nullptr);
+  EXPECT_FALSE(ResourceData::_ResourceUpdated.HasSubscribers());
+}
+
+}  // namespace
