@@ -51,6 +51,8 @@ int RunApp(const AppOptions& o) {
     return 1;
   }
   Log::Open(Files::Join(dataDir, "starvane.log"), o.verbose);
+  if (const int stale = Files::RemoveStaleTemporaries(dataDir); stale > 0)
+    Log::Write("removed temporary files of interrupted saves: ", std::to_string(stale));
 
   EngineConfig config;
   config.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));

@@ -1,10 +1,10 @@
 #include "platform/services/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +12,8 @@
 
 namespace starvane {
 namespace {
+constexpr const char* kTempMark = ".tmp-";
+
 std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
@@ -53,10 +55,10 @@ std::optional<std::vector<std::uint8_t>> Files::Read(const std::string& path) {
 }
 
 bool Files::WriteAtomic(const std::string& path, const void* data, std::size_t size, std::string* error) {
-  static std::atomic<unsigned> counter{0};
   const std::filesystem::path target(path);
   const std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
+  // One temporary name per file and process: a writer killed mid-write leaves at most one behind.
+  const std::string tmp = path + kTempMark + std::to_string(::getpid());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (error) *error = Errno("create temporary file");
@@ -90,6 +92,22 @@ bool Files::CreateDirectories(const std::string& path) {
 
 bool Files::Remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+int Files::RemoveStaleTemporaries(const std::string& dir) {
+  std::error_code ec;
+  int removed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t at = name.rfind(kTempMark);
+    if (at == std::string::npos) continue;
+    const std::string digits = name.substr(at + std::strlen(kTempMark));
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || (::kill(pid, 0) == 0 || errno == EPERM)) continue;  // its writer may still run
+    if (::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 std::string Files::Join(const std::string& dir, std::string_view name) {

@@ -27,6 +27,9 @@ class Files {
   static bool CreateDirectories(const std::string& path);
   /// Removes a file; true when it is gone.
   static bool Remove(const std::string& path);
+  /// Deletes temporary files that writers killed mid-write left in `dir` (those of processes that no
+  /// longer run); returns how many went.
+  static int RemoveStaleTemporaries(const std::string& dir);
   /// Joins a directory and a file name.
   static std::string Join(const std::string& dir, std::string_view name);
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -59,6 +61,14 @@ TEST(FilesTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   EXPECT_FALSE(Files::WriteAtomic((dir / "missing" / "x.dat").string(), a, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(Files::Read((dir / "nope").string()));
+
+  // A temporary left by a writer that no longer runs is cleaned up; one of a live process is kept.
+  const std::string dead = path + ".tmp-999999999", live = path + ".tmp-" + std::to_string(::getppid());
+  for (const std::string& f : {dead, live}) ASSERT_TRUE(Files::WriteAtomic(f, a));
+  EXPECT_EQ(Files::RemoveStaleTemporaries(dir.string()), 1);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(std::filesystem::exists(path));
   std::filesystem::remove_all(dir);
 }
 
