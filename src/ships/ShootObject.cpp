@@ -140,8 +140,16 @@ void ShootObject::Hit() {
   std::vector<Collider*>& found = QueryScratch();
   Physics::OverlapSphere(thisT->Position(), _searchDistance, found);
   if (found.empty()) return;
-  Collider* first = found.front();
-  const EnemyEntity* next = first->GetGameObject()->GetComponent<EnemyEntity>();
+  // The query lists the nearest first, and nearest are the shot itself and the ship it is inside:
+  // the bounce looks past both for a further enemy.
+  Collider* first = nullptr;
+  for (Collider* c : found) {
+    GameObject* go = c->GetGameObject();
+    if (go->GetComponentInParent<ShootObject>() == this || go->GetComponentInParent<Entity>() == hit) continue;
+    first = c;
+    break;
+  }
+  const EnemyEntity* next = first ? first->GetGameObject()->GetComponent<EnemyEntity>() : nullptr;
   if (next && next->_subClass != EnemyEntity::SubClass::Environment) thisT->LookAt(first->GetTransform().Position());
   ++_timesBounced;
 }

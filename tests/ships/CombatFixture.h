@@ -139,7 +139,8 @@ class CombatWorld {
     c->radius = 0.05f;
     return t;
   }
-  /// A beam template: a ShootObject that stays attached, with a long thin trigger box ahead.
+  /// A beam template: a ShootObject that stays attached, with a long thin trigger box that starts
+  /// just behind its origin (so the beam's own line rays start inside it).
   GameObject* BeamTemplate(const std::string& name, float minDmg = 1, float maxDmg = 1, float length = 4) {
     GameObject* t = engine.CreateTemplate(name);
     ShootObject* s = t->AddComponent<ShootObject>();
@@ -150,7 +151,7 @@ class CombatWorld {
     auto* c = t->AddComponent<BoxCollider>();
     c->isTrigger = true;
     c->size = glm::vec3(0.1f, 0.1f, length);
-    c->center = glm::vec3(0, 0, length * 0.5f + 0.3f);
+    c->center = glm::vec3(0, 0, length * 0.5f - 0.05f);
     return t;
   }
   /// A weapon object template firing `shot`.
