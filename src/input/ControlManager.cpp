@@ -78,6 +78,8 @@ void ControlManager::ProcessTouchInputConfirmed() {
   }
 }
 
-bool ControlManager::IsPointerOverUIObject() const { return UI::RaycastAt(Input::MousePosition()) != nullptr; }
+// The test at the start of the frame, before clicks ran: a button that hides its panel when
+// clicked must still count as under the finger that clicked it.
+bool ControlManager::IsPointerOverUIObject() const { return UI::IsPointerOverUI(); }
 
 }  // namespace starvane
