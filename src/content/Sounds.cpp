@@ -1,0 +1,369 @@
+#include "content/Sounds.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "platform/audio/Synth.h"
+
+namespace starvane::content {
+namespace {
+
+using W = Waveform;
+using F = FilterMode;
+
+// Equal-tempered pitch of a MIDI note number (69 = A4 = 440 Hz).
+float Note(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
+
+Tone Make(W wave, float start, float length, float hz, float gain, Adsr env) {
+  Tone t;
+  t.wave = wave;
+  t.start = start;
+  t.length = length;
+  t.frequency = hz;
+  t.gain = gain;
+  t.envelope = env;
+  return t;
+}
+
+Tone Filtered(Tone t, F mode, float cutoff, float cutoffEnd = 0, float q = 0.707f) {
+  t.filter = mode;
+  t.cutoff = cutoff;
+  t.cutoffEnd = cutoffEnd;
+  t.resonance = q;
+  return t;
+}
+
+Tone Swept(Tone t, float hzEnd) {
+  t.frequencyEnd = hzEnd;
+  return t;
+}
+
+// Effects: short, each recognisable with the screen off.
+
+AudioClip PrimaryShot(const char* name) {
+  Synth s(0.14f, 11);
+  s.Add(Filtered(Swept(Make(W::Square, 0, 0.13f, 1500, 1.0f, {0.001f, 0.09f, 0.25f, 0.04f}), 320), F::LowPass, 9000,
+                 2500));
+  s.Add(Swept(Make(W::Sine, 0, 0.05f, 3000, 0.3f, {0.0005f, 0.04f, 0, 0.005f}), 900));
+  s.Normalize(0.55f);
+  return s.Build(name);
+}
+
+// A sustained buzz that loops: every partial, the tremolo and the vibrato complete whole cycles in
+// the half second, and the preroll settles the filters before the first sample.
+AudioClip Beam(const char* name) {
+  constexpr float kLength = 0.5f;
+  Synth s(kLength, 12, true);
+  const Adsr flat{0, 0, 1, 0};
+  Tone a = Filtered(Make(W::Saw, 0, kLength, 110, 0.6f, flat), F::LowPass, 1800, 0, 2.0f);
+  a.tremoloRate = 16;
+  a.tremoloDepth = 0.35f;
+  a.vibratoRate = 6;
+  a.vibratoDepth = 0.004f;
+  a.preroll = 0.05f;
+  Tone b = Filtered(Make(W::Square, 0, kLength, 166, 0.3f, flat), F::LowPass, 1800, 0, 2.0f);
+  b.duty = 0.3f;
+  b.preroll = 0.05f;
+  Tone c = Filtered(Make(W::Saw, 0, kLength, 222, 0.25f, flat), F::LowPass, 2400, 0, 1.0f);
+  c.preroll = 0.05f;
+  s.Add(a);
+  s.Add(b);
+  s.Add(c);
+  s.Normalize(0.45f);
+  return s.Build(name);
+}
+
+AudioClip SpecialShot(const char* name) {
+  Synth s(0.56f, 13);
+  s.Add(Filtered(Make(W::Noise, 0, 0.55f, 0, 1.0f, {0.06f, 0.2f, 0.6f, 0.25f}), F::LowPass, 350, 2400, 3.0f));
+  s.Add(Filtered(Swept(Make(W::Saw, 0, 0.5f, 180, 0.35f, {0.01f, 0.3f, 0.3f, 0.2f}), 90), F::LowPass, 800));
+  s.Add(Swept(Make(W::Sine, 0, 0.45f, 360, 0.25f, {0.02f, 0.2f, 0.4f, 0.2f}), 240));
+  s.Normalize(0.6f);
+  return s.Build(name);
+}
+
+AudioClip Hit(const char* name) {
+  Synth s(0.08f, 14);
+  s.Add(Filtered(Make(W::Noise, 0, 0.07f, 0, 1.0f, {0.0005f, 0.05f, 0, 0.01f}), F::HighPass, 1500));
+  s.Add(Swept(Make(W::Square, 0, 0.03f, 700, 0.35f, {0.0005f, 0.025f, 0, 0.004f}), 300));
+  s.Normalize(0.5f);
+  return s.Build(name);
+}
+
+// Noise through a falling low-pass, a low thump and a short crackle.
+AudioClip Explosion(const char* name) {
+  Synth s(1.4f, 15);
+  s.Add(Filtered(Make(W::Noise, 0, 1.4f, 0, 1.0f, {0.002f, 1.2f, 0, 0.15f}), F::LowPass, 6000, 120, 0.8f));
+  s.Add(Swept(Make(W::Sine, 0, 0.6f, 120, 1.2f, {0.002f, 0.5f, 0, 0.08f}), 38));
+  s.Add(Filtered(Make(W::Noise, 0, 0.35f, 0, 0.4f, {0.001f, 0.3f, 0, 0.04f}), F::BandPass, 1800, 0, 2.0f));
+  s.Saturate(1.5f);
+  s.Normalize(0.9f);
+  return s.Build(name);
+}
+
+struct Arpeggio {
+  std::initializer_list<int> notes;  // MIDI numbers, rising
+  W wave;
+  float spacing;  // seconds between note starts
+  float noteLength;
+  float lastLength;   // the last note rings longer
+  float cutoff;       // low-pass, 0 for none
+  float octaveBelow;  // gain of a sine an octave down (warmth)
+  float octaveAbove;  // gain of a sine an octave up (sparkle)
+  float duty;
+  Adsr env;
+};
+
+AudioClip Arp(const char* name, std::uint32_t seed, const Arpeggio& a) {
+  const float total = a.spacing * static_cast<float>(a.notes.size() - 1) + a.lastLength + 0.01f;
+  Synth s(total, seed);
+  float at = 0;
+  std::size_t i = 0;
+  for (int n : a.notes) {
+    const bool last = ++i == a.notes.size();
+    const float len = last ? a.lastLength : a.noteLength;
+    Tone t = Make(a.wave, at, len, Note(n), 1.0f, a.env);
+    t.duty = a.duty;
+    if (a.cutoff > 0) t = Filtered(t, F::LowPass, a.cutoff);
+    s.Add(t);
+    if (a.octaveBelow > 0) s.Add(Make(W::Sine, at, len, Note(n - 12), a.octaveBelow, a.env));
+    if (a.octaveAbove > 0) s.Add(Make(W::Sine, at, len, Note(n + 12), a.octaveAbove, a.env));
+    at += a.spacing;
+  }
+  s.Normalize(0.5f);
+  return s.Build(name);
+}
+
+AudioClip PickupDarkMatter(const char* name) {
+  return Arp(name, 21,
+             {{88, 92, 95}, W::Triangle, 0.055f, 0.09f, 0.22f, 0, 0, 0.3f, 0.5f, {0.002f, 0.06f, 0.5f, 0.05f}});
+}
+AudioClip PickupHealth(const char* name) {
+  return Arp(name, 22,
+             {{72, 76, 79}, W::Triangle, 0.075f, 0.12f, 0.26f, 2200, 0.4f, 0, 0.5f, {0.01f, 0.08f, 0.6f, 0.08f}});
+}
+AudioClip PickupAmmoPrimary(const char* name) {
+  return Arp(name, 23, {{74, 81}, W::Square, 0.06f, 0.045f, 0.06f, 3500, 0, 0, 0.25f, {0.001f, 0.03f, 0.3f, 0.01f}});
+}
+AudioClip PickupAmmoSecondary(const char* name) {
+  return Arp(name, 24, {{67, 71, 74}, W::Square, 0.06f, 0.045f, 0.06f, 2800, 0, 0, 0.4f, {0.001f, 0.03f, 0.3f, 0.01f}});
+}
+AudioClip PickupShield(const char* name) {
+  Synth s(0.46f, 25);
+  float at = 0;
+  for (int n : {81, 85, 88}) {
+    const float len = n == 88 ? 0.3f : 0.15f;
+    Tone t = Make(W::Sine, at, len, Note(n), 1.0f, {0.01f, 0.05f, 0.7f, 0.1f});
+    t.vibratoRate = 7;
+    t.vibratoDepth = 0.01f;
+    s.Add(t);
+    s.Add(Make(W::Triangle, at, len, Note(n - 12), 0.25f, {0.01f, 0.05f, 0.7f, 0.1f}));
+    at += 0.07f;
+  }
+  s.Normalize(0.5f);
+  return s.Build(name);
+}
+
+AudioClip PickupInvalid(const char* name) {
+  Synth s(0.17f, 26);
+  s.Add(Filtered(Swept(Make(W::Triangle, 0, 0.16f, 180, 1.0f, {0.003f, 0.1f, 0.3f, 0.05f}), 140), F::LowPass, 500));
+  s.Add(Make(W::Sine, 0, 0.16f, 90, 0.5f, {0.003f, 0.1f, 0.3f, 0.05f}));
+  s.Normalize(0.5f);
+  return s.Build(name);
+}
+
+// Filtered noise sweeping upwards.
+AudioClip Portal(const char* name) {
+  Synth s(1.1f, 27);
+  s.Add(Filtered(Make(W::Noise, 0, 1.1f, 0, 1.0f, {0.35f, 0.3f, 0.7f, 0.35f}), F::BandPass, 250, 6000, 4.0f));
+  s.Add(Filtered(Make(W::Noise, 0.1f, 1.0f, 0, 0.5f, {0.3f, 0.3f, 0.6f, 0.35f}), F::BandPass, 400, 9000, 6.0f));
+  s.Add(Swept(Make(W::Sine, 0, 1.1f, 220, 0.25f, {0.3f, 0, 1, 0.4f}), 880));
+  s.Normalize(0.6f);
+  return s.Build(name);
+}
+
+AudioClip ShieldHum(const char* name, std::uint32_t seed, bool rising) {
+  Synth s(0.6f, seed);
+  const float lo = rising ? 80 : 160, hi = rising ? 160 : 70;
+  Tone hum = Filtered(
+      Swept(Make(W::Saw, 0, 0.6f, lo, 1.0f, rising ? Adsr{0.08f, 0.1f, 0.8f, 0.2f} : Adsr{0.01f, 0.15f, 0.7f, 0.25f}),
+            hi),
+      F::LowPass, rising ? 300 : 2200, rising ? 2200 : 250, 1.5f);
+  hum.tremoloRate = rising ? 14 : 10;
+  hum.tremoloDepth = 0.3f;
+  s.Add(hum);
+  s.Add(Swept(Make(W::Sine, 0, 0.6f, lo * 2, 0.4f, hum.envelope), hi * 2));
+  s.Normalize(0.5f);
+  return s.Build(name);
+}
+AudioClip ShieldUp(const char* name) { return ShieldHum(name, 28, true); }
+AudioClip ShieldDown(const char* name) { return ShieldHum(name, 29, false); }
+
+AudioClip CountdownNumber(const char* name) {
+  Synth s(0.18f, 31);
+  s.Add(Make(W::Sine, 0, 0.18f, 880, 1.0f, {0.003f, 0.05f, 0.7f, 0.08f}));
+  s.Add(Make(W::Sine, 0, 0.18f, 1760, 0.15f, {0.003f, 0.05f, 0.7f, 0.08f}));
+  s.Normalize(0.5f);
+  return s.Build(name);
+}
+
+AudioClip CountdownGo(const char* name) {
+  Synth s(0.55f, 32);
+  s.Add(Make(W::Sine, 0, 0.55f, Note(88), 1.0f, {0.003f, 0.1f, 0.75f, 0.25f}));
+  s.Add(Make(W::Sine, 0, 0.55f, Note(100), 0.15f, {0.003f, 0.1f, 0.75f, 0.25f}));
+  s.Normalize(0.55f);
+  return s.Build(name);
+}
+
+AudioClip ButtonClick(const char* name) {
+  Synth s(0.035f, 33);
+  s.Add(Swept(Make(W::Sine, 0, 0.03f, 1100, 1.0f, {0.0005f, 0.025f, 0, 0.004f}), 600));
+  s.Add(Filtered(Make(W::Noise, 0, 0.008f, 0, 0.3f, {0.0005f, 0.006f, 0, 0.001f}), F::LowPass, 4000));
+  s.Normalize(0.35f);
+  return s.Build(name);
+}
+
+AudioClip ButtonRefuse(const char* name) {
+  Synth s(0.23f, 34);
+  for (float at : {0.0f, 0.13f}) {
+    s.Add(Filtered(Make(W::Square, at, 0.09f, Note(43), 1.0f, {0.004f, 0.02f, 0.8f, 0.02f}), F::LowPass, 900, 0, 1.0f));
+    s.Add(Filtered(Make(W::Saw, at, 0.09f, Note(43) * 1.01f, 0.5f, {0.004f, 0.02f, 0.8f, 0.02f}), F::LowPass, 900));
+  }
+  s.Normalize(0.45f);
+  return s.Build(name);
+}
+
+// Music: four bars over a chord loop, wrapped so every tail rings into the next lap.
+
+struct Chord {
+  int root;      // bass note
+  int tones[3];  // chord tones for pads and arpeggios
+};
+
+AudioClip MusicHighway(const char* name) {
+  constexpr float kBeat = 0.5f;  // 120 beats per minute, 4 bars of 4 = 8 s
+  const Chord bars[4] = {{45, {57, 60, 64}}, {41, {57, 60, 65}}, {48, {55, 60, 64}}, {43, {55, 59, 62}}};
+  Synth s(16 * kBeat, 41, true);
+  for (int bar = 0; bar < 4; ++bar) {
+    const Chord& c = bars[bar];
+    const float t0 = static_cast<float>(bar) * 4 * kBeat;
+    for (int k = 0; k < 8; ++k)  // bass in eighths, the octave on the third
+      s.Add(Filtered(Make(W::Saw, t0 + k * kBeat / 2, 0.22f, Note(c.root + (k % 4 == 2 ? 12 : 0)), 0.5f,
+                          {0.005f, 0.1f, 0.6f, 0.05f}),
+                     F::LowPass, 600, 0, 1.2f));
+    for (int tone : c.tones)  // pads overlap into the next bar, so chords change without a gap
+      s.Add(Make(W::Triangle, t0, 4 * kBeat + 0.5f, Note(tone), 0.12f, {0.4f, 0.5f, 0.7f, 0.6f}));
+    static constexpr int kArp[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    for (int k = 0; k < 16; ++k)
+      s.Add(Make(W::Triangle, t0 + k * kBeat / 4, 0.1f, Note(c.tones[kArp[k % 8]] + 12), 0.1f,
+                 {0.002f, 0.08f, 0.2f, 0.02f}));
+    for (int k = 0; k < 4; ++k) {
+      s.Add(Swept(Make(W::Sine, t0 + k * kBeat, 0.18f, 110, 0.5f, {0.001f, 0.15f, 0, 0.02f}), 45));
+      s.Add(Filtered(Make(W::Noise, t0 + (k + 0.5f) * kBeat, 0.04f, 0, 0.12f, {0.001f, 0.03f, 0, 0.005f}), F::HighPass,
+                     7000));
+    }
+  }
+  s.Normalize(0.28f);
+  return s.Build(name);
+}
+
+// Retro: a square arpeggio over the marching four-note bass of the classic formation games.
+AudioClip MusicInvaders(const char* name) {
+  constexpr float kBeat = 0.45f;  // 133 beats per minute, 4 bars of 4 = 7.2 s
+  const Chord bars[4] = {{38, {62, 65, 69}}, {46, {62, 65, 70}}, {48, {64, 67, 72}}, {45, {61, 64, 69}}};
+  static constexpr int kMarch[4] = {0, -2, -3, -5};
+  Synth s(16 * kBeat, 42, true);
+  for (int bar = 0; bar < 4; ++bar) {
+    const Chord& c = bars[bar];
+    const float t0 = static_cast<float>(bar) * 4 * kBeat;
+    for (int k = 0; k < 4; ++k) {
+      Tone bass =
+          Filtered(Make(W::Square, t0 + k * kBeat, 0.2f, Note(c.root + kMarch[k]), 0.45f, {0.002f, 0.12f, 0.3f, 0.04f}),
+                   F::LowPass, 700);
+      bass.duty = 0.25f;
+      s.Add(bass);
+    }
+    static constexpr int kArp[8] = {0, 1, 2, 1, 2, 0, 1, 2};
+    for (int k = 0; k < 16; ++k) {
+      Tone arp = Filtered(
+          Make(W::Square, t0 + k * kBeat / 4, 0.08f, Note(c.tones[kArp[k % 8]]), 0.09f, {0.001f, 0.05f, 0.3f, 0.02f}),
+          F::LowPass, 2500);
+      s.Add(arp);
+    }
+    for (int k = 0; k < 8; ++k)
+      s.Add(Filtered(Make(W::Noise, t0 + k * kBeat / 2, 0.03f, 0, k % 2 ? 0.06f : 0.1f, {0.001f, 0.02f, 0, 0.005f}),
+                     F::HighPass, 6000));
+  }
+  s.Normalize(0.28f);
+  return s.Build(name);
+}
+
+// Calm pads with a bell now and then.
+AudioClip MusicMenu(const char* name) {
+  constexpr float kBeat = 0.75f;  // 80 beats per minute, 4 bars of 4 = 12 s
+  const Chord bars[4] = {{41, {57, 60, 64}}, {45, {55, 60, 64}}, {38, {57, 60, 65}}, {46, {57, 62, 65}}};
+  Synth s(16 * kBeat, 43, true);
+  for (int bar = 0; bar < 4; ++bar) {
+    const Chord& c = bars[bar];
+    const float t0 = static_cast<float>(bar) * 4 * kBeat;
+    s.Add(Make(W::Sine, t0, 4.6f * kBeat, Note(c.root), 0.25f, {0.8f, 1.0f, 0.6f, 1.2f}));
+    for (int tone : c.tones) {
+      Tone pad = Make(W::Triangle, t0, 4.6f * kBeat, Note(tone), 0.1f, {1.0f, 0.8f, 0.7f, 1.2f});
+      pad.vibratoRate = 0.5f;
+      pad.vibratoDepth = 0.002f;
+      s.Add(pad);
+    }
+    s.Add(Make(W::Sine, t0 + 2 * kBeat, 1.4f, Note(c.tones[2] + 12), 0.08f, {0.002f, 1.2f, 0, 0.15f}));
+  }
+  s.Normalize(0.25f);
+  return s.Build(name);
+}
+
+struct Entry {
+  const char* name;
+  AudioClip (*build)(const char*);
+  const AudioClip* SoundSet::*field;
+};
+
+constexpr Entry kEntries[] = {
+    {sounds::kPrimaryShot, PrimaryShot, &SoundSet::primaryShot},
+    {sounds::kBeam, Beam, &SoundSet::beam},
+    {sounds::kSpecialShot, SpecialShot, &SoundSet::specialShot},
+    {sounds::kHit, Hit, &SoundSet::hit},
+    {sounds::kExplosion, Explosion, &SoundSet::explosion},
+    {sounds::kPickupDarkMatter, PickupDarkMatter, &SoundSet::pickupDarkMatter},
+    {sounds::kPickupHealth, PickupHealth, &SoundSet::pickupHealth},
+    {sounds::kPickupAmmoPrimary, PickupAmmoPrimary, &SoundSet::pickupAmmoPrimary},
+    {sounds::kPickupAmmoSecondary, PickupAmmoSecondary, &SoundSet::pickupAmmoSecondary},
+    {sounds::kPickupShield, PickupShield, &SoundSet::pickupShield},
+    {sounds::kPickupInvalid, PickupInvalid, &SoundSet::pickupInvalid},
+    {sounds::kPortal, Portal, &SoundSet::portal},
+    {sounds::kShieldUp, ShieldUp, &SoundSet::shieldUp},
+    {sounds::kShieldDown, ShieldDown, &SoundSet::shieldDown},
+    {sounds::kCountdownNumber, CountdownNumber, &SoundSet::countdownNumber},
+    {sounds::kCountdownGo, CountdownGo, &SoundSet::countdownGo},
+    {sounds::kButtonClick, ButtonClick, &SoundSet::buttonClick},
+    {sounds::kButtonRefuse, ButtonRefuse, &SoundSet::buttonRefuse},
+    {sounds::kMusicHighway, MusicHighway, &SoundSet::musicHighway},
+    {sounds::kMusicInvaders, MusicInvaders, &SoundSet::musicInvaders},
+    {sounds::kMusicMenu, MusicMenu, &SoundSet::musicMenu},
+};
+
+}  // namespace
+
+SoundSet BuildSounds(AudioLibrary& library) {
+  SoundSet set;
+  for (const Entry& e : kEntries) {
+    const AudioClip* clip = library.Find(e.name);
+    if (!clip) clip = library.Add(e.build(e.name));
+    set.*e.field = clip;
+  }
+  return set;
+}
+
+const SoundSet& Sounds() {
+  static const SoundSet set = BuildSounds(AudioLibrary::Shared());
+  return set;
+}
+
+}  // namespace starvane::content

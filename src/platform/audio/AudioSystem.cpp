@@ -1,0 +1,186 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+
+namespace starvane {
+namespace {
+
+bool SameId(ObjectId a, ObjectId b) { return a.index == b.index && a.generation == b.generation; }
+
+float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+}  // namespace
+
+AudioSystem* AudioSystem::Current() { return Engine::Exists() ? Engine::Get().GetSystem<AudioSystem>() : nullptr; }
+
+AudioVoiceId AudioSystem::Play(const AudioPlayRequest& request) {
+  RetireFinished();
+  ++requests_;
+  const float scale = std::isfinite(request.volumeScale) ? std::max(0.0f, request.volumeScale) : 0.0f;
+  AudioPlayRecord record;
+  record.clip = request.clip;
+  record.gain = Clamp01(Clamp01(request.volume) * scale);
+  record.pitch = std::isfinite(request.pitch) ? std::clamp(request.pitch, 0.25f, 4.0f) : 1.0f;
+  record.loop = request.loop;
+  record.oneShot = request.oneShot;
+  record.owner = request.owner;
+  record.clock = clock_;
+  record.frame = frame_;
+  if (!request.clip || request.clip->FrameCount() == 0) {
+    Record(record);
+    return {};
+  }
+
+  // A free slot, searched round-robin so a slot that just finished rests before reuse.
+  int slot = -1;
+  for (int k = 0; k < kMaxVoices; ++k) {
+    const int i = (nextSlot_ + k) % kMaxVoices;
+    if (!voices_[static_cast<std::size_t>(i)].active) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot < 0) {
+    double oldest = 0;
+    for (int i = 0; i < kMaxVoices; ++i) {
+      const AudioVoice& v = voices_[static_cast<std::size_t>(i)];
+      if (!v.loop && (slot < 0 || v.start < oldest)) {
+        slot = i;
+        oldest = v.start;
+      }
+    }
+    if (slot < 0) {
+      ++dropped_;
+      Record(record);
+      return {};
+    }
+    ++stolen_;
+    Release(slot, false);  // the backend's start replaces the channel
+  }
+  nextSlot_ = (slot + 1) % kMaxVoices;
+
+  AudioVoice& v = voices_[static_cast<std::size_t>(slot)];
+  v.clip = request.clip;
+  v.scale = scale;
+  v.gain = record.gain;
+  v.pitch = record.pitch;
+  v.loop = request.loop;
+  v.oneShot = request.oneShot;
+  v.active = true;
+  v.start = clock_;
+  v.end = clock_ + static_cast<double>(request.clip->FrameCount()) / request.clip->SampleRate() / v.pitch;
+  v.owner = request.owner;
+  ++v.generation;
+  record.started = true;
+  Record(record);
+  OnVoiceStarted(slot, v);
+  return {slot, v.generation};
+}
+
+void AudioSystem::Stop(AudioVoiceId voice) {
+  if (!voice.Valid() || voice.index >= kMaxVoices) return;
+  AudioVoice& v = voices_[static_cast<std::size_t>(voice.index)];
+  if (!v.active || v.generation != voice.generation) return;
+  v.active = false;
+  OnVoiceStopped(voice.index);
+}
+
+void AudioSystem::StopOwner(ObjectId owner) {
+  if (owner.generation == 0) return;
+  for (int i = 0; i < kMaxVoices; ++i) {
+    AudioVoice& v = voices_[static_cast<std::size_t>(i)];
+    if (v.active && SameId(v.owner, owner)) {
+      v.active = false;
+      OnVoiceStopped(i);
+    }
+  }
+}
+
+void AudioSystem::StopAll() {
+  for (int i = 0; i < kMaxVoices; ++i) {
+    AudioVoice& v = voices_[static_cast<std::size_t>(i)];
+    if (v.active) {
+      v.active = false;
+      OnVoiceStopped(i);
+    }
+  }
+}
+
+bool AudioSystem::IsPlaying(AudioVoiceId voice) const {
+  if (!voice.Valid() || voice.index >= kMaxVoices) return false;
+  const AudioVoice& v = voices_[static_cast<std::size_t>(voice.index)];
+  return v.generation == voice.generation && Sounding(v);
+}
+
+bool AudioSystem::IsOwnerPlaying(ObjectId owner) const {
+  if (owner.generation == 0) return false;
+  for (const AudioVoice& v : voices_)
+    if (SameId(v.owner, owner) && Sounding(v)) return true;
+  return false;
+}
+
+void AudioSystem::SetOwnerVolume(ObjectId owner, float volume) {
+  if (owner.generation == 0) return;
+  const float vol = Clamp01(volume);
+  for (int i = 0; i < kMaxVoices; ++i) {
+    AudioVoice& v = voices_[static_cast<std::size_t>(i)];
+    if (v.active && SameId(v.owner, owner)) {
+      v.gain = Clamp01(vol * v.scale);
+      OnVoiceGain(i, v.gain);
+    }
+  }
+}
+
+int AudioSystem::PlayingCount() const {
+  int n = 0;
+  for (const AudioVoice& v : voices_) n += Sounding(v) ? 1 : 0;
+  return n;
+}
+
+int AudioSystem::PlayingCount(const AudioClip* clip) const {
+  int n = 0;
+  for (const AudioVoice& v : voices_) n += (Sounding(v) && v.clip == clip) ? 1 : 0;
+  return n;
+}
+
+const AudioPlayRecord* AudioSystem::RecentPlay(std::size_t back) const {
+  if (back >= kLogSize || back >= requests_) return nullptr;
+  return &log_[static_cast<std::size_t>((requests_ - 1 - back) % kLogSize)];
+}
+
+void AudioSystem::Preload(const AudioLibrary& library) {
+  for (std::size_t i = 0; i < library.Size(); ++i) Preload(library.At(i));
+}
+
+void AudioSystem::BeginFrame(Engine& engine) {
+  clock_ += engine.UnscaledDeltaTime();
+  frame_ = engine.FrameCount();
+  RetireFinished();
+}
+
+void AudioSystem::RetireFinished() {
+  for (int i = 0; i < kMaxVoices; ++i) {
+    const AudioVoice& v = voices_[static_cast<std::size_t>(i)];
+    if (v.active && Ended(v)) Release(i, false);
+  }
+}
+
+void AudioSystem::Release(int index, bool tellBackend) {
+  AudioVoice& v = voices_[static_cast<std::size_t>(index)];
+  v.active = false;
+  if (tellBackend) OnVoiceStopped(index);
+  if (v.owner.generation == 0 || IsOwnerPlaying(v.owner)) return;
+  if (auto* source = dynamic_cast<AudioSource*>(ObjectRegistry::Resolve(v.owner))) source->FinishedPlaying();
+}
+
+void AudioSystem::Record(const AudioPlayRecord& record) {
+  log_[static_cast<std::size_t>((requests_ - 1) % kLogSize)] = record;
+}
+
+std::unique_ptr<AudioSystem> CreateHeadlessAudioSystem() { return std::make_unique<HeadlessAudioSystem>(); }
+
+}  // namespace starvane

@@ -1,0 +1,160 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Engine.h"
+
+namespace starvane {
+
+class AudioClip;
+class AudioLibrary;
+
+/// Handle of one voice; it reads as not playing once the voice ended or was reused.
+struct AudioVoiceId {
+  std::int32_t index = -1;       ///< voice slot, -1 for none
+  std::uint32_t generation = 0;  ///< slot generation when the voice started
+  /// Whether the handle names a voice at all.
+  bool Valid() const { return index >= 0; }
+};
+
+/// A request to play a clip.
+struct AudioPlayRequest {
+  const AudioClip* clip = nullptr;  ///< what to play; nothing plays without one
+  float volume = 1;                 ///< the source's volume, 0..1
+  float volumeScale = 1;            ///< one-shot scale on top of the volume, >= 0
+  float pitch = 1;                  ///< playback speed factor, clamped to [0.25, 4]
+  bool loop = false;                ///< repeat until stopped
+  bool oneShot = false;             ///< played with PlayOneShot (diagnostics)
+  ObjectId owner{};                 ///< the AudioSource asking, or the null id
+};
+
+/// One voice of the mixer as the model sees it.
+struct AudioVoice {
+  const AudioClip* clip = nullptr;  ///< playing clip
+  float gain = 1;                   ///< volume × scale, clamped to 0..1
+  float scale = 1;                  ///< one-shot scale kept for later volume changes
+  float pitch = 1;                  ///< playback speed factor
+  bool loop = false;                ///< repeats until stopped
+  bool oneShot = false;             ///< started by PlayOneShot
+  bool active = false;              ///< slot in use
+  double start = 0;                 ///< audio clock at start
+  double end = 0;                   ///< audio clock at the natural end (unused when looping)
+  ObjectId owner{};                 ///< the AudioSource, or the null id
+  std::uint32_t generation = 0;     ///< bumped each time the slot starts a voice
+};
+
+/// One play request as the system received it (kept in a ring for tests and diagnostics).
+struct AudioPlayRecord {
+  const AudioClip* clip = nullptr;  ///< requested clip (may be null)
+  float gain = 0;                   ///< effective gain
+  float pitch = 1;                  ///< effective pitch
+  bool loop = false;                ///< looped
+  bool oneShot = false;             ///< through PlayOneShot
+  bool started = false;             ///< a voice took it (false: no clip, empty clip or no free voice)
+  ObjectId owner{};                 ///< the asking source
+  double clock = 0;                 ///< audio clock of the request
+  std::uint64_t frame = 0;          ///< engine frame of the request
+};
+
+/// The mixer model every backend shares: a fixed table of voices, an audio clock and a ring of the
+/// latest play requests. It runs on real (unscaled) frame time, so sounds finish while the game is
+/// paused at time scale 0, as they do on a device. Backends override the protected hooks to make
+/// sound; the model itself plays nothing. Nothing here allocates after construction.
+class AudioSystem : public EngineSystem {
+ public:
+  /// Voices (mixer channels) playing at once.
+  static constexpr int kMaxVoices = 32;
+  /// Play requests kept in the ring.
+  static constexpr std::size_t kLogSize = 64;
+
+  /// A model with every voice free and the clock at 0.
+  AudioSystem() = default;
+  /// Backends close their device here.
+  ~AudioSystem() override = default;
+
+  /// The audio system of the current engine, or nullptr.
+  static AudioSystem* Current();
+
+  /// Starts a voice; when every voice is busy the oldest one that does not loop is taken over,
+  /// and when all loop the request is dropped (invalid handle).
+  AudioVoiceId Play(const AudioPlayRequest& request);
+  /// Stops one voice early.
+  void Stop(AudioVoiceId voice);
+  /// Stops every voice of one source.
+  void StopOwner(ObjectId owner);
+  /// Stops every voice.
+  void StopAll();
+  /// Whether the voice is still sounding.
+  bool IsPlaying(AudioVoiceId voice) const;
+  /// Whether any voice of the source is still sounding.
+  bool IsOwnerPlaying(ObjectId owner) const;
+  /// Sets the volume of every voice of a source (each keeps its one-shot scale).
+  void SetOwnerVolume(ObjectId owner, float volume);
+  /// Voices sounding now.
+  int PlayingCount() const;
+  /// Voices sounding `clip` now.
+  int PlayingCount(const AudioClip* clip) const;
+  /// The voice in a slot (for backends and tests).
+  const AudioVoice& Voice(int index) const { return voices_[static_cast<std::size_t>(index)]; }
+
+  /// Seconds of real frame time since the system started.
+  double Clock() const { return clock_; }
+  /// Play requests received so far, including dropped ones.
+  std::uint64_t PlayRequestCount() const { return requests_; }
+  /// Requests that found no voice.
+  std::uint64_t DroppedCount() const { return dropped_; }
+  /// Voices taken over while still sounding.
+  std::uint64_t StolenCount() const { return stolen_; }
+  /// The `back`-th latest request (0 = latest), or nullptr when not kept.
+  const AudioPlayRecord* RecentPlay(std::size_t back = 0) const;
+
+  /// Called by AudioListener when the global volume changes.
+  void ListenerVolumeChanged(float volume) { OnListenerVolume(volume); }
+  /// Whether real output reaches a device.
+  virtual bool HasDevice() const { return false; }
+  /// Prepares a clip for playing (backends convert it once); the model needs nothing.
+  virtual void Preload(const AudioClip&) {}
+  /// Prepares every clip of a library.
+  void Preload(const AudioLibrary& library);
+
+  /// Advances the audio clock by the frame's real time and retires finished voices.
+  void BeginFrame(Engine& engine) override;
+
+ protected:
+  /// A voice began in slot `index` (replacing whatever the slot played).
+  virtual void OnVoiceStarted(int, const AudioVoice&) {}
+  /// A voice was stopped before its natural end.
+  virtual void OnVoiceStopped(int) {}
+  /// A voice's gain changed.
+  virtual void OnVoiceGain(int, float) {}
+  /// The listener volume changed (0..1).
+  virtual void OnListenerVolume(float) {}
+
+ private:
+  // Frame times arrive as floats: allow under a sample of rounding at the end of a clip.
+  static constexpr double kEndSlack = 1e-5;
+  bool Ended(const AudioVoice& v) const { return !v.loop && clock_ + kEndSlack >= v.end; }
+  bool Sounding(const AudioVoice& v) const { return v.active && !Ended(v); }
+  void RetireFinished();
+  void Release(int index, bool tellBackend);  // frees a slot; tells its source when it went quiet
+  void Record(const AudioPlayRecord& record);
+
+  std::array<AudioVoice, kMaxVoices> voices_{};
+  std::array<AudioPlayRecord, kLogSize> log_{};
+  double clock_ = 0;
+  std::uint64_t frame_ = 0;
+  std::uint64_t requests_ = 0;
+  std::uint64_t dropped_ = 0;
+  std::uint64_t stolen_ = 0;
+  int nextSlot_ = 0;
+};
+
+/// The headless backend: the full model, no output.
+class HeadlessAudioSystem final : public AudioSystem {};
+
+/// A headless audio system for the engine's system list.
+std::unique_ptr<AudioSystem> CreateHeadlessAudioSystem();
+
+}  // namespace starvane
