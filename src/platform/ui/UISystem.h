@@ -171,9 +171,10 @@ struct UI {
   static GameObject* RaycastAt(glm::vec2 screen);
   /// An object by path from a root of the active or persistent scene ("Canvas/Panel/Play").
   static GameObject* Find(std::string_view path);
-  /// Queues a tap at the centre of the element at `path` through the normal routing (it lands two
-  /// frames later). False, and nothing queued, when the element is not on screen; false, with
-  /// the tap queued all the same, when the tap would not reach a usable widget of that element.
+  /// Queues a tap at the centre of the element at `path` through the normal routing: the finger
+  /// goes down in the next frame and lifts (the click) in the one after. False, and nothing
+  /// queued, when the element is not on screen; false, with the tap queued all the same, when the
+  /// tap would not reach a usable widget of that element.
   static bool Click(std::string_view path);
   /// Clicks the button (or focuses the field) at `path` at once, without the pointer; false when
   /// there is none or it is not usable.
