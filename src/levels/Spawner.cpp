@@ -1,0 +1,371 @@
+#include "levels/Spawner.h"
+
+#include <algorithm>
+
+#include "flow/Environment.h"
+#include "flow/EnvironmentEnemy.h"
+#include "platform/physics/Physics.h"
+#include "progress/ScoreManager.h"
+#include "ships/Collectable.h"
+#include "ships/EnemyEntity.h"
+#include "ships/FriendlyEntity.h"
+#include "ships/GameSession.h"
+#include "ships/HighwayBoss.h"
+#include "ships/SpawnedObject.h"
+
+namespace starvane {
+namespace {
+
+constexpr float kLanes[5] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
+
+// Templates are dormant, so their components are looked up including inactive ones.
+template <class T>
+T* OnTemplate(const GameObject* tpl) {
+  return tpl ? tpl->GetComponentInChildren<T>(true) : nullptr;
+}
+
+bool IsDescendantOrSelf(const GameObject* candidate, const GameObject* root) {
+  for (const Transform* t = &candidate->GetTransform(); t; t = t->Parent())
+    if (t->GetGameObject() == root) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Engine steps and subscriptions
+
+void Spawner::Awake() {
+  Engine::Get().SetTargetFrameRate(60);
+  instance = this;
+  overlaps_.reserve(16);
+  if (session::Highway())
+    if (FriendlyEntity* f = Engine::Get().FindObjectOfType<FriendlyEntity>()) _player = f->GetGameObject();
+}
+
+void Spawner::OnEnable() {
+  EnemyEntity::onShipDestroyedE.Join<&Spawner::SetBattleStatus>(this);
+  GameControl::onShipSpawned.Join<&Spawner::SetPlayer>(this);
+  Entity::onDestroyedE.Join<&Spawner::BossDestroyed>(this);
+}
+
+void Spawner::OnDisable() {
+  EnemyEntity::onShipDestroyedE.Leave<&Spawner::SetBattleStatus>(this);
+  GameControl::onShipSpawned.Leave<&Spawner::SetPlayer>(this);
+  Entity::onDestroyedE.Leave<&Spawner::BossDestroyed>(this);
+}
+
+void Spawner::Start() {
+  switch (session::Type()) {
+    case GameControl::GameType::Highway:
+      if (FriendlyEntity* f = Engine::Get().FindObjectOfType<FriendlyEntity>()) _player = f->GetGameObject();
+      ConfigureLaneSpawns();
+      break;
+    case GameControl::GameType::Invaders:
+      // The Invaders layout (blockades, formation, bonus enemy) is built with the Invaders mode.
+      break;
+    default:
+      break;
+  }
+}
+
+void Spawner::SetPlayer(FriendlyEntity* entity) {
+  if (!_player && entity) _player = entity->GetGameObject();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clearing the lanes
+
+void Spawner::DestroyAllObjects() {
+  Spawner* s = instance;
+  if (!s) return;
+  IterateAndDestroyObjects(s->_spawnedEnemies.Get());
+  IterateAndDestroyObjects(s->_spawnedCollectables.Get());
+  IterateAndDestroyObjects(s->_spawnedPortal.Get());
+}
+
+void Spawner::IterateAndDestroyObjects(GameObject* parent) {
+  if (!parent) return;
+  // Collected first: handing a copy back changes the active set being walked.
+  static std::vector<SpawnedObject*> found;
+  found.clear();
+  parent->GetComponentsInChildren<SpawnedObject>(found);
+  for (SpawnedObject* o : found) ObjectPoolManager::Unspawn(o->GetGameObject());
+  found.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choices
+
+float Spawner::GetNewPercentageValue(float value) const {
+  const float a = percentageIncreaseInSpawn * static_cast<float>(session::Level()) * value / 100.0f;
+  const float b = percentageIncreaseInSpawnMaximumThreshold * value / 100.0f;
+  return value - std::min(a, b);
+}
+
+GameObject* Spawner::GetObjectForLevel(const std::vector<Ref<GameObject>>& objs) const {
+  const float level = static_cast<float>(session::Level());
+  auto fits = [level](const GameObject* tpl) {
+    const EnemyEntity* e = tpl ? tpl->GetComponent<EnemyEntity>() : nullptr;
+    return e && e->_minimumLevelToSpawn <= level;
+  };
+  // Drawing until a template fits would never end when none does.
+  if (std::none_of(objs.begin(), objs.end(), [&](const Ref<GameObject>& r) { return fits(r.Get()); })) return nullptr;
+  const int n = static_cast<int>(objs.size());
+  for (;;) {
+    GameObject* tpl = objs[static_cast<std::size_t>(Random::Range(0, n))].Get();
+    if (fits(tpl)) return tpl;
+  }
+}
+
+GameObject* Spawner::RandomCollectable(const std::vector<Ref<GameObject>>& objs) const {
+  if (objs.empty()) return nullptr;
+  const float r = Random::Range(0.0f, 1.0f);
+  // At most a handful of templates: count first, then pick the k-th candidate, without a list.
+  int count = 0;
+  for (const Ref<GameObject>& o : objs) {
+    const Collectable* c = OnTemplate<Collectable>(o.Get());
+    if (c && c->_chanceOfSpawning > r) ++count;
+  }
+  if (count == 0) return objs.front().Get();
+  int k = Random::Range(0, count);
+  for (const Ref<GameObject>& o : objs) {
+    const Collectable* c = OnTemplate<Collectable>(o.Get());
+    if (c && c->_chanceOfSpawning > r && k-- == 0) return o.Get();
+  }
+  return objs.front().Get();
+}
+
+bool Spawner::CompatibleWithEnvironment(const GameObject* tpl) const {
+  const Environment* env = Environment::instance;
+  const EnvironmentScene* active = env ? env->_activeEnvironmentScene.Get() : nullptr;
+  // Without an environment shown there is nothing to be compatible with; a hazard that lists no
+  // environments is not restricted to any.
+  if (!active) return true;
+  const EnvironmentEnemy* ee = tpl ? tpl->GetComponent<EnvironmentEnemy>() : nullptr;
+  if (!ee) return true;
+  for (const Ref<EnvironmentScene>& s : ee->_compatibleEnvironments)
+    if (s.Get() == active) return true;
+  return false;
+}
+
+bool Spawner::AnyObstacleFits(const std::vector<Ref<GameObject>>& objs) const {
+  const float level = static_cast<float>(session::Level());
+  for (const Ref<GameObject>& r : objs) {
+    const GameObject* tpl = r.Get();
+    const EnemyEntity* e = tpl ? tpl->GetComponent<EnemyEntity>() : nullptr;
+    if (e && e->_minimumLevelToSpawn <= level && CompatibleWithEnvironment(tpl)) return true;
+  }
+  return false;
+}
+
+GameObject* Spawner::GetBossTemplate() const {
+  const EnvironmentScene* scene = Engine::Get().FindObjectOfType<EnvironmentScene>();
+  return scene ? scene->_boss.Get() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+bool Spawner::InPlay() const { return session::PlayingOrTutorial(); }
+
+float Spawner::PlayerZ() const {
+  const GameObject* p = _player.Get();
+  return p ? p->GetTransform().Position().z : 0.0f;
+}
+
+GameObject* Spawner::Place(const GameObject* tpl, const glm::vec3& position, GameObject* parent) {
+  if (!tpl) return nullptr;
+  GameObject* copy = ObjectPoolManager::Spawn(tpl, position, tpl->GetTransform().Rotation());
+  if (copy && parent) copy->GetTransform().SetParent(&parent->GetTransform(), true);
+  return copy;
+}
+
+GameObject* Spawner::PlaceShip(const GameObject* tpl, const glm::vec3& position, GameObject* parent) {
+  GameObject* copy = tpl ? ObjectPoolManager::Spawn(tpl, position, tpl->GetTransform().Rotation()) : nullptr;
+  if (!copy) return nullptr;
+  if (EnemyEntity* body = copy->GetComponentInChildren<EnemyEntity>()) body->SetEntityType(copy->GetComponent<EnemyEntity>());
+  if (parent) copy->GetTransform().SetParent(&parent->GetTransform(), true);
+  return copy;
+}
+
+void Spawner::CheckDistance(GameObject* obj) {
+  if (!obj) return;
+  Transform& t = obj->GetTransform();
+  const glm::vec3 p = t.Position();
+  Physics::OverlapSphere(p, _aoeRadius, overlaps_);
+  // The placed object's own colliders always overlap it; only something else is a reason to move.
+  const bool crowded = std::any_of(overlaps_.begin(), overlaps_.end(), [obj](const Collider* c) {
+    return !IsDescendantOrSelf(c->GetGameObject(), obj);
+  });
+  overlaps_.clear();
+  if (crowded) t.SetPosition(glm::vec3(p.x, 0.0f, p.z + 2.0f));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Highway routines
+
+void Spawner::ConfigureLaneSpawns() {
+  if (!EnemyObjects.empty())
+    StartRoutine(SpawnDifferences(nullptr, &EnemyObjects, _spawnedEnemies, GetNewPercentageValue(enemyTimeMin),
+                                  GetNewPercentageValue(enemyTimeMax), SpawnIdentifier::Enemy));
+  if (!CollectableObjects.empty())
+    StartRoutine(SpawnCollectable(nullptr, &CollectableObjects, _spawnedCollectables, collectableTimeMin,
+                                  collectableTimeMax, SpawnIdentifier::Collectable));
+  if (!PortalObjects.empty())
+    StartRoutine(SpawnPortal(nullptr, &PortalObjects, _spawnedPortal, portalTimeMin, portalTimeMax,
+                             SpawnIdentifier::Portal));
+  if (!EnemyShipObjects.empty())
+    StartRoutine(SpawnEnemy(nullptr, &EnemyShipObjects, _spawnedEnemies, enemyShipTimeMin, enemyShipTimeMax,
+                            SpawnIdentifier::Enemy));
+  // Bosses belong to real runs, not to the lanes tutorial.
+  if (!session::In(GameState::Tutorial)) StartRoutine(SpawnBoss(_bossSpawnTime));
+}
+
+Routine Spawner::SpawnDifferences(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs,
+                                  Ref<GameObject> _parent, float _min, float _max, SpawnIdentifier _id) {
+  if (InPlay()) {
+    _obj = GetObjectForLevel(*_objs);
+    GameObject* tpl = _obj.Get();
+    if (tpl && !CompatibleWithEnvironment(tpl) && AnyObstacleFits(*_objs)) {
+      // Drawn again in this same frame by a fresh instance.
+      StartRoutine(SpawnDifferences(_obj, _objs, _parent, _min, _max, _id));
+      co_return;
+    }
+    if (tpl && CompatibleWithEnvironment(tpl) && _player && !_bossBattle && !_enemySpawned) {
+      const bool large = [&] {
+        const SpawnedObject* so = tpl->GetComponent<SpawnedObject>();
+        return so && so->_largeObj;
+      }();
+      const float z = PlayerZ() + 10.0f;
+      bool laneLeftEmpty = false;
+      for (int i = 0; i < 5; ++i) {
+        const int coin = Random::Range(0, 2);
+        if (i == 4 && !laneLeftEmpty) break;
+        if (coin == 0 || _spawnedBigObj) {
+          laneLeftEmpty = true;
+          continue;
+        }
+        Place(tpl, glm::vec3(kLanes[i], 0.0f, z), _parent.Get());
+        if (large) _spawnedBigObj = true;
+      }
+    }
+  }
+  co_await WaitForSeconds(Random::Range(_min, _max));
+  _spawnedBigObj = false;
+  StartRoutine(SpawnDifferences(_obj, _objs, _parent, _min, _max, _id));
+}
+
+Routine Spawner::SpawnCollectable(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs,
+                                  Ref<GameObject> _parent, float _min, float _max, SpawnIdentifier _id) {
+  if (InPlay()) {
+    _obj = RandomCollectable(*_objs);
+    if (GameObject* tpl = _obj.Get(); tpl && _player && !_bossBattle && !_enemySpawned) {
+      const float z = PlayerZ() + 10.0f;
+      int placed = 0;
+      for (int i = 0; i < 5 && placed < 2; ++i) {
+        if (Random::Range(0, 2) != 1) continue;
+        CheckDistance(Place(tpl, glm::vec3(kLanes[i], 0.0f, z), _parent.Get()));
+        ++placed;
+      }
+    }
+  }
+  co_await WaitForSeconds(Random::Range(_min, _max));
+  StartRoutine(SpawnCollectable(_obj, _objs, _parent, _min, _max, _id));
+}
+
+Routine Spawner::SpawnPortal(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs, Ref<GameObject> _parent,
+                             float _min, float _max, SpawnIdentifier _id) {
+  co_await WaitForSeconds(Random::Range(_min, _max));
+  if (InPlay()) {
+    _obj = (*_objs)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_objs->size())))];
+    while (_bossBattle || _enemySpawned) co_await NextFrame();
+    co_await WaitForSeconds(1.5f);
+    const int lane = Random::Range(0, 5);
+    if (_player) Place(_obj.Get(), glm::vec3(kLanes[lane], 0.0f, PlayerZ() + 7.5f), _parent.Get());
+  }
+  StartRoutine(SpawnPortal(_obj, _objs, _parent, _min, _max, _id));
+}
+
+bool Spawner::EnemyShipLeftPlay() const {
+  // Set at placement: a ship handed back to the pool or destroyed without dying must not hold
+  // the lanes (and the win) for the rest of the run.
+  if (!_spawnedEnemyShip.RawId().generation) return false;
+  const EnemyEntity* ship = _spawnedEnemyShip.Get();
+  return !ship || !ship->GetGameObject()->IsActiveInHierarchy();
+}
+
+Routine Spawner::SpawnEnemy(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs, Ref<GameObject> _parent,
+                            float _min, float _max, SpawnIdentifier _id) {
+  while (_enemySpawned) {
+    if (EnemyShipLeftPlay()) {
+      _enemySpawned = false;
+      break;
+    }
+    co_await WaitForSeconds(Time::DeltaTime());
+  }
+  co_await WaitForSeconds(Random::Range(_min, _max));
+  if (InPlay()) {
+    _enemySpawned = true;
+    _spawnedEnemyShip.Reset();
+    onEnemySpawningE.Raise(kEnemyWarning);
+    co_await WaitForSeconds(3.0f);
+    if (session::Is(GameControl::GameType::Tutorial))
+      _obj = (*_objs)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_objs->size())))];
+    else
+      _obj = GetObjectForLevel(*_objs);
+    GameObject* ship = _player ? PlaceShip(_obj.Get(), glm::vec3(0.0f, 1.0f, PlayerZ() + 12.5f), _parent.Get())
+                               : nullptr;
+    EnemyEntity* body = ship ? ship->GetComponentInChildren<EnemyEntity>() : nullptr;
+    if (body) {
+      _spawnedEnemyShip = body;
+      onEnemySpawnedE.Raise(body);
+      CheckDistance(ship);
+    } else {
+      // Nothing could be placed (no player, no template for this level): the warning was empty.
+      _enemySpawned = false;
+    }
+  }
+  StartRoutine(SpawnEnemy(_obj, _objs, _parent, _min, _max, _id));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boss encounter
+
+Routine Spawner::SpawnBoss(float _time) {
+  co_await WaitForSeconds(_time);
+  // A battle begins in play, with the player known and no enemy ship announced or alive.
+  co_await WaitUntil([this] { return InPlay() && _player && !_enemySpawned; });
+  if (GameObject* tpl = GetBossTemplate()) {
+    GameObject* copy = PlaceShip(tpl, glm::vec3(0.0f, 0.0f, PlayerZ() + 300.0f), _spawnedEnemies.Get());
+    if (EnemyEntity* boss = copy ? copy->GetComponentInChildren<EnemyEntity>() : nullptr) {
+      _bossBattle = true;
+      _spawnedBoss = boss;
+      onEnemySpawningE.Raise(kBossWarning);
+      onEnemySpawnedE.Raise(boss);
+      co_await WaitUntil([this] {
+        const EnemyEntity* b = _spawnedBoss.Get();
+        return !_bossBattle || !b || !b->GetGameObject()->IsActiveInHierarchy();
+      });
+      _bossBattle = false;
+      _spawnedBoss.Reset();
+    }
+  }
+  StartRoutine(SpawnBoss(_time));
+}
+
+EnemyEntity* Spawner::GetActiveBoss() const { return _spawnedBoss.Get(); }
+
+void Spawner::BossDestroyed(Entity* entity) {
+  EnemyEntity* boss = _spawnedBoss.Get();
+  if (!boss || entity != boss) return;
+  _bossBattle = false;
+  // A wreck hit again before it is removed dies again: it pays once.
+  _spawnedBoss.Reset();
+  // Only a boss shot down pays; one that blew itself up gives nothing.
+  if (boss->_currentHealth <= 0)
+    if (const HighwayBoss* hb = boss->GetGameObject()->GetComponentInParent<HighwayBoss>())
+      ScoreManager::ApplyCoins(hb->GetReward());
+}
+
+}  // namespace starvane

@@ -1,0 +1,161 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+#include "platform/core/StaticState.h"
+
+namespace starvane {
+
+class Collider;
+class Entity;
+class EnemyEntity;
+class FriendlyEntity;
+
+/// The level generator of a game scene. In Highway runs four self-restarting timed routines place
+/// obstacle waves, collectable waves, portals and announced enemy ships ahead of the player, and a
+/// fifth brings the environment's boss now and then. Every copy comes from the object pool.
+class Spawner final : public Component {
+  STARVANE_COMPONENT(Spawner)
+
+ public:
+  /// Tag a timed routine carries and hands to its successor.
+  enum class SpawnIdentifier : std::int32_t { Enemy = 0, Environment = 1, Collectable = 2, Portal = 3 };
+
+  /// The spawner of the running scene.
+  static inline Resettable<Spawner*> instance{nullptr};
+
+  /// Parent of obstacles and enemy ships (Highway) and of the formation (Invaders).
+  Ref<GameObject> _spawnedEnemies;
+  /// Parent of collectables.
+  Ref<GameObject> _spawnedCollectables;
+  /// Parent of Invaders blockades.
+  Ref<GameObject> _spawnedEnvironments;
+  /// Parent of portals.
+  Ref<GameObject> _spawnedPortal;
+  /// Parent of the Invaders bonus enemy and its portal.
+  Ref<GameObject> _spawnedBonusEnemy;
+  /// The player's ship (its transform).
+  Ref<GameObject> _player;
+  /// Percent by which the obstacle interval shrinks per game level.
+  float percentageIncreaseInSpawn = 2.5f;
+  /// Cap, in percent, of that shrinking.
+  float percentageIncreaseInSpawnMaximumThreshold = 25;
+  /// While true, obstacle waves, collectable waves and portals place nothing.
+  bool _bossBattle = false;
+
+ private:
+  float _bossSpawnTime = 20;
+
+ public:
+  /// Invaders formation fill threshold.
+  float _enemyInvaderSpawnChance = 0.1f;
+  /// Farthest formation row z.
+  float _maxEnemyInvaderDistance = 3.5f;
+  /// Nearest formation row z.
+  float _minEnemyInvaderDistance = 1.5f;
+  /// Blockade row z.
+  float _blockadeInvaderDistance = 0.5f;
+  /// An enemy ship is announced or alive on the Highway.
+  bool _enemySpawned = false;
+  /// Raised right after a Highway enemy ship (or a boss) is placed, with its ship body.
+  static inline Event<EnemyEntity*> onEnemySpawnedE;
+  /// Raised when a Highway enemy ship (or a boss) is announced, with the warning text.
+  static inline Event<const std::string&> onEnemySpawningE;
+
+ private:
+  bool _spawnedBigObj = false;
+  float _aoeRadius = 1;
+
+ public:
+  /// Obstacle templates.
+  std::vector<Ref<GameObject>> EnemyObjects;
+  float enemyTimeMin = 0.7f;
+  float enemyTimeMax = 2;
+  /// Collectable templates.
+  std::vector<Ref<GameObject>> CollectableObjects;
+  float collectableTimeMin = 0.7f;
+  float collectableTimeMax = 2;
+  /// Portal templates.
+  std::vector<Ref<GameObject>> PortalObjects;
+  float portalTimeMin = 0.7f;
+  float portalTimeMax = 2;
+  /// Enemy ship templates.
+  std::vector<Ref<GameObject>> EnemyShipObjects;
+  float enemyShipTimeMin = 0.7f;
+  float enemyShipTimeMax = 2;
+  /// Invaders bonus enemy templates.
+  std::vector<Ref<GameObject>> BonusEnemyShipObjects;
+  float bonusEnemyShipTimeMin = 10;
+  float bonusEnemyShipTimeMax = 30;
+  /// Invaders blockade templates.
+  std::vector<Ref<GameObject>> BlockadeObjects;
+
+  /// Text of the enemy ship warning.
+  static inline const std::string kEnemyWarning = "Enemy Ship Incoming!";
+  /// Text of the boss warning.
+  static inline const std::string kBossWarning = "Boss Incoming!";
+
+  /// Hands every lane object (a SpawnedObject under the enemy, collectable and portal parents) back
+  /// to the pool.
+  static void DestroyAllObjects();
+  /// `_enemySpawned` = false (an enemy ship was destroyed).
+  void SetBattleStatus() { _enemySpawned = false; }
+  /// Takes the run's ship as the player while none is set.
+  void SetPlayer(FriendlyEntity* entity);
+  /// `value` shortened by the level scaling of the obstacle interval.
+  float GetNewPercentageValue(float value) const;
+  /// Starts the Highway routines whose template arrays are not empty.
+  void ConfigureLaneSpawns();
+  /// A random template whose root EnemyEntity allows the current level; null when none does.
+  GameObject* GetObjectForLevel(const std::vector<Ref<GameObject>>& objs) const;
+  /// A collectable template chosen by the templates' spawn chances.
+  GameObject* RandomCollectable(const std::vector<Ref<GameObject>>& objs) const;
+  /// Pushes a placed object 2 units ahead (and to height 0) when something else overlaps it.
+  void CheckDistance(GameObject* obj);
+  /// The boss of the environment shown now (first active EnvironmentScene), or null.
+  GameObject* GetBossTemplate() const;
+  /// The boss of the battle under way, if any.
+  EnemyEntity* GetActiveBoss() const;
+
+  /// Obstacle waves (one cycle).
+  Routine SpawnDifferences(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs, Ref<GameObject> _parent,
+                           float _min, float _max, SpawnIdentifier _id);
+  /// Collectable waves (one cycle).
+  Routine SpawnCollectable(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs, Ref<GameObject> _parent,
+                           float _min, float _max, SpawnIdentifier _id);
+  /// Portals (one cycle).
+  Routine SpawnPortal(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs, Ref<GameObject> _parent,
+                      float _min, float _max, SpawnIdentifier _id);
+  /// Announced enemy ships (one cycle).
+  Routine SpawnEnemy(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs, Ref<GameObject> _parent,
+                     float _min, float _max, SpawnIdentifier _id);
+  /// Boss encounters (one cycle): waits `_time`, then a battle once the lanes are free of enemy ships.
+  Routine SpawnBoss(float _time);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+ private:
+  static void IterateAndDestroyObjects(GameObject* parent);
+  bool InPlay() const;
+  bool CompatibleWithEnvironment(const GameObject* tpl) const;
+  bool AnyObstacleFits(const std::vector<Ref<GameObject>>& objs) const;
+  float PlayerZ() const;
+  GameObject* Place(const GameObject* tpl, const glm::vec3& position, GameObject* parent);
+  GameObject* PlaceShip(const GameObject* tpl, const glm::vec3& position, GameObject* parent);
+  bool EnemyShipLeftPlay() const;
+  void BossDestroyed(Entity* entity);
+
+  Ref<EnemyEntity> _spawnedEnemyShip;  // the ship placed by the current announcement
+  Ref<EnemyEntity> _spawnedBoss;
+  std::vector<Collider*> overlaps_;  // scratch of CheckDistance, kept for its capacity
+};
+
+}  // namespace starvane
