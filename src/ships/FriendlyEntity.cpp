@@ -1,5 +1,6 @@
 #include "ships/FriendlyEntity.h"
 
+#include "flow/Environment.h"
 #include "input/ControlManager.h"
 #include "platform/physics/Physics.h"
 #include "progress/ScoreManager.h"
@@ -28,9 +29,15 @@ void FriendlyEntity::Start() {
   }
 }
 
-void FriendlyEntity::OnEnable() { onDestroyedE.Join<&FriendlyEntity::ConfirmEnemyShip>(this); }
+void FriendlyEntity::OnEnable() {
+  Environment::_EnvironmentChanged.Join<&FriendlyEntity::ResetDistanceTravelled>(this);
+  onDestroyedE.Join<&FriendlyEntity::ConfirmEnemyShip>(this);
+}
 
-void FriendlyEntity::OnDisable() { onDestroyedE.Leave<&FriendlyEntity::ConfirmEnemyShip>(this); }
+void FriendlyEntity::OnDisable() {
+  Environment::_EnvironmentChanged.Leave<&FriendlyEntity::ResetDistanceTravelled>(this);
+  onDestroyedE.Leave<&FriendlyEntity::ConfirmEnemyShip>(this);
+}
 
 void FriendlyEntity::Update() {
   if (!session::PlayingOrTutorial()) return;

@@ -54,8 +54,17 @@ void ShootObject::FixedUpdate() {
   if (!_shot || _localisedSpawn || GetGameObject()->IsDestroying()) return;
   float step = _shootSpeed * Time::FixedDeltaTime();
   if (session::Invaders()) step /= 2.5f;
-  thisT->Translate(thisT->Forward() * step);
-  if (thisT->Position().y >= 0.5f) Remove();
+  float height;
+  if (!thisT->Parent()) {
+    // A free shot's local pose is its world pose: no matrix to rebuild.
+    const glm::vec3 p = thisT->LocalPosition() + thisT->LocalRotation() * glm::vec3(0, 0, step);
+    thisT->SetLocalPosition(p);
+    height = p.y;
+  } else {
+    thisT->Translate(thisT->Forward() * step);
+    height = thisT->Position().y;
+  }
+  if (height >= 0.5f) Remove();
 }
 
 Entity* ShootObject::Passes(Collider& c) const {

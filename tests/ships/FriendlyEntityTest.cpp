@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "flow/Environment.h"
 #include "ships/CombatFixture.h"
 
 using namespace starvane;
@@ -125,9 +126,14 @@ TEST_F(FriendlyEntityTest, EachDistanceAwardCountsFromWhereTheLastOneWasGiven) {
   EXPECT_EQ(awardSteps, (std::vector<int>{4, 8, 12})) << "at z 1.2, 2.4, 3.6";
   EXPECT_NEAR(ship->_distance, 3.6f, 1e-4);
   EXPECT_FLOAT_EQ(ScoreManager::_score, 3);
+  Environment::_EnvironmentChanged.Raise();  // a portal switched the scenery
+  EXPECT_FLOAT_EQ(ship->_distance, 0);
+  world.Frames(1);
+  EXPECT_EQ(awards, 4) << "the count restarts: one award at once";
+  EXPECT_NEAR(ship->_distance, 3.9f, 1e-4);
   GameStateManager::GameState = GameState::Dead;
   world.Frames(10);
-  EXPECT_EQ(awards, 3) << "a ship that no longer flies earns nothing";
+  EXPECT_EQ(awards, 4) << "a ship that no longer flies earns nothing";
   ScoreManager::_ScoreChanged.Leave(onScore);
 }
 
