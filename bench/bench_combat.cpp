@@ -146,8 +146,8 @@ void CombatFrame(benchmark::State& state, int interval) {
   state.counters["combat_us_per_frame"] = us / static_cast<double>(frames);
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["shots_in_flight"] = static_cast<double>(inFlight);
-  if (const PhysicsWorld* w = engine.GetSystem<PhysicsWorld>())
-    state.counters["broadphase_pairs"] = static_cast<double>(w->LastStepStats().broadphasePairs);
+  if (const PhysicsWorld* world = engine.GetSystem<PhysicsWorld>())
+    state.counters["broadphase_pairs"] = static_cast<double>(world->LastStepStats().broadphasePairs);
 }
 // Each barrel fires 20 shots a second.
 void BM_CombatFrame(benchmark::State& state) { CombatFrame(state, 3); }
