@@ -2,11 +2,15 @@
 
 #include "flow/Environment.h"
 #include "input/ControlManager.h"
+#include "levels/Spawner.h"
 #include "platform/physics/Physics.h"
 #include "progress/ScoreManager.h"
+#include "ships/Collectable.h"
 #include "ships/EnemyEntity.h"
 #include "ships/GameSession.h"
+#include "ships/Portal.h"
 #include "ships/SpawnedObject.h"
+#include "ships/Weapon.h"
 
 namespace starvane {
 
@@ -31,11 +35,13 @@ void FriendlyEntity::Start() {
 
 void FriendlyEntity::OnEnable() {
   Environment::_EnvironmentChanged.Join<&FriendlyEntity::ResetDistanceTravelled>(this);
+  Spawner::onEnemySpawnedE.Join<&FriendlyEntity::SetCurrentEnemy>(this);
   onDestroyedE.Join<&FriendlyEntity::ConfirmEnemyShip>(this);
 }
 
 void FriendlyEntity::OnDisable() {
   Environment::_EnvironmentChanged.Leave<&FriendlyEntity::ResetDistanceTravelled>(this);
+  Spawner::onEnemySpawnedE.Leave<&FriendlyEntity::SetCurrentEnemy>(this);
   onDestroyedE.Leave<&FriendlyEntity::ConfirmEnemyShip>(this);
 }
 
@@ -149,6 +155,8 @@ void FriendlyEntity::ResetEnemyShipTarget() {
 
 void FriendlyEntity::OnTriggerEnter(Collider& other) {
   GameObject* c = other.GetGameObject();
+  if (Collectable* col = c->GetComponentInChildren<Collectable>()) ObtainCollectable(col);
+  if (Portal* portal = c->GetComponentInChildren<Portal>()) portal->Transition(GetTransform());
   EnemyEntity* enemy = c->GetComponentInChildren<EnemyEntity>();
   SpawnedObject* spawned = c->GetComponentInChildren<SpawnedObject>();
   if (!enemy || !spawned) return;
@@ -171,6 +179,24 @@ void FriendlyEntity::OnTriggerEnter(Collider& other) {
 
 void FriendlyEntity::OnCollisionEnter(const Collision& collision) {
   if (collision.gameObject && collision.gameObject->GetComponentInChildren<EnemyEntity>()) ApplyDamage(_defaultHealth);
+}
+
+void FriendlyEntity::ObtainCollectable(Collectable* col) {
+  if (!col) return;
+  auto weaponOf = [](const Ref<GameObject>& obj) { return obj ? obj->GetComponent<Weapon>() : nullptr; };
+  switch (col->_collectableType) {
+    case Collectable::CollectableType::StandardAmmo:
+      if (_weaponObj) col->Collect(this, weaponOf(_weaponObj));
+      else col->InvalidCollect();
+      break;
+    case Collectable::CollectableType::SpecialAmmo:
+      if (_specialWeaponObj) col->Collect(this, weaponOf(_specialWeaponObj));
+      else col->InvalidCollect();
+      break;
+    default:
+      col->Collect(this, nullptr);
+      break;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 namespace starvane {
 
+class Collectable;
 class EnemyEntity;
 struct Collision;
 
@@ -55,6 +56,8 @@ class FriendlyEntity : public Entity {
   void ResetEnemyShipTarget();
   /// The ship has died: bank the run, set Dead and announce it.
   void Destroy();
+  /// Hands a pick-up to the collectable: ammunition to the matching weapon, or taken without effect.
+  void ObtainCollectable(Collectable* col);
   /// Shows the warp effect at the ship.
   void Warp();
 

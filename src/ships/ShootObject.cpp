@@ -3,6 +3,7 @@
 #include "flow/AudioManager.h"
 #include "flow/PerkManager.h"
 #include "platform/physics/Physics.h"
+#include "ships/Collectable.h"
 #include "ships/EnemyEntity.h"
 #include "ships/Entity.h"
 #include "ships/GameSession.h"
@@ -70,8 +71,7 @@ void ShootObject::FixedUpdate() {
 Entity* ShootObject::Passes(Collider& c) const {
   GameObject* go = c.GetGameObject();
   Entity* e = go->GetComponentInParent<Entity>();
-  if (!e || _srcEntity == e) return nullptr;
-  // Pick-ups are never hit; they are recognised by their collectable component once it exists.
+  if (!e || _srcEntity == e || go->GetComponentInChildren<Collectable>()) return nullptr;
   return e;
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "flow/Environment.h"
+#include "levels/Spawner.h"
+#include "ships/Collectable.h"
 #include "ships/CombatFixture.h"
+#include "ships/Portal.h"
 
 using namespace starvane;
 using namespace starvane::testing;
@@ -260,6 +263,56 @@ TEST_F(FriendlyEntityTest, WeaponsAreFittedOnlyForARun) {
   EXPECT_EQ(showcase->_barrelObjs[0]->GetTransform().ChildCount(), 0u);
   EXPECT_EQ(run->_barrelObjs[0]->GetTransform().ChildCount(), 1u);
   EXPECT_EQ(run->_barrelObjs[1]->GetTransform().ChildCount(), 1u);
+}
+
+TEST_F(FriendlyEntityTest, PickUpsGoToTheMatchingWeaponOrAreTakenWithoutEffect) {
+  GameObject* gun = world.WeaponTemplate("Gun", world.ShotTemplate("Bolt"));
+  GameObject* tpl = world.ShipTemplate<FriendlyEntity>("Player", 1, gun);
+  FriendlyEntity* ship = world.PlaceAs<FriendlyEntity>(tpl);  // a primary weapon, no secondary one
+  world.Frames(2);
+  Weapon* weapon = ship->_weaponObj->GetComponent<Weapon>();
+  weapon->_currentAmmo = 10;
+  auto pickUp = [&](Collectable::CollectableType type, int value, float z) {
+    GameObject* t = world.engine.CreateTemplate("PickUp");
+    auto* c = t->AddComponent<Collectable>();
+    c->_collectableType = type;
+    c->_value = value;
+    auto* box = t->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = glm::vec3(0.2f);
+    return Ref<GameObject>(world.Place(t, glm::vec3(0, 0, z)));
+  };
+  ship->_currentHealth = 5;
+  const Ref<GameObject> ammo = pickUp(Collectable::CollectableType::StandardAmmo, 7, 1);
+  const Ref<GameObject> special = pickUp(Collectable::CollectableType::SpecialAmmo, 7, 2);
+  const Ref<GameObject> health = pickUp(Collectable::CollectableType::Health, 3, 3);
+  world.Seconds(1);  // flies through all three at 5 units per second
+  EXPECT_FLOAT_EQ(weapon->_currentAmmo, 17);
+  EXPECT_FLOAT_EQ(ship->_currentHealth, 8);
+  EXPECT_TRUE(!ammo || !ammo->IsActiveSelf());
+  EXPECT_TRUE(!special || !special->IsActiveSelf()) << "no secondary weapon: taken without effect";
+  EXPECT_TRUE(!health || !health->IsActiveSelf());
+}
+
+TEST_F(FriendlyEntityTest, TheSpawnersAnnouncedEnemyIsTheOneTheLockTakes) {
+  FriendlyEntity* ship = Player();
+  EnemyEntity* enemy = world.PlaceAs<EnemyEntity>(world.EnemyTemplate("Raider"), glm::vec3(0, 0, 5));
+  Spawner::onEnemySpawnedE.Raise(enemy);
+  ship->TargetEnemyShip();
+  EXPECT_EQ(ship->_currentTarget.Get(), enemy);
+  ship->ResetEnemyShipTarget();
+  EXPECT_FALSE(ship->_currentTarget);
+}
+
+TEST_F(FriendlyEntityTest, FlyingThroughAPortalTakesIt) {
+  Player(glm::vec3(0.0f), 5);
+  GameObject* t = world.engine.CreateTemplate("Gate");
+  t->AddComponent<Portal>();
+  auto* box = t->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  const Ref<GameObject> gate = world.Place(t, glm::vec3(0, 0, 1));
+  world.Seconds(0.5);
+  EXPECT_TRUE(!gate || !gate->IsActiveSelf()) << "the portal is removed as the ship enters it";
 }
 
 TEST_F(FriendlyEntityTest, WarpShowsItsEffectAtTheShip) {

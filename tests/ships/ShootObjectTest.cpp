@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/render/LineRenderer.h"
+#include "ships/Collectable.h"
 #include "ships/CombatFixture.h"
 #include "ships/Laser.h"
 #include "ships/LaserPassive.h"
@@ -128,8 +129,15 @@ TEST_F(ShootObjectTest, ShotsFlyThroughWhatIsNotAShipAndTheirOwner) {
   Entity* target = Target("T", glm::vec3(0, 0, 3));
   ShootObject* s = Fire(world.ShotTemplate("Bolt", 10, 1, 1), owner, glm::vec3(0, 0, 0.5f));
   Fire(world.ShotTemplate("Own", 10, 1, 1), owner, owner->GetTransform().Position());
+  // A pick-up carried by a ship: the shot passes it, as it does every pick-up.
+  GameObject* carrier = world.Place(world.EnemyTemplate("Carrier", EnemyEntity::SubClass::Enemy, 1000), glm::vec3(0, 0, 2));
+  carrier->GetComponent<BoxCollider>()->SetEnabled(false);
+  GameObject* pod = world.engine.CreateObject("Pod", &carrier->GetTransform());
+  pod->AddComponent<Collectable>();
+  pod->AddComponent<BoxCollider>()->isTrigger = true;
   world.Seconds(0.35);
   EXPECT_FLOAT_EQ(target->_currentHealth, 999);
+  EXPECT_FLOAT_EQ(carrier->GetComponent<Entity>()->_currentHealth, 1000);
   EXPECT_FALSE(Ref<ShootObject>(s)) << "removed at the ship";
   EXPECT_FLOAT_EQ(owner->_currentHealth, 10) << "its own shot passes the owner";
 }
