@@ -31,8 +31,8 @@ void AudioManager::OnDestroy() {
 void AudioManager::PlayClip(const AudioClip* _clip) {
   AudioManager* self = instance;
   if (!self || !self->_audioObj) return;
-  GameObject* copy = Engine::Get().Instantiate(self->_audioObj.Get(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
-                                               &self->GetTransform());
+  GameObject* copy =
+      Engine::Get().Instantiate(self->_audioObj.Get(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &self->GetTransform());
   if (!copy) return;
   if (AudioSource* source = copy->GetComponent<AudioSource>()) source->PlayOneShot(_clip);
 }

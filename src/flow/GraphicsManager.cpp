@@ -32,8 +32,10 @@ void GraphicsManager::SetTargetFrameRate(ApplicationFrameRate frameRate) {
 void GraphicsManager::SetQualitySettings(int quality) { QualitySettings::SetQualityLevel(quality, false); }
 
 void GraphicsManager::IncrementValue() {
-  if (value + 1 == static_cast<int>(_qualitySettings.size())) value = 0;
-  else value += 1;
+  if (value + 1 == static_cast<int>(_qualitySettings.size()))
+    value = 0;
+  else
+    value += 1;
   QualitySettings::SetQualityLevel(value, false);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
@@ -15,11 +14,11 @@ class Weapon;
 
 /// One movement profile of a ship.
 struct EntityStat {
-  float _defaultMovementSpeed = 5;     ///< forward speed at the start of a run
-  float _currentMovementSpeed = 5;     ///< forward speed now
-  float _speedIncrease = 0.05f;        ///< added at each speed step
-  float _speedIncreaseTime = 2;        ///< seconds between speed steps
-  float _moveToSideDistance = 0.5f;    ///< sideways distance of one lane change
+  float _defaultMovementSpeed = 5;        ///< forward speed at the start of a run
+  float _currentMovementSpeed = 5;        ///< forward speed now
+  float _speedIncrease = 0.05f;           ///< added at each speed step
+  float _speedIncreaseTime = 2;           ///< seconds between speed steps
+  float _moveToSideDistance = 0.5f;       ///< sideways distance of one lane change
   float _moveToSideRotationSpeed = 0.5f;  ///< seconds of the roll shown during a lane change
 
   /// A record with the same six values.
@@ -76,8 +75,8 @@ class Entity : public Component {
   int currentActiveStat = 0;
   std::vector<EntityStat> _entityStats;
   bool _dead = false;
-  Ref<GameObject> _barrelObj;                  ///< main barrel
-  std::vector<Ref<GameObject>> _barrelObjs;    ///< primary barrels
+  Ref<GameObject> _barrelObj;                       ///< main barrel
+  std::vector<Ref<GameObject>> _barrelObjs;         ///< primary barrels
   std::vector<Ref<GameObject>> _specialBarrelObjs;  ///< secondary barrels
   Ref<GameObject> _thisObj;
   std::vector<Ref<GameObject>> _rescaledObjects;  ///< parts rescaled in Invaders mode

@@ -105,7 +105,8 @@ void FriendlyEntity::Move(MovementDirection dir) {
     StartRoutine(MoveToPosition(&t, glm::vec3(p.x + sign * GetMoveToSideDistance(), p.y, p.z), _timeToMoveSideways));
     const GameControl* gc = GameControl::_instance;
     const bool fps = gc && gc->fpsEnabled;
-    if (_rotateWhenMovingSideways && !fps) StartRoutine(RotateSideways(GetMoveToSideRotationSpeed(), _movementDirection));
+    if (_rotateWhenMovingSideways && !fps)
+      StartRoutine(RotateSideways(GetMoveToSideRotationSpeed(), _movementDirection));
   } else if (session::Invaders()) {
     const GameControl* gc = GameControl::_instance;
     const float limit = gc ? gc->_gameInvadersMovementConstraints : 0.5f;
@@ -186,12 +187,16 @@ void FriendlyEntity::ObtainCollectable(Collectable* col) {
   auto weaponOf = [](const Ref<GameObject>& obj) { return obj ? obj->GetComponent<Weapon>() : nullptr; };
   switch (col->_collectableType) {
     case Collectable::CollectableType::StandardAmmo:
-      if (_weaponObj) col->Collect(this, weaponOf(_weaponObj));
-      else col->InvalidCollect();
+      if (_weaponObj)
+        col->Collect(this, weaponOf(_weaponObj));
+      else
+        col->InvalidCollect();
       break;
     case Collectable::CollectableType::SpecialAmmo:
-      if (_specialWeaponObj) col->Collect(this, weaponOf(_specialWeaponObj));
-      else col->InvalidCollect();
+      if (_specialWeaponObj)
+        col->Collect(this, weaponOf(_specialWeaponObj));
+      else
+        col->InvalidCollect();
       break;
     default:
       col->Collect(this, nullptr);

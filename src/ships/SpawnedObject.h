@@ -10,7 +10,15 @@ class SpawnedObject final : public Component {
 
  public:
   /// Kind of object.
-  enum class ObjectType { Enemy = 0, ForceField = 1, Environment = 2, Collectable = 3, InstaDeath = 4, Portal = 5, Boss = 6 };
+  enum class ObjectType {
+    Enemy = 0,
+    ForceField = 1,
+    Environment = 2,
+    Collectable = 3,
+    InstaDeath = 4,
+    Portal = 5,
+    Boss = 6
+  };
 
   /// Damage dealt to the player ship by an Enemy or ForceField object on contact.
   float _damageCaused = 5;

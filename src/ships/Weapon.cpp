@@ -77,8 +77,10 @@ void Weapon::AdvertiseAmmoDetails() {
   const Entity* owner = entity.Get();
   if (!owner || !owner->IsFriendly()) return;
   const float fraction = _currentAmmo / GetMaximumAmmo();
-  if (_weaponType == WeaponType::Special) _SpecialAmmoChanged.Raise(fraction);
-  else _AmmoChanged.Raise(fraction);
+  if (_weaponType == WeaponType::Special)
+    _SpecialAmmoChanged.Raise(fraction);
+  else
+    _AmmoChanged.Raise(fraction);
 }
 
 void Weapon::Shoot(Transform& _barrel, bool _playAudio) {
@@ -123,7 +125,8 @@ Routine Weapon::ShootLoop(Ref<GameObject> _barrel, bool _playAudio) {
       GameObject* barrel = _barrel.Get();
       GameObject* tpl = _shootBuildUpObj.Get();
       if (barrel && tpl) {
-        GameObject* fx = ObjectPoolManager::Spawn(tpl, barrel->GetTransform().Position(), tpl->GetTransform().Rotation());
+        GameObject* fx =
+            ObjectPoolManager::Spawn(tpl, barrel->GetTransform().Position(), tpl->GetTransform().Rotation());
         fx->GetTransform().SetParent(&GetTransform(), true);
         if (invaders) {
           const ShootObject* so = fx->GetComponent<ShootObject>();

@@ -11,7 +11,8 @@ namespace {
 
 const AudioClip* Clip(const char* name, int samples) {
   const AudioClip* c = AudioLibrary::Shared().Find(name);
-  return c ? c : AudioLibrary::Shared().Add(AudioClip(name, std::vector<float>(static_cast<std::size_t>(samples), 0.3f)));
+  return c ? c
+           : AudioLibrary::Shared().Add(AudioClip(name, std::vector<float>(static_cast<std::size_t>(samples), 0.3f)));
 }
 
 struct AudioManagerTest : ::testing::Test {

@@ -76,8 +76,8 @@ TEST(ControlManagerTest, EachGestureAndKeyDrivesItsAction) {
       // A tap whose finger drifts a little is still a tap; a short quick flick is a swipe.
       {"tap with 20 px drift", [] { ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(20, 0), 4); }, 1, 0, false, 0},
       {"60 px flick", swipe({-60, 0}), 0, 0, false, -0.5f},
-      {"slow half-second swipe", [] { ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(-400, 0), 30); }, 0, 0,
-       false, -0.5f},
+      {"slow half-second swipe", [] { ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(-400, 0), 30); }, 0, 0, false,
+       -0.5f},
   };
   for (const Gesture& g : table) {
     Rig rig;
@@ -92,13 +92,13 @@ TEST(ControlManagerTest, EachGestureAndKeyDrivesItsAction) {
 
 TEST(ControlManagerTest, HighwayLanesChangeOnReleaseInvadersStepsWhileHeld) {
   {
-  Rig highway;
-  ScriptedInput::PressKey(Key::LeftArrow);
-  highway.Frames(30);
-  EXPECT_FLOAT_EQ(highway.X(), 0) << "nothing while held";
-  ScriptedInput::ReleaseKey(Key::LeftArrow);
-  highway.Frames(30);
-  EXPECT_FLOAT_EQ(highway.X(), -0.5f) << "one lane at the release";
+    Rig highway;
+    ScriptedInput::PressKey(Key::LeftArrow);
+    highway.Frames(30);
+    EXPECT_FLOAT_EQ(highway.X(), 0) << "nothing while held";
+    ScriptedInput::ReleaseKey(Key::LeftArrow);
+    highway.Frames(30);
+    EXPECT_FLOAT_EQ(highway.X(), -0.5f) << "one lane at the release";
   }
   Rig invaders(GameControl::GameType::Invaders);
   ScriptedInput::PressKey(Key::LeftArrow);

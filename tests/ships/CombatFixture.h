@@ -85,10 +85,14 @@ class CombatWorld {
   explicit CombatWorld(GameControl::GameType type = GameControl::GameType::Highway,
                        GameState state = GameState::Playing)
       : engine(EngineConfig{.seed = 7}) {
-    if (!engine.GetSystem<Input>()) input = engine.AddSystem(std::make_unique<Input>());
-    else input = engine.GetSystem<Input>();
-    if (!engine.GetSystem<AudioSystem>()) audio = engine.AddSystem(CreateHeadlessAudioSystem());
-    else audio = engine.GetSystem<AudioSystem>();
+    if (!engine.GetSystem<Input>())
+      input = engine.AddSystem(std::make_unique<Input>());
+    else
+      input = engine.GetSystem<Input>();
+    if (!engine.GetSystem<AudioSystem>())
+      audio = engine.AddSystem(CreateHeadlessAudioSystem());
+    else
+      audio = engine.GetSystem<AudioSystem>();
     if (!engine.GetSystem<UISystem>()) engine.AddSystem(std::make_unique<UISystem>());
     if (!engine.GetSystem<PhysicsWorld>()) engine.AddSystem(std::make_unique<PhysicsWorld>());
 
@@ -166,8 +170,8 @@ class CombatWorld {
   /// A ship template of type T with a trigger box, `barrels` primary barrels (spread along x, ahead
   /// of the ship), the given primary weapon template and one movement record.
   template <class T>
-  GameObject* ShipTemplate(const std::string& name, int barrels = 1, GameObject* weapon = nullptr,
-                           float health = 10, float shield = 10) {
+  GameObject* ShipTemplate(const std::string& name, int barrels = 1, GameObject* weapon = nullptr, float health = 10,
+                           float shield = 10) {
     GameObject* t = engine.CreateTemplate(name);
     T* ship = t->AddComponent<T>();
     ship->_defaultHealth = ship->_currentHealth = health;

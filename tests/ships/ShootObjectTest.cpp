@@ -72,14 +72,15 @@ TEST_F(ShootObjectTest, InvadersAdjustsTheRangeByLevelForEnemiesAndByPerksForThe
     bool perks;
     float damage;
   };
-  const Case cases[] = {{true, 5, false, 1}, {true, 10, false, 2}, {true, 20, false, 4},
-                        {false, 20, false, 2}, {false, 5, true, 2.5f}};
+  const Case cases[] = {
+      {true, 5, false, 1}, {true, 10, false, 2}, {true, 20, false, 4}, {false, 20, false, 2}, {false, 5, true, 2.5f}};
   GameObject* tpl = world.ShotTemplate("Bolt", 10, 2, 2);
   for (const Case& c : cases) {
     world.control->gameLevel = c.level;
     world.perks->_enabled = c.perks;
     Entity* owner = Owner(c.enemyOwner);
-    Entity* target = c.enemyOwner ? world.PlaceAs<FriendlyEntity>(world.ShipTemplate<FriendlyEntity>("P", 0, nullptr, 100, 0), glm::vec3(0, 0, 1))
+    Entity* target = c.enemyOwner ? world.PlaceAs<FriendlyEntity>(
+                                        world.ShipTemplate<FriendlyEntity>("P", 0, nullptr, 100, 0), glm::vec3(0, 0, 1))
                                   : Target("T", glm::vec3(0, 0, 1));
     target->_entityStats[0]._currentMovementSpeed = 0;
     Fire(tpl, owner, glm::vec3(0, 0, 0.5f));
@@ -95,7 +96,8 @@ TEST_F(ShootObjectTest, InvadersAdjustsTheRangeByLevelForEnemiesAndByPerksForThe
 TEST_F(ShootObjectTest, HighwayLeavesTheRangeAlone) {
   world.control->gameLevel = 20;
   world.perks->ActivatePerks();
-  Entity* target = world.PlaceAs<FriendlyEntity>(world.ShipTemplate<FriendlyEntity>("P", 0, nullptr, 100, 0), glm::vec3(0, 0, 1));
+  Entity* target =
+      world.PlaceAs<FriendlyEntity>(world.ShipTemplate<FriendlyEntity>("P", 0, nullptr, 100, 0), glm::vec3(0, 0, 1));
   target->_entityStats[0]._currentMovementSpeed = 0;
   Fire(world.ShotTemplate("Bolt", 10, 2, 2), Owner(true), glm::vec3(0, 0, 0.5f));
   world.Frames(10);
@@ -130,7 +132,8 @@ TEST_F(ShootObjectTest, ShotsFlyThroughWhatIsNotAShipAndTheirOwner) {
   ShootObject* s = Fire(world.ShotTemplate("Bolt", 10, 1, 1), owner, glm::vec3(0, 0, 0.5f));
   Fire(world.ShotTemplate("Own", 10, 1, 1), owner, owner->GetTransform().Position());
   // A pick-up carried by a ship: the shot passes it, as it does every pick-up.
-  GameObject* carrier = world.Place(world.EnemyTemplate("Carrier", EnemyEntity::SubClass::Enemy, 1000), glm::vec3(0, 0, 2));
+  GameObject* carrier =
+      world.Place(world.EnemyTemplate("Carrier", EnemyEntity::SubClass::Enemy, 1000), glm::vec3(0, 0, 2));
   carrier->GetComponent<BoxCollider>()->SetEnabled(false);
   GameObject* pod = world.engine.CreateObject("Pod", &carrier->GetTransform());
   pod->AddComponent<Collectable>();
@@ -144,8 +147,8 @@ TEST_F(ShootObjectTest, ShotsFlyThroughWhatIsNotAShipAndTheirOwner) {
 
 TEST_F(ShootObjectTest, AShotThatClimbsToHalfAUnitIsRemovedWithoutDamage) {
   Entity* target = Target("T", glm::vec3(0, 0.5f, 3));
-  const Ref<ShootObject> s = Fire(world.ShotTemplate("Bolt", 10), Owner(false), glm::vec3(0.0f),
-                                  Transform::Euler(glm::vec3(-30, 0, 0)));
+  const Ref<ShootObject> s =
+      Fire(world.ShotTemplate("Bolt", 10), Owner(false), glm::vec3(0.0f), Transform::Euler(glm::vec3(-30, 0, 0)));
   ASSERT_NEAR(s->GetTransform().Forward().y, 0.5f, 1e-5);  // 0.1 up per physics step
   world.Frames(4);
   EXPECT_TRUE(s);
@@ -227,7 +230,8 @@ TEST_F(ShootObjectTest, APlayerBeamGrowsByThePerkEveryTickInInvaders) {
   world.control->_gameType = GameControl::GameType::Invaders;
   world.perks->ActivatePerks();
   Entity* owner = Owner(false);
-  GameObject* beam = world.engine.Instantiate(world.BeamTemplate("Beam", 2, 5), owner->GetTransform().Position(), kForward);
+  GameObject* beam =
+      world.engine.Instantiate(world.BeamTemplate("Beam", 2, 5), owner->GetTransform().Position(), kForward);
   beam->GetComponent<ShootObject>()->ShootBullet(owner);
   Target("A", owner->GetTransform().Position() + glm::vec3(0, 0, 1));
   world.Frames(4);

@@ -168,8 +168,9 @@ TEST_F(WeaponTest, InvadersEnemiesHoldFireWhileAFormationShipIsInTheWay) {
                         {EnemyEntity::SubClass::Enemy, true, 1}};
   for (const Case& c : cases) {
     EnemyEntity* shooter = Armed<EnemyEntity>(glm::vec3(0.0f), 1, true);
-    GameObject* inTheWay = c.friendlyInTheWay ? world.Place(world.ShipTemplate<FriendlyEntity>("Player", 0), glm::vec3(0, 0, 1))
-                                              : world.Place(world.EnemyTemplate("Other", c.sub), glm::vec3(0, 0, 1));
+    GameObject* inTheWay = c.friendlyInTheWay
+                               ? world.Place(world.ShipTemplate<FriendlyEntity>("Player", 0), glm::vec3(0, 0, 1))
+                               : world.Place(world.EnemyTemplate("Other", c.sub), glm::vec3(0, 0, 1));
     Weapon* gun = GunOf(shooter);
     const float before = gun->_currentAmmo;
     shooter->ShootWeapon();
