@@ -1,0 +1,54 @@
+#include "flow/CameraFollow.h"
+
+#include <algorithm>
+
+#include "flow/GameControl.h"
+#include "flow/GameStateManager.h"
+#include "ships/FriendlyEntity.h"
+
+namespace starvane {
+namespace {
+
+bool IsMode(GameControl::GameType type) {
+  const GameControl* gc = GameControl::_instance;
+  return gc && gc->_gameType == type;
+}
+
+}  // namespace
+
+void CameraFollow::FindTarget() {
+  if (const FriendlyEntity* ship = Engine::Get().FindObjectOfType<FriendlyEntity>()) target = ship->GetGameObject();
+}
+
+void CameraFollow::Awake() {
+  if (IsMode(GameControl::GameType::Highway) && !target) FindTarget();
+}
+
+void CameraFollow::Start() {
+  if (!target) FindTarget();
+  if (const GameObject* t = target.Get()) offset = GetTransform().Position() - t->GetTransform().Position();
+}
+
+void CameraFollow::EaseTowards(const glm::vec3& goal, float elapsed) {
+  Transform& self = GetTransform();
+  const glm::vec3 p = self.Position();
+  self.SetPosition(p + (goal - p) * std::clamp(smoothing * elapsed, 0.0f, 1.0f));
+}
+
+void CameraFollow::FixedUpdate() {
+  if (!IsMode(GameControl::GameType::Highway)) return;
+  const GameObject* t = target.Get();
+  // Once the run is won the ship warps away: the camera stays where it is.
+  if (!t || GameStateManager::GameState.Value() == GameState::Won) return;
+  EaseTowards(t->GetTransform().Position() + offset, Time::FixedDeltaTime());
+}
+
+void CameraFollow::Update() {
+  if (!IsMode(GameControl::GameType::Invaders)) return;
+  const GameObject* t = target.Get();
+  if (!t) return;
+  const glm::vec3 p = t->GetTransform().Position();
+  EaseTowards(glm::vec3(p.x + offset.x, p.y + 2.0f * offset.y, p.z + offset.z), Time::DeltaTime());
+}
+
+}  // namespace starvane
