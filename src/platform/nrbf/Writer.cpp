@@ -1,6 +1,5 @@
 #include <map>
 #include <tuple>
-#include <unordered_map>
 
 #include "platform/Json.h"
 #include "platform/nrbf/Graph.h"
@@ -29,22 +28,6 @@ std::string SanitizeUtf8(std::string_view text) {
   return out;
 }
 
-bool SameMembers(const Graph& graph, const ClassInfo& a, const ClassInfo& b) {
-  if (a.members.size() != b.members.size()) return false;
-  for (std::size_t i = 0; i < a.members.size(); ++i) {
-    const MemberInfo& x = a.members[i];
-    const MemberInfo& y = b.members[i];
-    if (x.name != y.name || x.type != y.type || x.primitive != y.primitive || x.className != y.className) {
-      return false;
-    }
-    if (x.type == BinaryType::Class && graph.libraries[static_cast<std::size_t>(x.library)] !=
-                                           graph.libraries[static_cast<std::size_t>(y.library)]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 class Writer {
  public:
   explicit Writer(const Graph& graph) : graph_(graph) {}
@@ -53,6 +36,7 @@ class Writer {
     if (!Validate()) return error_;
     objectIds_.assign(graph_.objects.size(), 0);
     stringIds_.assign(graph_.strings.size(), 0);
+    IndexLibrariesAndClasses();
     out_.reserve(256 + graph_.objects.size() * 16);
 
     bool isNew = false;
@@ -172,20 +156,52 @@ class Writer {
     return slot;
   }
 
+  // Names are compared once up front, so the per-object work does not grow with name lengths.
+  void IndexLibrariesAndClasses() {
+    std::map<std::string_view, std::uint32_t> byName;
+    libraryName_.resize(graph_.libraries.size());
+    for (std::size_t i = 0; i < graph_.libraries.size(); ++i) {
+      libraryName_[i] = byName.emplace(graph_.libraries[i], static_cast<std::uint32_t>(byName.size())).first->second;
+    }
+    libraryIdByName_.assign(byName.size(), 0);
+
+    // Objects of one class name share a metadata slot; a slot's record is reused while the
+    // declaration (name, library and members) is the same.
+    std::map<std::tuple<std::string_view, std::int64_t>, std::uint32_t> slots;
+    std::map<std::string, std::uint32_t> shapes;
+    classSlot_.resize(graph_.classes.size());
+    classShape_.resize(graph_.classes.size());
+    for (std::size_t c = 0; c < graph_.classes.size(); ++c) {
+      const ClassInfo& info = graph_.classes[c];
+      const std::int64_t library = info.library == kSystemLibrary ? -1 : libraryName_[static_cast<std::size_t>(info.library)];
+      classSlot_[c] = slots.emplace(std::make_tuple(std::string_view(info.name), library),
+                                    static_cast<std::uint32_t>(slots.size()))
+                          .first->second;
+      std::string shape;
+      for (const MemberInfo& member : info.members) {
+        shape += std::to_string(member.name.size()) + ':' + member.name;
+        shape += std::to_string(static_cast<int>(member.type)) + ',' + std::to_string(static_cast<int>(member.primitive));
+        shape += ',' + std::to_string(member.className.size()) + ':' + member.className;
+        if (member.type == BinaryType::Class) shape += std::to_string(libraryName_[static_cast<std::size_t>(member.library)]);
+        shape += ';';
+      }
+      classShape_[c] = shapes.emplace(std::move(shape), static_cast<std::uint32_t>(shapes.size())).first->second;
+    }
+    slotMetadata_.assign(slots.size(), {0, 0});
+  }
+
   // Returns the LibraryId, writing the BinaryLibrary record on first use of that library name.
   std::int32_t EnsureLibrary(std::int32_t library) {
     if (library == kSystemLibrary) return 0;
-    const std::string& name = graph_.libraries[static_cast<std::size_t>(library)];
-    const auto it = libraryIds_.find(name);
-    if (it != libraryIds_.end()) return it->second;
+    std::int32_t& known = libraryIdByName_[libraryName_[static_cast<std::size_t>(library)]];
+    if (known != 0) return known;
     std::int32_t slot = 0;
     bool isNew = false;
-    const std::int32_t id = GetId(Key(3, static_cast<std::uint32_t>(library)), slot, isNew);
-    libraryIds_.emplace(name, id);
+    known = GetId(Key(3, static_cast<std::uint32_t>(library)), slot, isNew);
     PutByte(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
-    PutInt32(id);
-    PutText(name);
-    return id;
+    PutInt32(known);
+    PutText(graph_.libraries[static_cast<std::size_t>(library)]);
+    return known;
   }
 
   std::int32_t LibraryOf(const Object& object) const {
@@ -207,18 +223,14 @@ class Writer {
     }
 
     // The first object of a class carries the member declarations; later ones point at it.
-    const std::string_view libraryName =
-        info.library == kSystemLibrary ? std::string_view() : graph_.libraries[static_cast<std::size_t>(info.library)];
-    const auto key = std::make_tuple(std::string_view(info.name), info.library == kSystemLibrary, libraryName);
-    auto found = metadata_.find(key);
-    if (found != metadata_.end() &&
-        (found->second.second == object.classIndex ||
-         SameMembers(graph_, graph_.classes[found->second.second], info))) {
+    auto& [metadataId, shape] = slotMetadata_[classSlot_[object.classIndex]];
+    if (metadataId != 0 && shape == classShape_[object.classIndex]) {
       PutByte(static_cast<std::uint8_t>(RecordType::ClassWithId));
       PutInt32(id);
-      PutInt32(found->second.first);
+      PutInt32(metadataId);
     } else {
-      metadata_[key] = {id, object.classIndex};
+      metadataId = id;
+      shape = classShape_[object.classIndex];
       const bool system = info.library == kSystemLibrary;
       PutByte(static_cast<std::uint8_t>(system ? RecordType::SystemClassWithMembersAndTypes
                                                : RecordType::ClassWithMembersAndTypes));
@@ -275,7 +287,7 @@ class Writer {
 
   // Libraries of member types were looked up just before the record; this reads the number back.
   std::int32_t LibraryId(std::int32_t library) const {
-    return libraryIds_.at(graph_.libraries[static_cast<std::size_t>(library)]);
+    return libraryIdByName_[libraryName_[static_cast<std::size_t>(library)]];
   }
 
   void WriteArray(std::uint32_t index) {
@@ -352,8 +364,11 @@ class Writer {
   std::vector<std::int32_t> objectIds_;
   std::vector<std::int32_t> stringIds_;
   std::vector<std::uint32_t> queue_;
-  std::unordered_map<std::string_view, std::int32_t> libraryIds_;
-  std::map<std::tuple<std::string_view, bool, std::string_view>, std::pair<std::int32_t, std::uint32_t>> metadata_;
+  std::vector<std::uint32_t> libraryName_;      // library index -> distinct name number
+  std::vector<std::int32_t> libraryIdByName_;   // distinct name number -> LibraryId, 0 before first use
+  std::vector<std::uint32_t> classSlot_;        // class index -> metadata slot (class name and library)
+  std::vector<std::uint32_t> classShape_;       // class index -> distinct member declaration number
+  std::vector<std::pair<std::int32_t, std::uint32_t>> slotMetadata_;  // slot -> (ObjectId of record, shape)
   std::int32_t nextId_ = 1;
   std::uint64_t previousKey_ = ~std::uint64_t{0};
   std::int32_t previousId_ = 0;
