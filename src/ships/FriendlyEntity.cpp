@@ -25,12 +25,12 @@ void FriendlyEntity::Awake() {
 }
 
 void FriendlyEntity::Start() {
+  if (!session::In(GameState::Intro) && !session::In(GameState::Playing) && !session::In(GameState::Tutorial))
+    return;  // a showcase ship in the hangar
   // Routines need a live owner, so the speed routine starts here rather than at creation.
   StartRoutine(IncreaseSpeedWhenPlaying());
-  if (session::In(GameState::Intro) || session::In(GameState::Playing) || session::In(GameState::Tutorial)) {
-    SpawnWeapons();
-    ConfigureShipSize(GetGameObject());
-  }
+  SpawnWeapons();
+  ConfigureShipSize(GetGameObject());
 }
 
 void FriendlyEntity::OnEnable() {
