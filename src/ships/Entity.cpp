@@ -187,6 +187,7 @@ Routine Entity::_Dead(float _delay) {
       _scoreFix = 1;
       if (session::Invaders()) {
         ScoreManager::ApplyScore(_scoreValue);
+        // The spawner's reward pick-up for an Invaders kill is offered here once the spawner has it.
         onSpeedDestroyedE.Raise();
       }
     }
