@@ -70,7 +70,8 @@ TEST_F(CollectableTest, TakingAPickUpGivesItsEffectPlaysItsSoundAndGoesBackToThe
     EXPECT_EQ(ScoreManager::_score.Value(), 0.0f) << "dark matter is not score";
     EXPECT_EQ(world.PlayRequests() - plays, 1u);
     EXPECT_FALSE(pick->IsActiveSelf()) << "removed at once in Highway mode";
-    EXPECT_EQ(SpawnAt(tpl, glm::vec3(0.0f)), pick) << "handed back to the pool";
+    EXPECT_EQ(SpawnAt(tpl, glm::vec3(2, 0, 0)), pick) << "handed back to the pool";
+    ObjectPoolManager::Unspawn(pick);
   }
 }
 

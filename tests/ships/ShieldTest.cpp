@@ -46,28 +46,32 @@ class ShieldTest : public ::testing::Test {
   GameObject* coinTpl = nullptr;
 };
 
-TEST_F(ShieldTest, EachPulseCatchesOnlyTheFirstPickUpInRange) {
+TEST_F(ShieldTest, EachPulseCatchesOnlyTheFirstPickUpInRangeUntilTheShipTakesIt) {
   FriendlyEntity* ship = Player(ShieldTpl(SType::Magnetic));
   ASSERT_NE(Raised(ship), nullptr);
-  Collectable* nearer = Pickup(glm::vec3(0.5f, 0, 0));
-  Collectable* farther = Pickup(glm::vec3(-0.8f, 0, 0));
+  Collectable* nearer = Pickup(glm::vec3(0.9f, 0, 0));
+  Collectable* farther = Pickup(glm::vec3(-0.95f, 0, 0));
   Collectable* outside = Pickup(glm::vec3(0, 0, 1.5f));
   world.Frames(1);  // the shield copy's first frame starts the pulses
-  world.Seconds(0.46);
+  world.Seconds(0.4);
   EXPECT_FALSE(nearer->IsMovementEngaged()) << "the first pulse comes after 0.5 s";
-  world.Seconds(0.06);
+  world.Seconds(0.2);
   EXPECT_TRUE(nearer->IsMovementEngaged());
   EXPECT_FALSE(farther->IsMovementEngaged()) << "one pick-up per pulse";
   world.Seconds(0.3);
-  EXPECT_NEAR(nearer->GetTransform().Position().x, 0.5f - 0.3f, 0.03f) << "pulled at 1 unit per second";
-  world.Seconds(0.5);
+  EXPECT_NEAR(nearer->GetTransform().Position().x, 0.9f - 0.38f, 0.05f) << "pulled at 1 unit per second";
+  world.Seconds(0.2);  // the second pulse has come
+  EXPECT_TRUE(nearer->GetGameObject()->IsActiveSelf()) << "not yet at the ship";
   EXPECT_FALSE(farther->IsMovementEngaged()) << "the first collider returned is the one already pulled";
-  ObjectPoolManager::Unspawn(nearer->GetGameObject());  // taken by the ship
-  world.Seconds(0.5);
+  world.Seconds(0.2);
+  EXPECT_FALSE(nearer->GetGameObject()->IsActiveSelf()) << "the ship took it";
+  EXPECT_EQ(ScoreManager::_coins.Value(), 1);
+  world.Seconds(0.3);  // the third pulse
   EXPECT_TRUE(farther->IsMovementEngaged()) << "caught once the first has been taken";
   world.Seconds(1.0);
+  EXPECT_EQ(ScoreManager::_coins.Value(), 2);
   EXPECT_FALSE(outside->IsMovementEngaged()) << "beyond the 1 unit radius";
-  EXPECT_EQ(farther->GetTransform().Position(), ship->GetTransform().Position());
+  EXPECT_EQ(outside->GetTransform().Position(), glm::vec3(0, 0, 1.5f));
 }
 
 TEST_F(ShieldTest, TypesDifferOnlyInRegenerationAndMagnetism) {
@@ -83,7 +87,7 @@ TEST_F(ShieldTest, TypesDifferOnlyInRegenerationAndMagnetism) {
     const bool regen = type == SType::Regenerative || type == SType::Quantum;
     const bool magnet = type == SType::Magnetic || type == SType::Quantum;
     EXPECT_NEAR(ship->_currentShield, regen ? 15.0f : 10.0f, 0.11f) << "5 points per second";
-    EXPECT_EQ(pick->IsMovementEngaged(), magnet);
+    EXPECT_EQ(!pick->GetGameObject()->IsActiveSelf(), magnet) << "pulled to the ship and taken";
     world.Seconds(5);
     EXPECT_FLOAT_EQ(ship->_currentShield, regen ? 30.0f : 10.0f) << "up to the full value";
   }
