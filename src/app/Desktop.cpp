@@ -1,12 +1,158 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
 
 #include "app/Tools.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/desktop/Png.h"
+#include "platform/desktop/RenderSystem.h"
+#include "platform/desktop/Window.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UISystem.h"
+
+#if __has_include("platform/desktop/SdlInput.h")
+#include "platform/desktop/SdlInput.h"
+#define STARVANE_HAS_SDL_INPUT 1
+#endif
+#if __has_include("platform/desktop/SdlAudio.h")
+#include "platform/desktop/SdlAudio.h"
+#define STARVANE_HAS_SDL_AUDIO 1
+#endif
 
 namespace starvane {
+namespace {
 
-int RunDesktop(const AppOptions&, Engine&) {
-  std::fprintf(stderr, "starvane: this build has no window yet; run with --headless\n");
-  return 1;
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The systems a window needs, unless the caller already added them (order: input, UI, audio).
+void AddDesktopSystems(Engine& engine) {
+  if (!engine.GetSystem<Input>()) engine.AddSystem(std::make_unique<Input>());
+  if (!engine.GetSystem<UISystem>()) engine.AddSystem(std::make_unique<UISystem>());
+#ifdef STARVANE_HAS_SDL_AUDIO
+  if (!engine.GetSystem<AudioSystem>()) engine.AddSystem(CreateSdlAudioSystem());
+#endif
+}
+
+}  // namespace
+
+int RunDesktop(const AppOptions& o, Engine& engine) {
+  using Clock = std::chrono::steady_clock;
+  const bool screenshot = !o.screenshot.empty();
+
+  WindowOptions wo;
+  if (!o.size.empty()) std::sscanf(o.size.c_str(), "%dx%d", &wo.width, &wo.height);
+  wo.fullscreen = o.fullscreen && !screenshot;
+  wo.hidden = screenshot;
+  wo.vsync = !screenshot;
+  std::string error;
+  std::unique_ptr<Window> window = Window::Open(wo, error);
+  if (!window) {
+    std::fprintf(stderr, "starvane: %s; run with --headless\n", error.c_str());
+    return 1;
+  }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: pads simply do not work without it
+
+  AddDesktopSystems(engine);
+  auto* render = engine.AddSystem(std::make_unique<RenderSystem>());
+  if (!render->Init(error)) {
+    std::fprintf(stderr, "starvane: renderer: %s\n", error.c_str());
+    render->Shutdown();
+    return 1;
+  }
+#ifdef STARVANE_HAS_SDL_INPUT
+  auto bridge = std::make_unique<SdlInputBridge>(engine);
+#endif
+  auto updateSize = [&] {
+    const glm::ivec2 size = window->Size();
+    render->SetOutputSize(window->DrawableSize(), glm::vec2(size));
+#ifdef STARVANE_HAS_SDL_INPUT
+    bridge->SetWindowSize(size.x, size.y);
+#else
+    if (Input* in = engine.GetSystem<Input>()) in->SetScreenSize(size.x, size.y);
+#endif
+  };
+  updateSize();
+
+  // A screenshot is frame N of a run at a fixed 1/60 s per frame, so it is the same every time.
+  const long long captureFrame = std::max(1LL, o.atFrame);
+  const double cpu0 = CpuSeconds();
+  const Clock::time_point start = Clock::now();
+  Clock::time_point last = start;
+  long long frames = 0;
+  int code = 0;
+  bool quit = false;
+  while (!quit) {
+    if (!screenshot) {
+      if (o.frames && frames >= *o.frames) break;
+      if (o.seconds && engine.Time() + 1e-9 >= *o.seconds) break;
+    }
+    const Clock::time_point frameStart = Clock::now();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) quit = true;
+      if (window->HandleEvent(e)) continue;
+      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                        e.window.event == SDL_WINDOWEVENT_RESIZED))
+        updateSize();
+#ifdef STARVANE_HAS_SDL_INPUT
+      bridge->Handle(e);
+#endif
+    }
+    if (quit) break;
+    const double realDt = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    const bool capture = screenshot && frames + 1 == captureFrame;
+    if (capture) render->CaptureNextFrame();
+    engine.RunFrame(frames == 0 && !screenshot ? 1.0 / 60.0 : realDt);
+    ++frames;
+    if (capture) {
+      std::vector<std::uint8_t> pixels;
+      int w = 0, h = 0;
+      if (!render->TakeCapture(pixels, w, h)) {
+        std::fprintf(stderr, "starvane: the screenshot frame was not rendered\n");
+        code = 1;
+      } else if (!WritePng(o.screenshot, w, h, pixels, error)) {
+        std::fprintf(stderr, "starvane: %s\n", error.c_str());
+        code = 1;
+      }
+      break;
+    }
+    window->Swap();
+    if (!screenshot) {
+      // Pace to the target frame rate when the swap did not wait (no vsync, or a faster display).
+      const int fps = std::max(1, engine.TargetFrameRate());
+      const auto period = std::chrono::duration<double>(1.0 / fps);
+      const auto wake = frameStart + std::chrono::duration_cast<Clock::duration>(period - std::chrono::microseconds(300));
+      if (Clock::now() < wake) std::this_thread::sleep_until(wake);
+    }
+  }
+
+  if (o.report == "json") {
+    const double real = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf(
+        "{\"scene\": \"%s\", \"frames\": %lld, \"real_seconds\": %.3f, \"fps\": %.2f, \"cpu_seconds\": %.3f, "
+        "\"renderer\": \"%s\"}\n",
+        engine.ActiveScene().Name().c_str(), frames, real, real > 0 ? static_cast<double>(frames) / real : 0.0,
+        CpuSeconds() - cpu0, window->GlRendererName().c_str());
+  }
+  render->Shutdown();
+#ifdef STARVANE_HAS_SDL_INPUT
+  bridge.reset();
+#endif
+  window.reset();
+  return code;
 }
 
 }  // namespace starvane

@@ -1,0 +1,137 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "platform/desktop/GlUtil.h"
+#include "platform/desktop/TextAtlas.h"
+#include "platform/render/RenderList.h"
+
+namespace starvane {
+
+class UISystem;
+
+/// Counts of the last frame (tests and the benchmark read them).
+struct RendererStats {
+  int drawCalls = 0;
+  int meshInstances = 0;
+  int meshBatches = 0;
+  int particles = 0;
+  int lineVertices = 0;
+  int uiItems = 0;
+  int glyphs = 0;
+  int sceneWidth = 0;
+  int sceneHeight = 0;
+  bool bloom = false;
+};
+
+/// The OpenGL 3.3 core renderer (GLES 3.0 subset): the 3D scene at the quality level's resolution
+/// scale into an offscreen target (glow strength in its alpha), backdrop and starfield behind it,
+/// additive particles and beams, bloom on the high level, then a composite to the output and the UI
+/// on top at full resolution.
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Compiles the shaders and creates the buffers; needs a current GL context.
+  bool Init(std::string& error);
+  /// Draws one frame to framebuffer `target` (0: the window) of `width` x `height` pixels. `ui` may be
+  /// null; `uiScreen` is the size the UI lays out in (window pixels, may differ on high-DPI screens).
+  void RenderFrame(const RenderList& list, UISystem* ui, int width, int height, GLuint target,
+                   glm::vec2 uiScreen = glm::vec2(0.0f));
+  /// Reads the pixels of framebuffer `fbo` as RGBA rows from the top.
+  static void ReadPixels(GLuint fbo, int width, int height, std::vector<std::uint8_t>& rgba);
+  /// Counts of the last frame.
+  const RendererStats& Stats() const { return stats_; }
+  /// The text engine.
+  TextAtlas& Text() { return text_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLsizei count = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  struct Instance {
+    glm::vec4 row0, row1, row2;
+    glm::vec4 base;
+    glm::vec4 emissive;
+  };
+  struct UiVertex {
+    glm::vec2 pos;
+    glm::vec2 local;
+    glm::vec4 color;
+    glm::vec4 outline;
+    glm::vec4 shape;
+    float kind;
+  };
+  struct UiBatch {
+    GLint first;
+    GLsizei count;
+    glm::ivec4 scissor;
+  };
+
+  GpuMesh& Upload(const Mesh& mesh);
+  void EnsureTargets(int width, int height, float scale, bool bloom, bool direct);
+  void DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent);
+  void DrawBackdrop(const RenderList& list, int viewHeight);
+  void DrawParticles(const RenderList& list);
+  void DrawLines(const RenderList& list);
+  void RunBloom(GLuint target, int width, int height);
+  void Composite(GLuint target, int width, int height);
+  void BuildBloomTiles(const RenderList& list, int width, int height);
+  void DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen);
+  void BuildUi(UISystem& ui, glm::vec2 screen);
+  void PushRect(const glm::vec2& min, const glm::vec2& max, const glm::vec4& color, const glm::vec4& outline,
+                float radius, float outlineWidth);
+  void SetSceneUniforms(GLuint program, const RenderList& list);
+  void FullscreenPass();
+  void CollectUnused();
+
+  GLuint meshProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, backdropProgram_ = 0, starProgram_ = 0;
+  GLuint extractProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, uiProgram_ = 0;
+  GLuint instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, lineVao_ = 0, lineVbo_ = 0;
+  GLuint emptyVao_ = 0, starVao_ = 0, starVbo_ = 0, uiVao_ = 0, uiVbo_ = 0;
+  GLsizeiptr instanceCapacity_ = 0, particleCapacity_ = 0, lineCapacity_ = 0, uiCapacity_ = 0;
+  GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, combineProgram_ = 0;
+  int starCount_ = 0;
+  int skyCount_ = 0;
+  float nebulaSeed_ = -1;
+
+  gl::RenderTarget scene_, bloomHalf_, bloomA_, bloomB_, bloomC_, bloomD_;
+  GLuint gridVao_ = 0, gridVbo_ = 0, gridProgram_ = 0;  // bloom tiles
+  GLsizeiptr gridCapacity_ = 0;
+  std::vector<std::uint8_t> tiles_;
+  std::vector<glm::vec2> tileVertices_;
+
+  std::unordered_map<std::uint32_t, GpuMesh> meshes_;
+  std::vector<std::uint32_t> unused_;
+  std::vector<Instance> instances_;
+  std::uint64_t frame_ = 0;
+
+  TextAtlas text_;
+  bool textReady_ = false;
+  std::vector<UiVertex> uiVertices_;
+  std::vector<UiBatch> uiBatches_;
+  std::vector<GlyphQuad> glyphs_;
+  std::uint64_t uiRevision_ = ~0ull;
+  glm::vec2 uiBuiltFor_{-1.0f};
+  std::size_t uiCaretStart_ = 0;
+  bool uiHasCaret_ = false;
+  glm::vec4 uiCaretRect_{0.0f};
+  glm::vec4 uiCaretColor_{1.0f};
+  glm::ivec4 uiCaretScissor_{0};
+
+  RendererStats stats_;
+  const RenderList* lastList_ = nullptr;
+};
+
+}  // namespace starvane

@@ -1,0 +1,63 @@
+#include "platform/render/QualitySettings.h"
+
+#include <algorithm>
+
+#include "platform/core/StaticState.h"
+#include "platform/render/RenderSettings.h"
+
+namespace starvane {
+namespace {
+// Medium: holds 60 fps on a software rasteriser with two cores; High adds bloom.
+constexpr int kDefault = 1;
+
+const std::vector<QualityLevel>& Levels() {
+  static const std::vector<QualityLevel> levels = {
+      {"Low", 0.5f, 256, false, 700},
+      {"Medium", 1.0f, 1024, false, 1400},
+      {"High", 1.0f, 4096, true, 2400},
+  };
+  return levels;
+}
+
+// Resets the level and the scene-wide look with every new engine.
+class RenderStateReset final : public StaticState {
+ public:
+  int level = kDefault;
+  RenderSettings settings;
+
+ protected:
+  void Reset() override {
+    level = kDefault;
+    settings = RenderSettings{};
+  }
+};
+RenderStateReset& State() {
+  static RenderStateReset state;
+  return state;
+}
+const bool gRegistered = (State(), true);
+}  // namespace
+
+const std::vector<std::string>& QualitySettings::Names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const auto& l : Levels()) n.push_back(l.name);
+    return n;
+  }();
+  return names;
+}
+
+int QualitySettings::Count() { return static_cast<int>(Levels().size()); }
+int QualitySettings::GetQualityLevel() { return State().level; }
+void QualitySettings::SetQualityLevel(int index, bool) { State().level = std::clamp(index, 0, Count() - 1); }
+const QualityLevel& QualitySettings::Current() { return Level(State().level); }
+const QualityLevel& QualitySettings::Level(int index) {
+  return Levels()[static_cast<std::size_t>(std::clamp(index, 0, Count() - 1))];
+}
+int QualitySettings::DefaultLevel() { return kDefault; }
+void QualitySettings::Reset() { State().level = kDefault; }
+
+RenderSettings& RenderSettings::Get() { return State().settings; }
+void RenderSettings::Reset() { State().settings = RenderSettings{}; }
+
+}  // namespace starvane
