@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "platform/core/StaticState.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 
@@ -34,6 +35,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), rng_(config_.s
   destroyQueue_.reserve(256);
   destroyComponentQueue_.reserve(32);
   delayedDestroys_.reserve(64);
+  AddSystem(std::make_unique<PhysicsWorld>());
 }
 
 Engine::~Engine() {

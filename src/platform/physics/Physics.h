@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -12,9 +11,13 @@ class GameObject;
 class PhysicsWorld;
 
 /// A collider attached to a scene object; follows the object's transform. Inactive objects and
-/// disabled colliders take no part.
+/// disabled colliders take no part: a collider joins the physics world when it is enabled and leaves
+/// it when it is disabled, without a trigger leave (pairs it was in simply end; enabling it again
+/// starts afresh, with enter events for whatever it overlaps then).
 class Collider : public Component {
  public:
+  ~Collider() override;
+
   /// Whether the collider is a trigger volume (reports enter / stay / leave, never blocks).
   bool isTrigger = false;
   /// Centre in the object's local space.
@@ -25,6 +28,8 @@ class Collider : public Component {
 
   /// World-space bounds (centre and half extents of the axis-aligned box around the collider).
   virtual void WorldBounds(glm::vec3& centre, glm::vec3& halfExtents) const = 0;
+  /// Whether the collider is registered with the physics world (live and enabled).
+  bool IsRegistered() const { return proxy_ >= 0; }
 
  protected:
   Collider() = default;
@@ -39,6 +44,7 @@ class Collider : public Component {
 class BoxCollider final : public Collider {
   STARVANE_COMPONENT(BoxCollider)
  public:
+  /// Full edge lengths in local units.
   glm::vec3 size{1.0f};
   void WorldBounds(glm::vec3& centre, glm::vec3& halfExtents) const override;
 };
@@ -47,39 +53,46 @@ class BoxCollider final : public Collider {
 class SphereCollider final : public Collider {
   STARVANE_COMPONENT(SphereCollider)
  public:
+  /// Radius in local units.
   float radius = 0.5f;
   void WorldBounds(glm::vec3& centre, glm::vec3& halfExtents) const override;
 };
 
 /// Solid contact between two non-trigger colliders.
 struct Collision {
-  Collider* collider = nullptr;   ///< the other collider
+  Collider* collider = nullptr;      ///< the other collider
   GameObject* gameObject = nullptr;  ///< the other object
-  glm::vec3 point{0.0f};          ///< a contact point in world space
-  glm::vec3 normal{0.0f};         ///< contact normal pointing towards this object
+  glm::vec3 point{0.0f};             ///< a contact point in world space
+  glm::vec3 normal{0.0f};            ///< contact normal pointing towards this object
 };
 
 /// Result of a ray cast.
 struct RaycastHit {
-  Collider* collider = nullptr;
-  glm::vec3 point{0.0f};
-  glm::vec3 normal{0.0f};
-  float distance = 0.0f;
+  Collider* collider = nullptr;  ///< the collider hit
+  glm::vec3 point{0.0f};         ///< where the ray enters it, world space
+  glm::vec3 normal{0.0f};        ///< surface normal there
+  float distance = 0.0f;         ///< from the ray origin to `point`
 };
 
-/// Class-wide physics queries and the layer collision matrix of the current engine.
+/// Class-wide physics queries and the layer collision matrix of the current engine. Queries see the
+/// transforms as they are at the moment of the call, also between physics steps.
 struct Physics {
   /// Mask with every layer.
   static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
-  /// Nearest collider hit by the ray (any length when maxDistance <= 0), triggers included.
+  /// Nearest collider hit by the ray (any length when maxDistance <= 0), triggers included. A collider
+  /// that contains the origin is not hit (the ray must enter it); equal distances go to the collider
+  /// registered first.
   static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = 0,
                       std::uint32_t layerMask = kAllLayers);
-  /// Colliders overlapping a sphere, triggers included, in a deterministic order.
+  /// Colliders overlapping a sphere (touching counts), triggers included, replacing the contents of
+  /// `out`. Order: nearest first by the distance from `centre` to the collider's surface (0 for
+  /// colliders that contain it), equal distances in registration order.
   static void OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
                             std::uint32_t layerMask = kAllLayers);
-  /// Whether colliders on layers a and b interact (triggers and contacts); all pairs do by default.
+  /// Makes colliders on layers a and b ignore each other (no triggers, no contacts), or interact again;
+  /// all layer pairs interact by default. Queries are not affected.
   static void IgnoreLayerCollision(int a, int b, bool ignore = true);
-  /// Whether layers a and b interact.
+  /// Whether layers a and b ignore each other.
   static bool GetIgnoreLayerCollision(int a, int b);
 };
 
