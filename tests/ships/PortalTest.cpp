@@ -68,27 +68,31 @@ class PortalTest : public ::testing::Test {
   }
 };
 
-TEST_F(PortalTest, EnteringClearsTheLanesSwitchesTheEnvironmentAndCarriesTheEffectAlong) {
+TEST_F(PortalTest, FlyingThroughClearsTheLanesSwitchesTheEnvironmentAndCarriesTheEffectAlong) {
   world.Frames(1);
   ASSERT_EQ(switches, 1) << "the run starts in an environment";
   const std::vector<GameObject*> lanes = FillLanes();
   GameObject* gate = InLane(portalTpl, glm::vec3(0, 0, 3), spawner->_spawnedPortal);
   GameObject* before = env->_activeEnvironment.Get();
-  world.Frames(1);
   const std::uint64_t plays = world.PlayRequests();
+  while (gate->IsActiveSelf() && world.engine.Time() < 2) world.Frames(1);  // 5 units per second
 
-  gate->GetComponent<Portal>()->Transition(ship->GetTransform());
-
-  EXPECT_EQ(world.PlayRequests() - plays, 1u) << "the portal sound";
   EXPECT_FALSE(gate->IsActiveSelf()) << "the portal is handed back";
+  EXPECT_EQ(world.PlayRequests() - plays, 1u) << "the portal sound";
   for (GameObject* go : lanes) EXPECT_FALSE(go->IsActiveSelf()) << go->Name() << " cleared from the lanes";
   EXPECT_EQ(switches, 2);
   EXPECT_NE(env->_activeEnvironment.Get(), before);
+  EXPECT_FLOAT_EQ(ship->_currentHealth, 10) << "the cleared obstacles are never met";
 
-  GameObject* fx = ship->GetGameObject()->GetTransform().Child(0)->GetGameObject();
+  ASSERT_EQ(ship->GetTransform().ChildCount(), 1u);
+  GameObject* fx = ship->GetTransform().Child(0)->GetGameObject();
   ASSERT_EQ(fx->Name(), "Glow") << "the entry effect travels with the ship";
-  EXPECT_EQ(fx->GetTransform().Position(), glm::vec3(0, 0, 3)) << "placed where the portal was";
+  const glm::vec3 offset = fx->GetTransform().Position() - ship->GetTransform().Position();
+  EXPECT_GT(offset.z, 0.0f) << "placed where the portal was, just ahead";
+  EXPECT_LT(offset.z, 0.35f);
   EXPECT_NEAR(glm::abs(glm::dot(fx->GetTransform().Rotation(), glow->GetTransform().Rotation())), 1.0f, 1e-5f);
+  world.Seconds(0.5);
+  EXPECT_NEAR(fx->GetTransform().Position().z - ship->GetTransform().Position().z, offset.z, 1e-4f);
 
   // Entered once: a second call on the handed-back portal changes nothing.
   gate->GetComponent<Portal>()->Transition(ship->GetTransform());
