@@ -6,8 +6,10 @@ void SelfDeactivator::OnEnable() { StartRoutine(DeactivateRoutine()); }
 
 Routine SelfDeactivator::DeactivateRoutine() {
   co_await WaitForSeconds(duration);
-  if (useObjectPool) ObjectPoolManager::Unspawn(GetGameObject());
-  else Engine::Get().Destroy(GetGameObject());
+  if (useObjectPool)
+    ObjectPoolManager::Unspawn(GetGameObject());
+  else
+    Engine::Get().Destroy(GetGameObject());
 }
 
 }  // namespace starvane

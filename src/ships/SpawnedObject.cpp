@@ -12,6 +12,8 @@ void SpawnedObject::FixedUpdate() {
 }
 
 void SpawnedObject::MoveObjectOnXAxis() {
+  // Most lane objects do not drift; leaving them untouched spares the physics a re-sync each step.
+  if (_movementSpeed == 0) return;
   Transform& t = GetTransform();
   glm::vec3 p = t.Position();
   p.x -= Time::FixedDeltaTime() * _movementSpeed;

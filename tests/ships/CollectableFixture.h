@@ -6,8 +6,8 @@
 #include "flow/Environment.h"
 #include "flow/EnvironmentScene.h"
 #include "platform/audio/AudioClip.h"
-#include "ships/CombatFixture.h"
 #include "ships/Collectable.h"
+#include "ships/CombatFixture.h"
 #include "ships/Portal.h"
 #include "ships/Shield.h"
 
