@@ -538,6 +538,8 @@ GameObject* Engine::Spawn(const GameObject* original, const glm::vec3& position,
   }
   GameObject* go = Instantiate(original, position, rotation, nullptr);
   go->poolKey_ = key;
+  // The pool always hands out an active copy, even of an inactive scene object.
+  if (!go->IsActiveSelf()) go->SetActive(true);
   return go;
 }
 

@@ -87,6 +87,13 @@ TEST(PoolTest, ReuseRunsTheEnabledHookAgainAndForeignObjectsAreDestroyed) {
   GameObject* c = engine.Spawn(tmpl, {0, 0, 0}, glm::quat(1, 0, 0, 0));
   EXPECT_NE(c, b);
 
+  GameObject* hiddenOriginal = engine.CreateObject("Hidden");
+  hiddenOriginal->AddComponent<Counter>();
+  hiddenOriginal->SetActive(false);
+  GameObject* fromHidden = engine.Spawn(hiddenOriginal, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_TRUE(fromHidden->IsActiveInHierarchy()) << "a copy of an inactive object comes out active";
+  EXPECT_EQ(fromHidden->GetComponent<Counter>()->enables, 1);
+
   GameObject* foreign = engine.CreateObject("Foreign");
   Ref<GameObject> ref(foreign);
   engine.Unspawn(foreign);
