@@ -88,8 +88,8 @@ TEST(PoolTest, ReuseRunsTheEnabledHookAgainAndForeignObjectsAreDestroyed) {
   EXPECT_NE(c, b);
 
   GameObject* hiddenOriginal = engine.CreateObject("Hidden");
-  hiddenOriginal->AddComponent<Counter>();
   hiddenOriginal->SetActive(false);
+  hiddenOriginal->AddComponent<Counter>();
   GameObject* fromHidden = engine.Spawn(hiddenOriginal, {0, 0, 0}, glm::quat(1, 0, 0, 0));
   EXPECT_TRUE(fromHidden->IsActiveInHierarchy()) << "a copy of an inactive object comes out active";
   EXPECT_EQ(fromHidden->GetComponent<Counter>()->enables, 1);
