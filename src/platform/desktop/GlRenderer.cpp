@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstddef>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -17,6 +18,7 @@ namespace {
 constexpr int kMaxStars = 2400;
 
 GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
 
 void Attrib(GLuint index, GLint size, GLsizei stride, std::size_t offset, GLuint divisor) {
   glEnableVertexAttribArray(index);
@@ -334,7 +336,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
     for (GLuint k = 0; k < 5; ++k)
       glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                             reinterpret_cast<const void*>(base + k * sizeof(glm::vec4)));
-    glDrawArraysInstanced(GL_TRIANGLES, 0, g.count, static_cast<GLsizei>(j - i));
+    TimedDraw([&] { glDrawArraysInstanced(GL_TRIANGLES, 0, g.count, static_cast<GLsizei>(j - i)); });
     ++stats_.drawCalls;
     ++stats_.meshBatches;
     stats_.meshInstances += static_cast<int>(j - i);
@@ -354,7 +356,7 @@ void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
   glUniform1f(Loc(backdropProgram_, "uIntensity"), s.nebulaIntensity);
   glUniform1f(Loc(backdropProgram_, "uTurn"), static_cast<float>(std::fmod(list.realTime * s.starDrift * 0.5, 6.283185307)));
   glBindVertexArray(skyVao_);
-  glDrawElements(GL_TRIANGLES, skyCount_, GL_UNSIGNED_INT, nullptr);
+  TimedDraw([&] { glDrawElements(GL_TRIANGLES, skyCount_, GL_UNSIGNED_INT, nullptr); });
   ++stats_.drawCalls;
 
   const int count = std::min(starCount_, static_cast<int>(static_cast<float>(QualitySettings::Current().starCount) *
@@ -371,7 +373,7 @@ void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
     glUniform1f(Loc(starProgram_, "uTime"), t);
     glUniform1f(Loc(starProgram_, "uPointScale"), std::max(0.5f, static_cast<float>(viewHeight) / 720.0f));
     glBindVertexArray(starVao_);
-    glDrawArrays(GL_POINTS, 0, count);
+    TimedDraw([&] { glDrawArrays(GL_POINTS, 0, count); });
     ++stats_.drawCalls;
     glDisable(GL_BLEND);
   }
@@ -383,7 +385,7 @@ void GlRenderer::DrawLines(const RenderList& list) {
   glUseProgram(lineProgram_);
   SetSceneUniforms(lineProgram_, list);
   glBindVertexArray(lineVao_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.lines.size()));
+  TimedDraw([&] { glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.lines.size())); });
   ++stats_.drawCalls;
   stats_.lineVertices = static_cast<int>(list.lines.size());
 }
@@ -398,14 +400,14 @@ void GlRenderer::DrawParticles(const RenderList& list) {
   glUniform3f(Loc(particleProgram_, "uCamRight"), v[0][0], v[1][0], v[2][0]);
   glUniform3f(Loc(particleProgram_, "uCamUp"), v[0][1], v[1][1], v[2][1]);
   glBindVertexArray(particleVao_);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.particles.size()));
+  TimedDraw([&] { glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.particles.size())); });
   ++stats_.drawCalls;
   stats_.particles = static_cast<int>(list.particles.size());
 }
 
 void GlRenderer::FullscreenPass() {
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  TimedDraw([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
   ++stats_.drawCalls;
 }
 
@@ -415,7 +417,7 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
   // The finished frame, halved (one filtered read per half-size pixel).
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bloomHalf_.fbo);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, bloomHalf_.width, bloomHalf_.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  TimedDraw([&] { glBlitFramebuffer(0, 0, width, height, 0, 0, bloomHalf_.width, bloomHalf_.height, GL_COLOR_BUFFER_BIT, GL_LINEAR); });
   glActiveTexture(GL_TEXTURE0);
   auto pass = [&](GLuint program, const gl::RenderTarget& src, const gl::RenderTarget& dst, glm::vec2 v, float threshold) {
     glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
@@ -468,7 +470,7 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
     glUniform1i(Loc(gridProgram_, "uBloom"), 0);
     glUniform1f(Loc(gridProgram_, "uStrength"), 1.0f);
     glBindVertexArray(gridVao_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tileVertices_.size()));
+    TimedDraw([&] { glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tileVertices_.size())); });
   }
   stats_.drawCalls += 7;
   glDisable(GL_BLEND);
@@ -628,12 +630,12 @@ void GlRenderer::DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen)
   for (const UiBatch& b : uiBatches_) {
     if (b.count <= 0) continue;
     scissor(b.scissor);
-    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    TimedDraw([&] { glDrawArrays(GL_TRIANGLES, b.first, b.count); });
     ++stats_.drawCalls;
   }
   if (caretOn) {
     scissor(uiCaretScissor_);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiCaretStart_), 6);
+    TimedDraw([&] { glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiCaretStart_), 6); });
     ++stats_.drawCalls;
   }
   glDisable(GL_SCISSOR_TEST);

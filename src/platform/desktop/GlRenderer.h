@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,9 @@ struct RendererStats {
   int sceneWidth = 0;
   int sceneHeight = 0;
   bool bloom = false;
+  /// Microseconds spent inside draw and blit calls. A software rasteriser shades vertices, bins
+  /// triangles and waits for earlier passes there; on a GPU they only queue work.
+  double drawCallUs = 0;
 };
 
 /// The OpenGL 3.3 core renderer (GLES 3.0 subset): the 3D scene at the quality level's resolution
@@ -95,6 +99,12 @@ class GlRenderer {
   void SetSceneUniforms(GLuint program, const RenderList& list);
   void FullscreenPass();
   void CollectUnused();
+  template <class F>
+  void TimedDraw(F&& draw) {
+    const auto t0 = std::chrono::steady_clock::now();
+    draw();
+    stats_.drawCallUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+  }
 
   GLuint meshProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, backdropProgram_ = 0, starProgram_ = 0;
   GLuint extractProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, uiProgram_ = 0;
