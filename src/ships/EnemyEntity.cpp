@@ -1,13 +1,115 @@
 #include "ships/EnemyEntity.h"
 
+#include <algorithm>
+
+#include "levels/EnemyInvadersControl.h"
+#include "ships/BonusInvadersEnemy.h"
 #include "ships/FriendlyEntity.h"
+#include "ships/GameSession.h"
 
 namespace starvane {
+
+// ---------------------------------------------------------------------------------------------
+// Engine steps
 
 void EnemyEntity::Awake() {
   _thisObj = GetGameObject();
   _player = Engine::Get().FindObjectOfType<FriendlyEntity>();
   moveDir = glm::vec3(1, 0, 0);
+}
+
+void EnemyEntity::Start() {
+  SpawnWeapons();
+  ConfigureShipSize(GetGameObject());
+  if (RandomiseRotation) GetTransform().SetRotation(Random::Rotation());
+  const FriendlyEntity* player = _player.Get();
+  if (session::Highway() && _weaponObj && player && !player->_weaponObj) StartRoutine(SelfDestructSequence());
+}
+
+void EnemyEntity::Update() {
+  if (!session::In(GameState::Playing) || !session::Invaders() || _subClass == SubClass::Environment) return;
+  if (const BonusInvadersEnemy* bonus = GetComponent<BonusInvadersEnemy>(); bonus && bonus->_activated) return;
+  const EnemyInvadersControl* formation = EnemyInvadersControl::instance;
+  const GameControl* gc = GameControl::_instance;
+  if (!formation || !gc) return;
+  const float c = gc->_gameInvadersMovementConstraints;
+  Transform& t = GetTransform();
+  const glm::vec3 p = t.Position();
+  if (p.x <= -c) {
+    moveDir.x = 1;
+    StartRoutine(MoveToPosition(p.z - formation->_moveForwardDistance));
+  }
+  if (p.x >= c) {
+    moveDir.x = -1;
+    StartRoutine(MoveToPosition(p.z - formation->_moveForwardDistance));
+  }
+  t.SetPosition(t.Position() + moveDir * (formation->_movementSpeed * Time::DeltaTime()));
+}
+
+void EnemyEntity::FixedUpdate() {
+  // Replaces the base step: enemy ships never regenerate.
+  const FriendlyEntity* player = _player.Get();
+  if (!player || _subClass != SubClass::Enemy || !session::In(GameState::Playing) || !session::Highway()) return;
+  const glm::vec3 aim = player->GetTransform().Position();
+  if (_targetPlayer) {
+    for (const Ref<GameObject>& barrel : _barrelObjs)
+      if (GameObject* b = barrel.Get()) b->GetTransform().LookAt(aim);
+    _currentTarget = const_cast<FriendlyEntity*>(player);
+    if (GameObject* b = _barrelObj.Get()) b->GetTransform().LookAt(aim);
+  }
+  const float dt = Time::FixedDeltaTime();
+  _timer += dt;
+  Transform& t = GetTransform();
+  const glm::vec3 local = t.LocalPosition();
+  const glm::vec3 pl = player->GetTransform().LocalPosition();
+  const glm::vec3 target(pl.x, 0.0f, pl.z + 5.0f);
+  t.SetLocalPosition(local + (target - local) * 0.05f);
+  // Half a step of slack: fifty float steps of 0.02 s sum to just under 1 s, which would stretch
+  // every cycle by a step.
+  if (_timer + 0.5f * dt >= _duration) {
+    _timer = 0;
+    StartRoutine(IShootWeapon());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invaders forward step
+
+Routine EnemyEntity::MoveToPosition(float z) {
+  float t = 0;
+  while (t < 1) {
+    const float dt = Time::DeltaTime();
+    // Each step eases from where the ship is now, so a paused frame must not step at all.
+    if (dt > 0 || timeToMove <= 0) {
+      t += timeToMove > 0 ? dt / timeToMove : 1.0f;
+      const float k = std::clamp(t, 0.0f, 1.0f);
+      Transform& tr = GetTransform();
+      glm::vec3 p = tr.Position();
+      p.z += (z - p.z) * k;
+      tr.SetPosition(p);
+    }
+    co_await NextFrame();
+  }
+  CheckEnemyDistance();
+}
+
+void EnemyEntity::CheckEnemyDistance() {
+  FriendlyEntity* player = _player.Get();
+  if (!player || _subClass == SubClass::Environment) return;
+  if (GetTransform().Position().z <= player->GetTransform().Position().z) player->Dead();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Firing and self-destruction
+
+Routine EnemyEntity::SelfDestructSequence() {
+  co_await WaitForSeconds(3);
+  Dead();
+}
+
+Routine EnemyEntity::IShootWeapon() {
+  co_await WaitForSeconds(_chargeTime);
+  ShootWeapon();
 }
 
 float EnemyEntity::EnemyDestroyed() {

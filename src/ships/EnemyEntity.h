@@ -6,9 +6,9 @@
 namespace starvane {
 
 /// The enemy side of a ship: enemy ships, bosses and destructible environment enemies (obstacles).
-/// Holds the sub-class that the shots, weapons and the player ship's contacts test, and reports a
-/// destroyed enemy ship. The chase, firing cycle and formation movement of enemy ships are not
-/// part of this class yet; until they are, an enemy runs the base ship steps.
+/// A Highway enemy ship follows the player's lane a little ahead and fires on a fixed cycle (and
+/// blows itself up against an unarmed player); an Invaders formation ship moves sideways, turns
+/// at the strip's edges and steps towards the player. Enemies never regenerate.
 class EnemyEntity : public Entity {
   STARVANE_COMPONENT(EnemyEntity)
 
@@ -59,6 +59,15 @@ class EnemyEntity : public Entity {
   int GetSpawnNumber() const { return _invadersSpawnNumber; }
 
   void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+ private:
+  Routine MoveToPosition(float z);
+  void CheckEnemyDistance();
+  Routine SelfDestructSequence();
+  Routine IShootWeapon();
 };
 
 }  // namespace starvane

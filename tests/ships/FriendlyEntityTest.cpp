@@ -183,7 +183,8 @@ TEST_F(FriendlyEntityTest, SolidContactWithAnEnemyCostsAFullHealthThroughTheShie
   FriendlyEntity* ship = world.PlaceAs<FriendlyEntity>(tpl);
   ship->_currentShield = 4;
   ship->ActivateShield();
-  GameObject* enemyTpl = world.EnemyTemplate("Raider");
+  // A boss: an enemy ship would close in on a point ahead of the player and never be touched.
+  GameObject* enemyTpl = world.EnemyTemplate("Raider", EnemyEntity::SubClass::Boss);
   enemyTpl->GetComponent<BoxCollider>()->isTrigger = false;
   world.Place(enemyTpl, glm::vec3(0, 0, 0.8f));
   world.Seconds(0.4);

@@ -197,14 +197,15 @@ TEST_F(WeaponTest, HomingShotsPickAFreshEnemyAheadOrFlyStraight) {
   const glm::vec3 straight = fire();
   EXPECT_NEAR(glm::dot(straight, glm::vec3(0, 0, 1)), 1, 1e-5) << "no enemy: along the barrel";
   world.Place(world.EnemyTemplate("Behind"), glm::vec3(0, 0, -2));
-  world.Place(world.EnemyTemplate("Near"), glm::vec3(1, 0, 2));
-  world.Place(world.EnemyTemplate("Far"), glm::vec3(-1, 0, 3));
+  GameObject* near = world.Place(world.EnemyTemplate("Near"), glm::vec3(1, 0, 2));
+  GameObject* far = world.Place(world.EnemyTemplate("Far"), glm::vec3(-1, 0, 3));
   world.Frames(1);
   const glm::vec3 barrel = ship->_barrelObjs[0]->GetTransform().Position();
-  auto toward = [&](glm::vec3 p) { return glm::normalize(p - barrel); };
-  EXPECT_NEAR(glm::dot(fire(), toward({1, 0, 2})), 1, 1e-4) << "the nearest enemy ahead";
-  EXPECT_NEAR(glm::dot(fire(), toward({-1, 0, 3})), 1, 1e-4) << "not the one picked last";
-  EXPECT_NEAR(glm::dot(fire(), toward({1, 0, 2})), 1, 1e-4);
+  // Enemy ships close in on the player's lane, so the aim is where they are now.
+  auto toward = [&](const GameObject* e) { return glm::normalize(e->GetTransform().Position() - barrel); };
+  EXPECT_NEAR(glm::dot(fire(), toward(near)), 1, 1e-4) << "the nearest enemy ahead";
+  EXPECT_NEAR(glm::dot(fire(), toward(far)), 1, 1e-4) << "not the one picked last";
+  EXPECT_NEAR(glm::dot(fire(), toward(near)), 1, 1e-4);
   world.control->_gameType = GameControl::GameType::Invaders;
   EXPECT_NEAR(glm::dot(fire(), glm::vec3(0, 0, 1)), 1, 1e-5) << "no homing in Invaders";
 }
