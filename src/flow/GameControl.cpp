@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "levels/Spawner.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "progress/HighwayLevelData.h"
@@ -119,10 +120,10 @@ bool GameControl::ConfirmSceneMatchDetails() const {
 void GameControl::UnPause() { Time::SetTimeScale(1.0f); }
 
 void GameControl::CheckDistanceTravelled() {
-  // The enemy-in-play flag of Spawner.instance joins this test when the spawner exists; until
-  // then no enemy can be in play.
+  const Spawner* spawner = Spawner::instance;
+  const bool enemyInPlay = spawner && spawner->_enemySpawned;
   if (GameStateManager::GameState == GameState::Playing && _gameType == GameType::Highway &&
-      distance <= ScoreManager::_score)
+      distance <= ScoreManager::_score && !enemyInPlay)
     Won();
 }
 

@@ -69,6 +69,11 @@ void Spawner::Start() {
   }
 }
 
+void Spawner::OnDestroy() {
+  // The scene ends with its spawner; the controller outlives both and must not reach a dead one.
+  if (instance.Value() == this) instance = nullptr;
+}
+
 void Spawner::SetPlayer(FriendlyEntity* entity) {
   if (!_player && entity) _player = entity->GetGameObject();
 }

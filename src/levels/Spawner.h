@@ -141,6 +141,7 @@ class Spawner final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
   static void IterateAndDestroyObjects(GameObject* parent);

@@ -336,6 +336,22 @@ TEST_F(SpawnerShipTest, WithoutAShipForTheLevelTheWarningIsWithdrawn) {
   EXPECT_FALSE(w.spawner->_enemySpawned) << "an empty warning must not hold the lanes and the win";
 }
 
+TEST_F(SpawnerShipTest, TheRunIsNotWonWhileAnEnemyShipIsAnnouncedOrAlive) {
+  w.world.control->distanceMultiplier = 5;  // level 1: won at a score of 5
+  w.world.control->SetDistance();
+  Make(1);
+  RunUntil([&] { return !log.warnings.empty(); }, 3);
+  ScoreManager::ApplyScore(10);
+  EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Playing) << "announced";
+  RunUntil([&] { return !log.ships.empty(); }, 4);
+  ASSERT_EQ(log.ships.size(), 1u);
+  ScoreManager::ApplyScore(1);
+  EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Playing) << "alive";
+  log.ships[0].second->ApplyDamage(1000);
+  ScoreManager::ApplyScore(1);
+  EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Won);
+}
+
 TEST(SpawnerTest, NothingIsPlacedOrAnnouncedUntilTheRunIsInPlay) {
   SpawnerWorld w(GameState::Intro);
   SpawnerLog log;
