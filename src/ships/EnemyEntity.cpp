@@ -48,13 +48,13 @@ void EnemyEntity::Update() {
 
 void EnemyEntity::FixedUpdate() {
   // Replaces the base step: enemy ships never regenerate.
-  const FriendlyEntity* player = _player.Get();
+  FriendlyEntity* player = _player.Get();
   if (!player || _subClass != SubClass::Enemy || !session::In(GameState::Playing) || !session::Highway()) return;
   const glm::vec3 aim = player->GetTransform().Position();
   if (_targetPlayer) {
     for (const Ref<GameObject>& barrel : _barrelObjs)
       if (GameObject* b = barrel.Get()) b->GetTransform().LookAt(aim);
-    _currentTarget = const_cast<FriendlyEntity*>(player);
+    _currentTarget = player;
     if (GameObject* b = _barrelObj.Get()) b->GetTransform().LookAt(aim);
   }
   const float dt = Time::FixedDeltaTime();

@@ -556,6 +556,19 @@ TEST_F(BossBattleTest, ABossThatFliesOffEndsTheBattleWithoutADeathOrAReward) {
   Entity::onDestroyedE.Leave(onDeath);
 }
 
+TEST_F(BossBattleTest, AnArmedBossBlowsItselfUpAgainstAnUnarmedPlayerAndPaysNothing) {
+  Make({}, /*armedBoss=*/true, /*armedPlayer=*/false);
+  RunUntil([&] { return Boss() != nullptr; }, 21);
+  ASSERT_NE(Boss(), nullptr);
+  ScoreManager::_coins = 0;
+  w.world.Seconds(2.9);
+  EXPECT_TRUE(w.spawner->_bossBattle);
+  w.world.Seconds(0.2);
+  EXPECT_FALSE(w.spawner->_bossBattle);
+  EXPECT_EQ(Boss(), nullptr);
+  EXPECT_EQ(ScoreManager::_coins, 0);
+}
+
 TEST_F(BossBattleTest, TheBossWaitsUntilNoEnemyShipIsInPlay) {
   GameObject* raider = w.Raider("Raider");
   Make([&](Spawner& s) {
