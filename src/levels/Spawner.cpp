@@ -189,7 +189,8 @@ GameObject* Spawner::Place(const GameObject* tpl, const glm::vec3& position, Gam
 GameObject* Spawner::PlaceShip(const GameObject* tpl, const glm::vec3& position, GameObject* parent) {
   GameObject* copy = tpl ? ObjectPoolManager::Spawn(tpl, position, tpl->GetTransform().Rotation()) : nullptr;
   if (!copy) return nullptr;
-  if (EnemyEntity* body = copy->GetComponentInChildren<EnemyEntity>()) body->SetEntityType(copy->GetComponent<EnemyEntity>());
+  if (EnemyEntity* body = copy->GetComponentInChildren<EnemyEntity>())
+    body->SetEntityType(copy->GetComponent<EnemyEntity>());
   if (parent) copy->GetTransform().SetParent(&parent->GetTransform(), true);
   return copy;
 }
@@ -200,9 +201,8 @@ void Spawner::CheckDistance(GameObject* obj) {
   const glm::vec3 p = t.Position();
   Physics::OverlapSphere(p, _aoeRadius, overlaps_);
   // The placed object's own colliders always overlap it; only something else is a reason to move.
-  const bool crowded = std::any_of(overlaps_.begin(), overlaps_.end(), [obj](const Collider* c) {
-    return !IsDescendantOrSelf(c->GetGameObject(), obj);
-  });
+  const bool crowded = std::any_of(overlaps_.begin(), overlaps_.end(),
+                                   [obj](const Collider* c) { return !IsDescendantOrSelf(c->GetGameObject(), obj); });
   overlaps_.clear();
   if (crowded) t.SetPosition(glm::vec3(p.x, 0.0f, p.z + 2.0f));
 }
@@ -218,8 +218,8 @@ void Spawner::ConfigureLaneSpawns() {
     StartRoutine(SpawnCollectable(nullptr, &CollectableObjects, _spawnedCollectables, collectableTimeMin,
                                   collectableTimeMax, SpawnIdentifier::Collectable));
   if (!PortalObjects.empty())
-    StartRoutine(SpawnPortal(nullptr, &PortalObjects, _spawnedPortal, portalTimeMin, portalTimeMax,
-                             SpawnIdentifier::Portal));
+    StartRoutine(
+        SpawnPortal(nullptr, &PortalObjects, _spawnedPortal, portalTimeMin, portalTimeMax, SpawnIdentifier::Portal));
   if (!EnemyShipObjects.empty())
     StartRoutine(SpawnEnemy(nullptr, &EnemyShipObjects, _spawnedEnemies, enemyShipTimeMin, enemyShipTimeMax,
                             SpawnIdentifier::Enemy));
@@ -319,8 +319,8 @@ Routine Spawner::SpawnEnemy(Ref<GameObject> _obj, const std::vector<Ref<GameObje
       _obj = (*_objs)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_objs->size())))];
     else
       _obj = GetObjectForLevel(*_objs);
-    GameObject* ship = _player ? PlaceShip(_obj.Get(), glm::vec3(0.0f, 1.0f, PlayerZ() + 12.5f), _parent.Get())
-                               : nullptr;
+    GameObject* ship =
+        _player ? PlaceShip(_obj.Get(), glm::vec3(0.0f, 1.0f, PlayerZ() + 12.5f), _parent.Get()) : nullptr;
     EnemyEntity* body = ship ? ship->GetComponentInChildren<EnemyEntity>() : nullptr;
     if (body) {
       _spawnedEnemyShip = body;

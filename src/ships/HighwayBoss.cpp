@@ -11,8 +11,10 @@
 namespace starvane {
 
 void HighwayBoss::Awake() {
-  if (const Spawner* s = Spawner::instance; s && s->_player) _player = s->_player;
-  else if (FriendlyEntity* f = Engine::Get().FindObjectOfType<FriendlyEntity>()) _player = f->GetGameObject();
+  if (const Spawner* s = Spawner::instance; s && s->_player)
+    _player = s->_player;
+  else if (FriendlyEntity* f = Engine::Get().FindObjectOfType<FriendlyEntity>())
+    _player = f->GetGameObject();
 }
 
 void HighwayBoss::OnEnable() {

@@ -52,7 +52,8 @@ class SpawnerWorld {
   /// The player's ship at the origin, flying forward at `speed`, with a primary weapon when `armed`.
   FriendlyEntity* MakePlayer(float speed = 0, bool armed = true) {
     GameObject* shot = world.ShotTemplate("PlayerShot", 20, 5, 5);
-    GameObject* tpl = world.ShipTemplate<FriendlyEntity>("Player", 1, armed ? world.WeaponTemplate("Gun", shot) : nullptr);
+    GameObject* tpl =
+        world.ShipTemplate<FriendlyEntity>("Player", 1, armed ? world.WeaponTemplate("Gun", shot) : nullptr);
     auto* f = tpl->GetComponent<FriendlyEntity>();
     EntityStat& st = f->_entityStats[0];
     st._defaultMovementSpeed = st._currentMovementSpeed = speed;

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "levels/SpawnerFixture.h"
 
@@ -78,8 +78,10 @@ TEST(SpawnerTest, LevelGatingReturnsOnlyTemplatesTheLevelAllowsAndNothingWhenNon
     w.world.control->gameLevel = k.level;
     std::set<GameObject*> seen;
     for (int i = 0; i < 400; ++i) seen.insert(w.spawner->GetObjectForLevel(objs));
-    if (k.want.empty()) EXPECT_EQ(seen, std::set<GameObject*>{nullptr});
-    else EXPECT_EQ(seen, k.want);
+    if (k.want.empty())
+      EXPECT_EQ(seen, std::set<GameObject*>{nullptr});
+    else
+      EXPECT_EQ(seen, k.want);
   }
 }
 

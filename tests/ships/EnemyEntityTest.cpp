@@ -1,6 +1,6 @@
-#include <set>
-
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "levels/EnemyInvadersControl.h"
 #include "levels/SpawnerFixture.h"
@@ -172,7 +172,8 @@ TEST(EnemyEntityCases, AgainstAnUnarmedPlayerEveryArmedEnemyBlowsItselfUpAfterTh
 
 TEST_F(EnemyEntityTest, OnlyTheDeathOfAnEnemyShipReportsADestroyedEnemyShip) {
   w.MakePlayer();
-  for (const auto sub : {EnemyEntity::SubClass::Enemy, EnemyEntity::SubClass::Boss, EnemyEntity::SubClass::Environment}) {
+  for (const auto sub :
+       {EnemyEntity::SubClass::Enemy, EnemyEntity::SubClass::Boss, EnemyEntity::SubClass::Environment}) {
     SCOPED_TRACE(static_cast<int>(sub));
     events.Take();
     Enemy(glm::vec3(0, 0, 5), false, sub)->ApplyDamage(100);
@@ -204,8 +205,10 @@ TEST_F(EnemyEntityTest, RandomiseRotationTurnsTheShipBeforeItsFirstFrame) {
                            [&](EnemyEntity& t) { t.RandomiseRotation = randomise; });
     w.world.Frames(1);
     const float turned = glm::angle(e->GetTransform().Rotation());
-    if (randomise) EXPECT_GT(turned, 1e-3f);
-    else EXPECT_FLOAT_EQ(turned, 0);
+    if (randomise)
+      EXPECT_GT(turned, 1e-3f);
+    else
+      EXPECT_FLOAT_EQ(turned, 0);
   }
 }
 
