@@ -66,6 +66,7 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
 
   AddDesktopSystems(engine);
   auto* render = engine.AddSystem(std::make_unique<RenderSystem>());
+  render->SetWindowHasDepth(window->HasDepth());
   if (!render->Init(error)) {
     std::fprintf(stderr, "starvane: renderer: %s\n", error.c_str());
     render->Shutdown();

@@ -217,7 +217,7 @@ void GlRenderer::SetSceneUniforms(GLuint program, const RenderList& list) {
 }
 
 void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, int height, GLuint target,
-                             glm::vec2 uiScreen) {
+                             glm::vec2 uiScreen, bool targetHasDepth) {
   ++frame_;
   stats_ = RendererStats{};
   lastList_ = &list;
@@ -225,7 +225,7 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
   const bool bloom = q.bloom;
   // At full resolution the scene goes straight into the output: on a software rasteriser a
   // full-screen texture read costs more than the whole 3D scene.
-  const bool direct = q.resolutionScale >= 0.999f;
+  const bool direct = q.resolutionScale >= 0.999f && targetHasDepth;
   EnsureTargets(width, height, direct ? 1.0f : q.resolutionScale, bloom, direct);
   const GLuint sceneFbo = direct ? target : scene_.fbo;
   const int sw = direct ? width : scene_.width, sh = direct ? height : scene_.height;
@@ -253,7 +253,11 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glClearColor(list.view.clearColor.r, list.view.clearColor.g, list.view.clearColor.b, 1.0f);
+#ifdef STARVANE_GLES
   glClearDepthf(1.0f);
+#else
+  glClearDepth(1.0);
+#endif
   const bool backdrop = list.view.hasCamera && list.view.drawBackdrop;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   ++stats_.drawCalls;

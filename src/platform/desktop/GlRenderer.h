@@ -48,8 +48,9 @@ class GlRenderer {
   bool Init(std::string& error);
   /// Draws one frame to framebuffer `target` (0: the window) of `width` x `height` pixels. `ui` may be
   /// null; `uiScreen` is the size the UI lays out in (window pixels, may differ on high-DPI screens).
+  /// A target without a depth buffer always gets the scene through an offscreen target.
   void RenderFrame(const RenderList& list, UISystem* ui, int width, int height, GLuint target,
-                   glm::vec2 uiScreen = glm::vec2(0.0f));
+                   glm::vec2 uiScreen = glm::vec2(0.0f), bool targetHasDepth = true);
   /// Reads the pixels of framebuffer `fbo` as RGBA rows from the top.
   static void ReadPixels(GLuint fbo, int width, int height, std::vector<std::uint8_t>& rgba);
   /// Counts of the last frame.

@@ -24,7 +24,7 @@ void RenderSystem::Render(Engine& engine) {
     if (captureTarget_.width != w || captureTarget_.height != h || !captureTarget_.fbo) captureTarget_.Create(w, h, true);
     target = captureTarget_.fbo;
   }
-  renderer_->RenderFrame(list_, UISystem::Current(), w, h, target, uiScreen_);
+  renderer_->RenderFrame(list_, UISystem::Current(), w, h, target, uiScreen_, target != 0 || windowDepth_);
   if (capture_) {
     capture_ = false;
     captured_ = true;

@@ -28,6 +28,8 @@ class RenderSystem final : public EngineSystem {
     drawable_ = drawable;
     uiScreen_ = uiScreen;
   }
+  /// Whether the window's framebuffer has depth (else the scene always goes through a target).
+  void SetWindowHasDepth(bool depth) { windowDepth_ = depth; }
   /// The next Render draws into an offscreen target of the output size instead of the window.
   void CaptureNextFrame() { capture_ = true; }
   /// Pixels of the last captured frame (RGBA, rows from the top); false when none was captured.
@@ -48,6 +50,7 @@ class RenderSystem final : public EngineSystem {
   glm::ivec2 drawable_{1280, 720};
   glm::vec2 uiScreen_{0.0f};
   bool capture_ = false;
+  bool windowDepth_ = true;
   bool captured_ = false;
 };
 

@@ -45,6 +45,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
   SDL_GL_MakeCurrent(w->window_, w->context_);
   w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!w->vsync_) SDL_GL_SetSwapInterval(0);
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &w->depthBits_);
   if (const GLubyte* r = glGetString(GL_RENDERER)) w->glRenderer_ = reinterpret_cast<const char*>(r);
   return w;
 }

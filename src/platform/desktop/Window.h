@@ -40,6 +40,8 @@ class Window {
   bool IsFullscreen() const;
   /// Handles the window's own keys (F11, Alt+Enter: full screen); true when it used the event.
   bool HandleEvent(const SDL_Event& e);
+  /// Whether the window's framebuffer has a depth buffer.
+  bool HasDepth() const { return depthBits_ > 0; }
   /// Whether swapping waits for the display.
   bool VsyncOn() const { return vsync_; }
   /// Refresh rate of the window's display in Hz, 0 when unknown.
@@ -54,6 +56,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool vsync_ = false;
+  int depthBits_ = 0;
   std::string glRenderer_;
 };
 
