@@ -1,12 +1,20 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Tools.h"
 #include "content/Scenes.h"
+#include "flow/GameControl.h"
+#include "flow/GameStateManager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UISystem.h"
+#include "progress/ScoreManager.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 
@@ -21,22 +29,75 @@ double CpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-int RunHeadless(const AppOptions& o, Engine& engine) {
+const char* StateName(GameState s) {
+  switch (s) {
+    case GameState::PreMenu:
+      return "PreMenu";
+    case GameState::Menu:
+      return "Menu";
+    case GameState::Intro:
+      return "Intro";
+    case GameState::Playing:
+      return "Playing";
+    case GameState::Dead:
+      return "Dead";
+    case GameState::Won:
+      return "Won";
+    case GameState::Tutorial:
+      return "Tutorial";
+  }
+  return "?";
+}
+
+bool RunOver() {
+  const GameState s = GameStateManager::GameState.Value();
+  return s == GameState::Won || s == GameState::Dead;
+}
+
+int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot) {
   constexpr double kFrame = 1.0 / 60.0;
+  // The bot's run is over once it is won or lost; the extra time lets the win's delayed
+  // announcement and the banking happen.
+  constexpr double kAfterRun = 1.5;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   const double cpu0 = CpuSeconds();
   long long frames = 0;
+  double endedAt = -1;
+  // The first frame ends with the scene load (templates, meshes, sounds): the simulation rate is
+  // measured from then on.
+  double loadCpu = 0, loadTime = 0;
   while (!gStop) {
     if (o.frames && frames >= *o.frames) break;
     if (o.seconds && engine.Time() + 1e-9 >= *o.seconds) break;
+    if (bot && endedAt >= 0 && engine.Time() >= endedAt + kAfterRun) break;
     engine.RunFrame(kFrame);
     ++frames;
+    if (frames == 1) {
+      loadCpu = CpuSeconds() - cpu0;
+      loadTime = engine.Time();
+    }
+    if (endedAt < 0 && RunOver()) endedAt = engine.Time();
   }
   const double cpu = CpuSeconds() - cpu0;
+  const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
   if (o.report == "json") {
-    std::printf("{\"scene\": \"%s\", \"frames\": %lld, \"game_seconds\": %.3f, \"cpu_seconds\": %.3f}\n",
-                engine.ActiveScene().Name().c_str(), frames, engine.Time(), cpu);
+    const GameControl* gc = GameControl::_instance;
+    std::printf(
+        "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, "
+        "\"high_score\": %.0f, \"frames\": %lld, \"game_seconds\": %.3f, \"cpu_seconds\": %.3f, "
+        "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f",
+        engine.ActiveScene().Name().c_str(), StateName(GameStateManager::GameState.Value()),
+        static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
+        static_cast<double>(ScoreManager::GetHighScoreLanes()), frames, engine.Time(), cpu, loadCpu,
+        simCpu > 0 ? simTime / simCpu : 0.0);
+    if (bot) {
+      const Autoplay::Stats& st = bot->GetStats();
+      std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",
+                  static_cast<unsigned long long>(st.laneChanges), static_cast<unsigned long long>(st.shots),
+                  static_cast<unsigned long long>(st.specials), static_cast<unsigned long long>(st.shields));
+    }
+    std::printf("}\n");
   }
   return 0;
 }
@@ -59,16 +120,38 @@ int RunApp(const AppOptions& o) {
   config.dataDir = dataDir;
   Engine engine(config);
   content::RegisterScenes(engine);
-  const std::string scene = o.scene.empty() ? content::DefaultScene() : o.scene;
+  std::string scene = o.scene;
+  if (scene.empty()) scene = o.mode == "invaders" ? "Game-Invaders" : o.mode == "highway" ? "Game-Lanes" : content::DefaultScene();
   if (!engine.HasScene(scene)) {
     std::fprintf(stderr, "starvane: unknown scene \"%s\"\n", scene.c_str());
     return 2;
+  }
+  content::RunRequest run;
+  run.level = o.level.value_or(1);
+  run.ship = o.ship;
+  if (!run.ship.empty()) {
+    const std::vector<std::string> ships = content::ShipNames();
+    if (std::find(ships.begin(), ships.end(), run.ship) == ships.end()) {
+      std::string known;
+      for (const std::string& n : ships) known += (known.empty() ? "" : ", ") + n;
+      std::fprintf(stderr, "starvane: unknown ship \"%s\" (ships: %s)\n", run.ship.c_str(), known.c_str());
+      return 2;
+    }
+  }
+  content::RequestRun(run);
+
+  // Input first: the bot feeds it, and the window reuses it.
+  engine.AddSystem(std::make_unique<Input>());
+  const Autoplay* bot = o.autoplay ? AddAutoplay(engine) : nullptr;
+  if (o.headless) {
+    engine.AddSystem(std::make_unique<UISystem>());
+    engine.AddSystem(CreateHeadlessAudioSystem());
   }
   engine.LoadScene(scene);
 
   int code;
   if (o.headless) {
-    code = RunHeadless(o, engine);
+    code = RunHeadless(o, engine, bot);
   } else {
     code = RunDesktop(o, engine);
   }

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/LaneScenes.h"
 #include "content/Showcase.h"
 
 #include "platform/core/Engine.h"
@@ -7,11 +8,15 @@
 namespace starvane::content {
 
 void RegisterScenes(Engine& engine) {
-  // An empty scene: the program runs before any game content exists, and tests use it as a blank.
+  // Build index 0 ("Hangar") and 2 ("Game-Invaders") are kept for the menu and Invaders scenes.
+  engine.RegisterScene("Game-Lanes", 1, DescribeGameLanes);
+  engine.RegisterScene("Tutorial-Lanes", 3, DescribeTutorialLanes);
+  // An empty scene: tests and tools use it as a blank.
   engine.RegisterScene("Empty", 100, [](SceneSetup&) {});
   RegisterShowcase(engine);
 }
 
-const char* DefaultScene() { return "Empty"; }
+// Until the hangar exists, a player starting the game should land in a Highway run.
+const char* DefaultScene() { return "Game-Lanes"; }
 
 }  // namespace starvane::content

@@ -1,0 +1,169 @@
+#include "content/LaneScenes.h"
+
+#include "content/LaunchCountdown.h"
+#include "content/Look.h"
+#include "content/Meshes.h"
+#include "content/Scenes.h"
+#include "content/Templates.h"
+#include "content/Tuning.h"
+#include "flow/AudioManager.h"
+#include "flow/CameraFollow.h"
+#include "flow/Environment.h"
+#include "flow/GameControl.h"
+#include "flow/GraphicsManager.h"
+#include "flow/PerkManager.h"
+#include "flow/TutorialLanes.h"
+#include "input/ControlManager.h"
+#include "levels/Spawner.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "progress/HighwayLevelData.h"
+#include "progress/InvadersLevelData.h"
+#include "progress/LoadoutData.h"
+#include "progress/ObjectData.h"
+#include "progress/PromotionalData.h"
+#include "progress/RatingData.h"
+#include "progress/ResourceData.h"
+#include "progress/ScoreManager.h"
+#include "progress/TutorialData.h"
+#include "ships/FriendlyEntity.h"
+
+namespace starvane::content {
+namespace {
+
+namespace t = tuning;
+
+RunRequest& Request() {
+  static RunRequest request;
+  return request;
+}
+
+template <class Holder>
+void EnsureHolder(const char* name) {
+  if (Holder::control.Value() == nullptr) Engine::Get().CreateObject(name)->AddComponent<Holder>();
+}
+
+// The objects that live for the whole program. The menu scene brings them in the full game; a lane
+// scene entered first creates them, and each keeps itself alive.
+void EnsureSessionObjects(const Library& lib) {
+  Engine& e = Engine::Get();
+  if (GameControl::_instance.Value() == nullptr) {
+    GameControl* gc = e.CreateObject("GameControl")->AddComponent<GameControl>();
+    for (const Ref<GameObject>& ship : lib.playerShips) gc->_unlockedShips.emplace_back(ship->GetComponent<FriendlyEntity>());
+    gc->fpsCamera = lib.fpsCamera;
+    gc->_gameType = GameControl::GameType::Highway;
+    const RunRequest& r = Request();
+    gc->gameLevel = r.level;
+    gc->SetDistance();
+    gc->_chosenGameShip = r.ship.empty() ? t::kPlayerShips[0].name : r.ship;
+  }
+  if (GraphicsManager::instance.Value() == nullptr) e.CreateObject("GraphicsManager")->AddComponent<GraphicsManager>();
+  if (PerkManager::instance.Value() == nullptr) e.CreateObject("PerkManager")->AddComponent<PerkManager>();
+  EnsureHolder<HighwayLevelData>("HighwayLevelData");
+  EnsureHolder<InvadersLevelData>("InvadersLevelData");
+  EnsureHolder<ResourceData>("ResourceData");
+  EnsureHolder<LoadoutData>("LoadoutData");
+  EnsureHolder<ObjectData>("ObjectData");
+  EnsureHolder<PromotionalData>("PromotionalData");
+  EnsureHolder<RatingData>("RatingData");
+  EnsureHolder<TutorialData>("TutorialData");
+}
+
+// The template of the chosen ship, else the first.
+const GameObject* ChosenShip(const Library& lib) {
+  const GameControl* gc = GameControl::_instance;
+  const std::string& name = gc ? gc->_chosenGameShip : Request().ship;
+  for (const Ref<GameObject>& ship : lib.playerShips)
+    if (const FriendlyEntity* f = ship->GetComponent<FriendlyEntity>(); f && f->_entityName == name) return ship.Get();
+  return lib.playerShips.front().Get();
+}
+
+void PopulateLanes(bool tutorial) {
+  Engine& e = Engine::Get();
+  const Library& lib = Templates();
+  EnsureSessionObjects(lib);
+  if (tutorial) e.CreateObject("TutorialLanes")->AddComponent<TutorialLanes>();
+
+  e.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
+  GameObject* audio = e.CreateObject("AudioManager");
+  audio->AddComponent<AudioManager>()->_audioObj = lib.effects.soundObject;
+  audio->AddComponent<AudioSource>();
+  e.CreateObject("ControlManager")->AddComponent<ControlManager>();
+
+  // The run's ship, placed in the scene: the environment, the spawner, the enemies and the camera
+  // find it when they are created.
+  GameObject* ship = e.Instantiate(ChosenShip(lib), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+  ship->SetName("PlayerShip");
+
+  if (!tutorial) {
+    auto* launch = e.CreateObject("Launch")->AddComponent<LaunchCountdown>();
+    launch->_countdownTime = t::kCountdownTime;
+    launch->_countdownNumber = lib.sounds.countdownNumber;
+    launch->_countdownGo = lib.sounds.countdownGo;
+    launch->_placedShip = ship->GetComponent<FriendlyEntity>();
+  }
+
+  GameObject* camObj = e.CreateObject("Main Camera");
+  camObj->GetTransform().SetPosition({0, t::kCamera.height, -t::kCamera.behind});
+  camObj->GetTransform().LookAt({0, -0.1f, t::kCamera.lookAhead});
+  Camera* cam = camObj->AddComponent<Camera>();
+  cam->fieldOfView = t::kCamera.fieldOfView;
+  CameraFollow* follow = camObj->AddComponent<CameraFollow>();
+  follow->target = ship;
+  follow->smoothing = t::kCamera.smoothing;
+
+  GameObject* lanes = e.CreateObject("Lanes");
+  lanes->GetTransform().SetPosition({0, -0.3f, 0});
+  static const MeshHandle marks = meshes::LaneMarks(-8.0f, 56.0f, 1.0f);
+  lanes->AddComponent<MeshRenderer>(marks, meshes::Glow({0.06f, 0.26f, 0.36f}));
+  lanes->AddComponent<LaneGuide>()->player = ship;
+
+  GameObject* envObj = e.CreateObject("Environment");
+  Environment* env = envObj->AddComponent<Environment>();
+  for (const Ref<GameObject>& entry : lib.environments) env->_sceneEnvironments.push_back(entry);
+
+  const t::SpawnerTuning& st = tutorial ? t::kTutorialSpawner : t::kSpawner;
+  Spawner* spawner = e.CreateObject("Spawner")->AddComponent<Spawner>();
+  spawner->_spawnedEnemies = e.CreateObject("SpawnedEnemies");
+  spawner->_spawnedCollectables = e.CreateObject("SpawnedCollectables");
+  spawner->_spawnedEnvironments = e.CreateObject("SpawnedEnvironments");
+  spawner->_spawnedPortal = e.CreateObject("SpawnedPortal");
+  spawner->_spawnedBonusEnemy = e.CreateObject("SpawnedBonusEnemy");
+  spawner->EnemyObjects = lib.obstacles;
+  spawner->CollectableObjects = lib.collectables;
+  spawner->PortalObjects = lib.portals;
+  spawner->EnemyShipObjects = lib.enemyShips;
+  spawner->enemyTimeMin = st.enemyTimeMin;
+  spawner->enemyTimeMax = st.enemyTimeMax;
+  spawner->collectableTimeMin = st.collectableTimeMin;
+  spawner->collectableTimeMax = st.collectableTimeMax;
+  spawner->portalTimeMin = st.portalTimeMin;
+  spawner->portalTimeMax = st.portalTimeMax;
+  spawner->enemyShipTimeMin = st.enemyShipTimeMin;
+  spawner->enemyShipTimeMax = st.enemyShipTimeMax;
+}
+
+}  // namespace
+
+void RequestRun(const RunRequest& request) { Request() = request; }
+
+const RunRequest& RequestedRun() { return Request(); }
+
+std::vector<std::string> ShipNames() {
+  std::vector<std::string> names;
+  for (const t::PlayerShipTuning& s : t::kPlayerShips) names.emplace_back(s.name);
+  return names;
+}
+
+void DescribeGameLanes(SceneSetup& setup) {
+  PrepareTemplates(setup);
+  setup.Populate([] { PopulateLanes(false); });
+}
+
+void DescribeTutorialLanes(SceneSetup& setup) {
+  PrepareTemplates(setup);
+  setup.Populate([] { PopulateLanes(true); });
+}
+
+}  // namespace starvane::content

@@ -1,0 +1,77 @@
+#include "content/Look.h"
+
+#include <cmath>
+
+#include "platform/render/MeshRenderer.h"
+#include "ships/Entity.h"
+#include "ships/FriendlyEntity.h"
+
+namespace starvane::content {
+
+void Spin::Update() { GetTransform().Rotate(degreesPerSecond * Time::DeltaTime()); }
+
+void Bob::Start() {
+  base_ = GetTransform().LocalPosition();
+  // Neighbouring pick-ups should not bob in step.
+  const glm::vec3 w = GetTransform().Position();
+  phase_ = w.x * 2.1f + w.z * 0.7f;
+}
+
+void Bob::Update() {
+  const float t = static_cast<float>(Time::Now()) * rate + phase_;
+  GetTransform().SetLocalPosition(base_ + glm::vec3(0, std::sin(t) * amplitude, 0));
+}
+
+void Pulse::Update() {
+  const float t = 0.5f + 0.5f * std::sin(static_cast<float>(Time::Now()) * rate);
+  GetTransform().SetLocalScale(glm::vec3(minScale + (maxScale - minScale) * t));
+}
+
+void StripeScroll::Update() {
+  const float span = to - from;
+  if (span <= 0) return;
+  const float y = from + std::fmod(static_cast<float>(Time::Now()) * speed, span);
+  glm::vec3 p = GetTransform().LocalPosition();
+  p.y = y;
+  GetTransform().SetLocalPosition(p);
+}
+
+void EnvironmentLook::OnEnable() { RenderSettings::Get() = settings; }
+
+void LaneGuide::LateFollow() {
+  if (!player) {
+    if (const FriendlyEntity* ship = Engine::Get().FindObjectOfType<FriendlyEntity>()) player = ship->GetGameObject();
+  }
+  const GameObject* p = player.Get();
+  if (!p || step <= 0) return;
+  const float z = std::floor(p->GetTransform().Position().z / step) * step;
+  glm::vec3 here = GetTransform().Position();
+  here.z = z;
+  GetTransform().SetPosition(here);
+}
+
+void LaneGuide::Update() { LateFollow(); }
+
+void ShieldFlicker::OnEnable() { Entity::onShieldActivationE.Join<&ShieldFlicker::OnShield>(this); }
+
+void ShieldFlicker::OnDisable() { Entity::onShieldActivationE.Leave<&ShieldFlicker::OnShield>(this); }
+
+void ShieldFlicker::OnShield(Entity* entity) {
+  if (!entity || GetGameObject()->GetComponentInParent<Entity>() != entity) return;
+  left_ = duration;
+}
+
+void ShieldFlicker::Update() {
+  MeshRenderer* mr = GetComponent<MeshRenderer>();
+  if (!mr) return;
+  if (!haveBase_) {
+    baseEmissive_ = mr->material.emissive;
+    haveBase_ = true;
+  }
+  if (left_ <= 0) return;
+  left_ -= Time::DeltaTime();
+  const float k = left_ > 0 ? boost * (0.6f + 0.4f * std::sin(static_cast<float>(Time::Now()) * 90.0f)) : 1.0f;
+  mr->material.emissive = baseEmissive_ * k;
+}
+
+}  // namespace starvane::content

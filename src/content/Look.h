@@ -1,0 +1,94 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderSettings.h"
+
+namespace starvane {
+class Entity;
+
+namespace content {
+
+// Small components that only move or colour what the player sees. They carry no game rules.
+
+/// Turns its object about its own axes (pick-ups, portal rings, boss rings).
+class Spin final : public Component {
+  STARVANE_COMPONENT(Spin)
+ public:
+  glm::vec3 degreesPerSecond{0, 90, 0};  ///< rotation rate about local x, y, z
+  void Update() override;
+};
+
+/// Bobs its object up and down about where it started (pick-ups).
+class Bob final : public Component {
+  STARVANE_COMPONENT(Bob)
+ public:
+  float amplitude = 0.04f;  ///< units
+  float rate = 3.0f;        ///< radians per second
+  void Start() override;
+  void Update() override;
+
+ private:
+  glm::vec3 base_{0.0f};
+  float phase_ = 0;
+};
+
+/// Breathes its object's scale between `minScale` and `maxScale` (glows, boss cores).
+class Pulse final : public Component {
+  STARVANE_COMPONENT(Pulse)
+ public:
+  float minScale = 0.85f;  ///< smallest uniform scale
+  float maxScale = 1.15f;  ///< largest uniform scale
+  float rate = 4.0f;       ///< radians per second
+  void Update() override;
+};
+
+/// Slides its object along local y from `from` to `to` and starts over (the stripe of a force field).
+class StripeScroll final : public Component {
+  STARVANE_COMPONENT(StripeScroll)
+ public:
+  float from = -0.22f;  ///< start height
+  float to = 0.22f;     ///< end height
+  float speed = 0.5f;   ///< units per second
+  void Update() override;
+};
+
+/// The look of one environment: applied to the scene's light, fog and nebula each time the
+/// environment is shown.
+class EnvironmentLook final : public Component {
+  STARVANE_COMPONENT(EnvironmentLook)
+ public:
+  RenderSettings settings;  ///< what the scene looks like in this environment
+  void OnEnable() override;
+};
+
+/// Keeps the lane markings under the player's ship: they stay put in the world and jump forward
+/// by whole marking steps, so they stream past as the ship flies.
+class LaneGuide final : public Component {
+  STARVANE_COMPONENT(LaneGuide)
+ public:
+  Ref<GameObject> player;  ///< the ship followed (found when empty)
+  float step = 1.0f;       ///< spacing of the markings along z
+  void LateFollow();
+  void Update() override;
+};
+
+/// Makes a raised shield's bubble flicker when its ship's shield takes a hit.
+class ShieldFlicker final : public Component {
+  STARVANE_COMPONENT(ShieldFlicker)
+ public:
+  float duration = 0.25f;  ///< seconds of flicker after a hit
+  float boost = 2.5f;      ///< brightness during the flicker
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void OnShield(Entity* entity);
+  float left_ = 0;
+  glm::vec3 baseEmissive_{0.0f};
+  bool haveBase_ = false;
+};
+
+}  // namespace content
+}  // namespace starvane

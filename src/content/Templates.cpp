@@ -1,0 +1,595 @@
+#include "content/Templates.h"
+
+#include <memory>
+#include <string>
+
+#include "content/Look.h"
+#include "content/Meshes.h"
+#include "content/Tuning.h"
+#include "flow/EnvironmentEnemy.h"
+#include "flow/EnvironmentScene.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "ships/Collectable.h"
+#include "ships/EnemyEntity.h"
+#include "ships/FriendlyEntity.h"
+#include "ships/HighwayBoss.h"
+#include "ships/Laser.h"
+#include "ships/Portal.h"
+#include "ships/SelfDeactivator.h"
+#include "ships/Shield.h"
+#include "ships/ShootObject.h"
+#include "ships/SpawnedObject.h"
+#include "ships/Weapon.h"
+
+namespace starvane::content {
+namespace {
+
+namespace m = meshes;
+namespace t = tuning;
+
+// The library of the current engine; a new engine starts without one (its template library is new).
+struct LibraryState {
+  std::shared_ptr<Library> library = std::make_shared<Library>();
+  int stepsDone = 0;
+};
+Resettable<std::shared_ptr<LibraryState>> gState{nullptr};
+
+LibraryState& State() {
+  if (!gState.Value()) gState = std::make_shared<LibraryState>();
+  return *gState.Value();
+}
+
+Library& Lib() { return *State().library; }
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+GameObject* Child(GameObject* parent, const char* name, glm::vec3 pos = glm::vec3(0.0f), glm::vec3 euler = glm::vec3(0.0f),
+                  glm::vec3 scale = glm::vec3(1.0f)) {
+  GameObject* go = Engine::Get().CreateTemplate(name, &parent->GetTransform());
+  Transform& tr = go->GetTransform();
+  tr.SetLocalPosition(pos);
+  tr.SetLocalEulerAngles(euler);
+  tr.SetLocalScale(scale);
+  return go;
+}
+
+GameObject* Model(GameObject* parent, const MeshHandle& mesh, const Material& material, float scale = 1.0f,
+                  glm::vec3 pos = glm::vec3(0.0f), glm::vec3 euler = glm::vec3(0.0f), const char* name = "Model") {
+  GameObject* go = Child(parent, name, pos, euler, glm::vec3(scale));
+  go->AddComponent<MeshRenderer>(mesh, material);
+  return go;
+}
+
+BoxCollider* Trigger(GameObject* go, glm::vec3 size, glm::vec3 center = glm::vec3(0.0f)) {
+  auto* c = go->AddComponent<BoxCollider>();
+  c->isTrigger = true;
+  c->size = size;
+  c->center = center;
+  return c;
+}
+
+void Lifetime(GameObject* go, float seconds) {
+  auto* sd = go->AddComponent<SelfDeactivator>();
+  sd->duration = seconds;
+  sd->useObjectPool = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps
+
+void BuildSounds() { Lib().sounds = content::Sounds(); }
+
+void BuildEffectsStep() { Lib().effects = BuildEffects(Engine::Get(), Lib().sounds); }
+
+WeaponTemplates BuildWeapon(const t::WeaponTuning& w, int modelIndex, int shotMesh, bool enemy) {
+  Engine& e = Engine::Get();
+  Library& lib = Lib();
+  const std::string name = w.name;
+
+  GameObject* shot = e.CreateTemplate(name + " Shot");
+  ShootObject* so = shot->AddComponent<ShootObject>();
+  so->_localisedSpawn = w.beam;
+  so->_hitEffect = enemy ? lib.effects.hitEnemyShot : lib.effects.hitPlayerShot;
+  so->_hitAudio = lib.sounds.hit;
+  so->_shootSpeed = w.shotSpeed;
+  so->_shootMinDamage = w.minDamage;
+  so->_shootMaxDamage = w.maxDamage;
+  so->_aoeRadius = w.aoeRadius;
+  so->_bounceAttack = w.bounce;
+  so->_timesToBounce = w.timesToBounce;
+  so->_searchDistance = w.searchDistance;
+  if (w.beam) {
+    Trigger(shot, {0.12f, 0.12f, w.beamLength}, {0, 0, w.beamLength * 0.5f});
+    GameObject* line = Child(shot, "Line");
+    auto* lr = line->AddComponent<LineRenderer>();
+    lr->SetPositionCount(2);
+    lr->SetPosition(0, glm::vec3(0.0f));
+    lr->SetPosition(1, glm::vec3(0, 0, w.beamLength));
+    lr->SetWidth(0.07f, 0.05f);
+    const glm::vec3 c = enemy ? m::color::kMagenta : m::color::kCyan;
+    lr->SetColors({0.7f + 0.3f * c.r, 1.0f, 1.0f, 1.0f}, {c, 0.9f});
+    line->AddComponent<Laser>();
+    ParticleSettings core = ExhaustSettings({1.0f, 1.0f, 1.0f, 0.8f}, {c, 0.0f}, 30);
+    core.coneAngle = 30;
+    core.startSize = 0.09f;
+    Child(shot, "Glow")->AddComponent<ParticleSystem>(core);
+    Lifetime(shot, w.beamLife);
+  } else {
+    auto* c = shot->AddComponent<SphereCollider>();
+    c->isTrigger = true;
+    c->radius = 0.06f;
+    Model(shot, m::Shot(shotMesh), m::Trimmed(2.2f));
+    Lifetime(shot, w.shotLife);
+  }
+
+  GameObject* weapon = e.CreateTemplate(name);
+  Weapon* wp = weapon->AddComponent<Weapon>();
+  wp->_weaponType = w.special ? Weapon::WeaponType::Special : Weapon::WeaponType::Standard;
+  wp->_shootObj = so;
+  wp->_fireWeaponEffect = enemy ? lib.effects.muzzleEnemy : lib.effects.muzzlePlayer;
+  wp->_maximumAmmo = w.maximumAmmo;
+  wp->_currentAmmo = w.maximumAmmo;
+  wp->_ammoRegenValue = w.ammoRegenValue;
+  wp->_ammoRegenInterval = w.ammoRegenInterval;
+  wp->_homingMissile = w.homing;
+  wp->_rocketRadius = w.rocketRadius;
+  wp->_delayFire = w.delayFire;
+  wp->_bulletsToShoot = w.bulletsToShoot;
+  wp->_shootBuildUp = w.buildUp;
+  wp->_shootBuildUpDelay = w.buildUpDelay;
+  wp->_shootBuildUpObj = enemy ? lib.effects.buildUpEnemy : lib.effects.buildUpPlayer;
+  wp->_shootClip = w.beam ? lib.sounds.beam : (w.special || w.homing) ? lib.sounds.specialShot : lib.sounds.primaryShot;
+
+  WeaponTemplates out;
+  out.weapon = weapon;
+  if (modelIndex >= 0) {
+    GameObject* model = e.CreateTemplate(name + " Model");
+    model->AddComponent<MeshRenderer>(m::WeaponPod(modelIndex), m::Trimmed(1.8f));
+    out.model = model;
+  }
+  return out;
+}
+
+void BuildWeapons() {
+  Library& lib = Lib();
+  const int primaryShots[5] = {0, 1, 2, 3, 4};
+  for (std::size_t i = 0; i < t::kPrimaryWeapons.size(); ++i)
+    lib.primaries.push_back(BuildWeapon(t::kPrimaryWeapons[i], static_cast<int>(i), primaryShots[i], false));
+  for (std::size_t i = 0; i < t::kSecondaryWeapons.size(); ++i)
+    lib.secondaries.push_back(BuildWeapon(t::kSecondaryWeapons[i], 5 + static_cast<int>(i), 5, false));
+  for (std::size_t i = 0; i < t::kEnemyWeapons.size(); ++i)
+    lib.enemyWeapons.push_back(BuildWeapon(t::kEnemyWeapons[i], -1, i == 3 || i == 4 ? 7 : 6, true));
+}
+
+void BuildShields() {
+  Engine& e = Engine::Get();
+  Library& lib = Lib();
+  const glm::vec3 tints[5] = {{0.25f, 0.55f, 1.0f}, {0.2f, 0.8f, 1.0f}, {0.45f, 0.3f, 1.0f}, {0.3f, 1.0f, 0.8f},
+                              {0.75f, 0.85f, 1.0f}};
+  for (std::size_t i = 0; i < t::kShields.size(); ++i) {
+    const t::ShieldTuning& st = t::kShields[i];
+    GameObject* go = e.CreateTemplate(st.name);
+    Shield* s = go->AddComponent<Shield>();
+    s->_shieldType = static_cast<Shield::ShieldType>(st.type);
+    s->_defaultShield = st.defaultShield;
+    s->_shieldRegenRate = st.regenRate;
+    s->_shieldRegenInterval = st.regenInterval;
+    s->_magnetismPulse = st.magnetismPulse;
+    s->_magnetismRadius = st.magnetismRadius;
+    s->_magnetismSpeed = st.magnetismSpeed;
+    auto* hum = go->AddComponent<AudioSource>();
+    hum->SetClip(lib.sounds.shieldUp);
+    hum->SetPlayOnAwake(true);
+    Model(go, m::ShieldBubble(st.type), m::Veil(tints[i], 0.22f), 0.78f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
+    GameObject* rim = Model(go, m::ShieldRim(st.type), m::Glow(tints[i] * 0.9f), 0.78f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Rim");
+    rim->AddComponent<ShieldFlicker>();
+    if (Shield::Magnetises(s->_shieldType)) rim->AddComponent<Spin>()->degreesPerSecond = {0, 0, 60};
+    lib.shields.emplace_back(go);
+  }
+}
+
+void Exhaust(GameObject* ship, glm::vec3 at, const glm::vec4& start, const glm::vec4& end, float rate) {
+  Child(ship, "Exhaust", at, {0, 180, 0})->AddComponent<ParticleSystem>(ExhaustSettings(start, end, rate));
+}
+
+void BuildPlayerShips() {
+  Engine& e = Engine::Get();
+  Library& lib = Lib();
+  for (std::size_t i = 0; i < t::kPlayerShips.size(); ++i) {
+    const t::PlayerShipTuning& st = t::kPlayerShips[i];
+    GameObject* go = e.CreateTemplate(st.name);
+    FriendlyEntity* ship = go->AddComponent<FriendlyEntity>();
+    ship->_unlocked = true;
+    ship->_entityName = st.name;
+    ship->_entityClass = st.shipClass;
+    ship->_defaultHealth = ship->_currentHealth = st.health;
+    ship->_healthRegenRate = st.healthRegenRate;
+    ship->_healthInterval = st.healthInterval;
+    EntityStat stat;
+    stat._defaultMovementSpeed = stat._currentMovementSpeed = st.speed;
+    stat._speedIncrease = st.speedIncrease;
+    stat._speedIncreaseTime = st.speedIncreaseTime;
+    stat._moveToSideDistance = 0.5f;  // the lanes are half a unit apart
+    stat._moveToSideRotationSpeed = st.rollTime;
+    ship->_entityStats = {stat};
+    ship->_timeToMoveSideways = st.timeToMoveSideways;
+    ship->_rotateWhenMovingSideways = true;
+    ship->_warpEffect = lib.effects.warp;
+    ship->_deadEffectObj = lib.effects.playerExplosion;
+    ship->_damagedShipObj = lib.effects.damagedShip;
+
+    GameObject* model = Model(go, m::PlayerShip(static_cast<int>(i)), m::Trimmed(1.8f), i == 0 ? 0.34f : 0.42f);
+    ship->_rescaledObjects = {model};
+    Trigger(go, {0.3f, 0.2f, 0.42f});
+
+    const float barrelX = st.barrels > 1 ? 0.1f : 0.0f;
+    for (int b = 0; b < st.barrels; ++b) {
+      const float x = st.barrels > 1 ? (b == 0 ? -barrelX : barrelX) : 0.0f;
+      GameObject* barrel = Child(go, "Barrel", {x, -0.01f, 0.16f});
+      ship->_barrelObjs.emplace_back(barrel);
+      ship->_primaryWeaponTransforms.emplace_back(barrel);
+    }
+    ship->_barrelObj = ship->_barrelObjs.front();
+    GameObject* special = Child(go, "SpecialBarrel", {0, 0.03f, 0.2f});
+    ship->_specialBarrelObjs.emplace_back(special);
+    ship->_secondaryWeaponTransforms.emplace_back(special);
+    ship->_shieldTransform = Child(go, "ShieldMount");
+
+    // The loadout a launched ship would be given, applied as the launcher does.
+    const WeaponTemplates& primary = lib.primaries[static_cast<std::size_t>(st.primary)];
+    const WeaponTemplates& secondary = lib.secondaries[static_cast<std::size_t>(st.secondary)];
+    ship->_weaponObj = primary.weapon;
+    ship->_weaponMesh = primary.model;
+    ship->_specialWeaponObj = secondary.weapon;
+    ship->_specialWeaponMesh = secondary.model;
+    GameObject* shieldTpl = lib.shields[static_cast<std::size_t>(st.shield)].Get();
+    const Shield* shield = shieldTpl->GetComponent<Shield>();
+    ship->_shieldObj = shieldTpl;
+    ship->_shieldUnlocked = true;
+    ship->_defaultShield = ship->_currentShield = shield->_defaultShield;
+    const bool regenerates = Shield::Regenerates(shield->_shieldType);
+    ship->_shieldRegenRate = regenerates ? shield->_shieldRegenRate : 0.0f;
+    ship->_shieldInterval = regenerates ? shield->_shieldRegenInterval : 0.0f;
+
+    const glm::vec4 hot(0.55f, 0.95f, 1.0f, 0.7f), cool(0.1f, 0.35f, 1.0f, 0.0f);
+    if (i == 2) {
+      Exhaust(go, {0.19f, 0, -0.2f}, hot, cool, 30);
+      Exhaust(go, {-0.19f, 0, -0.2f}, hot, cool, 30);
+    } else if (i == 1) {
+      Exhaust(go, {0, 0, -0.24f}, hot, cool, 45);
+    } else {
+      Exhaust(go, {0.032f, 0, -0.22f}, hot, cool, 30);
+      Exhaust(go, {-0.032f, 0, -0.22f}, hot, cool, 30);
+    }
+    lib.playerShips.emplace_back(go);
+  }
+  GameObject* fps = e.CreateTemplate("FPS Camera");
+  fps->GetTransform().SetLocalPosition({0, 0.09f, 0.05f});
+  fps->AddComponent<Camera>()->fieldOfView = 70;
+  lib.fpsCamera = fps;
+}
+
+EnemyEntity* EnemyBase(GameObject* go, EnemyEntity::SubClass sub, float health, float minLevel) {
+  EnemyEntity* en = go->AddComponent<EnemyEntity>();
+  en->_entityType = Entity::EntityType::Enemy;
+  en->_subClass = sub;
+  en->_entityName = go->Name();
+  en->_defaultHealth = en->_currentHealth = health;
+  en->_defaultShield = en->_currentShield = 0;
+  en->_minimumLevelToSpawn = minLevel;
+  en->_entityStats = {EntityStat{}};
+  return en;
+}
+
+void BuildEnemyShips() {
+  Engine& e = Engine::Get();
+  Library& lib = Lib();
+  for (std::size_t i = 0; i < t::kEnemyShips.size(); ++i) {
+    const t::EnemyShipTuning& st = t::kEnemyShips[i];
+    GameObject* go = e.CreateTemplate(st.name);
+    go->GetTransform().SetLocalEulerAngles({0, 180, 0});  // facing the player
+    EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Enemy, st.health, st.minimumLevel);
+    en->_targetPlayer = st.targetPlayer;
+    en->_chargeTime = st.chargeTime;
+    en->_weaponObj = lib.enemyWeapons[static_cast<std::size_t>(st.weapon)].weapon;
+    en->_deadEffectObj = lib.effects.explosion;
+    en->_damagedShipObj = lib.effects.damagedShip;
+    en->_scoreValue = 1 + static_cast<float>(i);
+    GameObject* model = Model(go, m::EnemyShip(static_cast<int>(i)), m::Trimmed(1.8f), i == 0 ? 0.36f : 0.42f);
+    en->_rescaledObjects = {model};
+    Trigger(go, {0.42f, 0.22f, 0.42f});
+    for (int b = 0; b < st.barrels; ++b) {
+      const float x = st.barrels > 1 ? (b == 0 ? -0.11f : 0.11f) : 0.0f;
+      en->_barrelObjs.emplace_back(Child(go, "Barrel", {x, 0, 0.22f}));
+    }
+    en->_barrelObj = en->_barrelObjs.front();
+    const glm::vec4 hot(1.0f, 0.35f, 0.85f, 0.7f), cool(0.8f, 0.05f, 0.3f, 0.0f);
+    Exhaust(go, {0.05f, 0, -0.2f}, hot, cool, 24);
+    Exhaust(go, {-0.05f, 0, -0.2f}, hot, cool, 24);
+    lib.enemyShips.emplace_back(go);
+  }
+}
+
+void BuildBosses() {
+  Engine& e = Engine::Get();
+  Library& lib = Lib();
+  for (std::size_t i = 0; i < t::kBosses.size(); ++i) {
+    const t::BossTuning& bt = t::kBosses[i];
+    GameObject* go = e.CreateTemplate(bt.name);
+    go->GetTransform().SetLocalEulerAngles({0, 180, 0});
+    EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Boss, bt.health, 1);
+    en->_weaponObj = lib.enemyWeapons[4].weapon;
+    en->_deadEffectObj = lib.effects.bossExplosion;
+    en->_damagedShipObj = lib.effects.damagedShip;
+    HighwayBoss* hb = go->AddComponent<HighwayBoss>();
+    hb->_approachSpeed = bt.approachSpeed;
+    hb->_stationDistance = bt.stationDistance;
+    hb->_sweepWidth = bt.sweepWidth;
+    hb->_sweepSpeed = bt.sweepSpeed;
+    hb->_fireInterval = bt.fireInterval;
+    hb->_battleDuration = bt.battleDuration;
+    hb->_darkMatterReward = bt.reward;
+    GameObject* hull = Model(go, m::BossHull(static_cast<int>(i)), m::Trimmed(1.9f), 1.15f);
+    GameObject* ring = Model(go, m::BossRing(static_cast<int>(i)), m::Trimmed(2.0f), 1.15f, {0, 0.12f, -0.05f}, {0, 0, 0}, "Ring");
+    ring->AddComponent<Spin>()->degreesPerSecond = {0, i == 1 ? -70.0f : 55.0f, 0};
+    GameObject* core = Model(go, m::BossCore(), m::Trimmed(2.4f), 1.15f, {0, 0.18f, 0.0f}, {0, 0, 0}, "Core");
+    core->AddComponent<Pulse>()->rate = 5.0f;
+    en->_rescaledObjects = {hull, ring, core};
+    Trigger(go, {2.0f, 0.5f, 1.2f});
+    for (int b = 0; b < bt.barrels; ++b) {
+      const float x = bt.barrels == 1 ? 0.0f : -0.7f + 1.4f * static_cast<float>(b) / static_cast<float>(bt.barrels - 1);
+      en->_barrelObjs.emplace_back(Child(go, "Barrel", {x, 0, 0.7f}));
+    }
+    en->_barrelObj = en->_barrelObjs.front();
+    const glm::vec4 hot(1.0f, 0.35f, 0.85f, 0.8f), cool(0.8f, 0.05f, 0.3f, 0.0f);
+    Exhaust(go, {0.18f, 0, -0.62f}, hot, cool, 40);
+    Exhaust(go, {-0.18f, 0, -0.62f}, hot, cool, 40);
+    lib.bosses.emplace_back(go);
+  }
+}
+
+RenderSettings LookOf(int env) {
+  RenderSettings rs;
+  switch (env) {
+    case 0:  // Violet Drift: violet and pink haze
+      rs.nebulaColorA = {0.42f, 0.16f, 0.62f};
+      rs.nebulaColorB = {0.85f, 0.25f, 0.55f};
+      rs.rimColor = {0.55f, 0.45f, 1.0f};
+      rs.ambientSky = {0.18f, 0.16f, 0.34f};
+      rs.nebulaSeed = 1.0f;
+      break;
+    case 1:  // Teal Expanse: teal and cyan
+      rs.nebulaColorA = {0.04f, 0.38f, 0.45f};
+      rs.nebulaColorB = {0.1f, 0.7f, 0.8f};
+      rs.rimColor = {0.3f, 0.85f, 0.9f};
+      rs.ambientSky = {0.12f, 0.24f, 0.3f};
+      rs.fogColor = {0.02f, 0.06f, 0.08f};
+      rs.nebulaSeed = 2.7f;
+      break;
+    default:  // Ember Belt: amber and red dust
+      rs.nebulaColorA = {0.55f, 0.2f, 0.05f};
+      rs.nebulaColorB = {0.85f, 0.3f, 0.1f};
+      rs.rimColor = {0.95f, 0.55f, 0.3f};
+      rs.ambientSky = {0.3f, 0.18f, 0.14f};
+      rs.lightColor = {1.0f, 0.9f, 0.8f};
+      rs.fogColor = {0.07f, 0.035f, 0.03f};
+      rs.nebulaSeed = 4.1f;
+      break;
+  }
+  rs.fogStart = 45.0f;
+  rs.fogEnd = 190.0f;
+  return rs;
+}
+
+void BuildEnvironments() {
+  Engine& e = Engine::Get();
+  Library& lib = Lib();
+  const glm::vec3 dust[3] = {{0.75f, 0.5f, 1.0f}, {0.4f, 0.95f, 1.0f}, {1.0f, 0.6f, 0.3f}};
+  for (std::size_t i = 0; i < t::kEnvironments.size(); ++i) {
+    GameObject* go = e.CreateTemplate(t::kEnvironments[i]);
+    go->AddComponent<EnvironmentScene>()->_boss = lib.bosses[i];
+    go->AddComponent<EnvironmentLook>()->settings = LookOf(static_cast<int>(i));
+    const glm::vec3 planetAt[3] = {{-34, 7, 120}, {40, 12, 135}, {-46, -4, 125}};
+    GameObject* planet = Model(go, m::Planet(static_cast<int>(i)), m::Trimmed(1.2f), 16.0f + 4.0f * static_cast<float>(i),
+                               planetAt[i], {0, 30.0f * static_cast<float>(i), 0}, "Planet");
+    planet->AddComponent<Spin>()->degreesPerSecond = {0, 1.5f, 0};
+    ParticleSettings s;
+    s.burstCount = 0;
+    s.emissionRate = 20;
+    s.shape = ParticleShape::Sphere;
+    s.shapeRadius = 7.0f;
+    s.speedMin = 0.0f;
+    s.speedMax = 0.15f;
+    s.lifetimeMin = 2.5f;
+    s.lifetimeMax = 3.5f;
+    s.startSize = 0.035f;
+    s.endSize = 0.02f;
+    s.startColor = {dust[i], 0.45f};
+    s.endColor = {dust[i], 0.0f};
+    Child(go, "Dust", {0, 0.5f, 14})->AddComponent<ParticleSystem>(s);
+    lib.environments.emplace_back(go);
+  }
+}
+
+void BuildObstacles() {
+  Engine& e = Engine::Get();
+  Library& lib = Lib();
+  for (const t::HazardTuning& h : t::kHazards) {
+    GameObject* go = e.CreateTemplate(h.name);
+    const bool field = h.objectType == 1, mine = h.objectType == 4;
+    EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Environment, h.health, h.minimumLevel);
+    en->_deadEffectObj = lib.effects.debris;
+    en->RandomiseRotation = h.kind == t::HazardKind::Rock || h.kind == t::HazardKind::Ice || h.kind == t::HazardKind::Hull;
+    auto* env = go->AddComponent<EnvironmentEnemy>();
+    for (std::size_t k = 0; k < lib.environments.size(); ++k)
+      if (h.environments & (1u << k)) env->_compatibleEnvironments.emplace_back(lib.environments[k]->GetComponent<EnvironmentScene>());
+    SpawnedObject* so = go->AddComponent<SpawnedObject>();
+    so->_ObjectType = static_cast<SpawnedObject::ObjectType>(h.objectType);
+    so->_damageCaused = h.damage;
+    so->_minimumLevelUntilSpawn = h.minimumLevel;
+    so->_largeObj = h.large;
+    so->_movementSpeed = h.drift;
+    if (field)
+      so->_particleEffect = lib.effects.forceFieldZap;
+    else if (!mine)
+      so->_particleEffect = lib.effects.debris;
+    Lifetime(go, t::kLaneObjectLife);
+
+    const Material rock = m::Trimmed(1.6f);
+    if (field) {
+      const glm::vec3 blue = h.variant == 2 ? glm::vec3(0.35f, 0.5f, 1.0f) : glm::vec3(0.25f, 0.6f, 1.0f);
+      Model(go, m::ForceFieldPosts(), m::Trimmed(1.8f), 1.0f, {0, 0.05f, 0});
+      Model(go, m::ForceFieldPane(), m::Veil(blue, 0.3f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Pane");
+      GameObject* stripe = Model(go, m::ForceFieldStripe(), m::Glow(blue * 0.8f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Stripe");
+      auto* scroll = stripe->AddComponent<StripeScroll>();
+      scroll->from = -0.22f;
+      scroll->to = 0.32f;
+      scroll->speed = 0.45f + 0.1f * static_cast<float>(h.variant);
+      Trigger(go, {0.46f, 0.6f, 0.1f}, {0, 0.05f, 0});
+    } else if (mine) {
+      GameObject* body = Model(go, m::MineBody(h.variant), m::Trimmed(2.0f), 1.0f);
+      body->AddComponent<Spin>()->degreesPerSecond = {20, 45, 0};
+      GameObject* glow = Model(go, m::MineGlow(), m::Veil({1.0f, 0.15f, 0.1f}, 0.35f), 1.0f, glm::vec3(0.0f), glm::vec3(0.0f), "Glow");
+      auto* pulse = glow->AddComponent<Pulse>();
+      pulse->minScale = 0.8f;
+      pulse->maxScale = 1.25f;
+      pulse->rate = 6.0f;
+      Trigger(go, {0.34f, 0.34f, 0.34f});
+    } else {
+      const int kind = static_cast<int>(h.kind);
+      float scale = 0.36f;
+      glm::vec3 box(0.36f, 0.34f, 0.36f);
+      switch (h.kind) {
+        case t::HazardKind::Crystal:
+          scale = 0.62f;
+          box = {1.1f, 0.7f, 0.55f};
+          break;
+        case t::HazardKind::Wreck:
+          scale = 0.95f;
+          box = {1.15f, 0.62f, 0.62f};
+          break;
+        case t::HazardKind::Magma:
+          scale = 0.78f;
+          box = {1.1f, 0.66f, 0.8f};
+          break;
+        case t::HazardKind::Hull:
+          scale = 0.42f;
+          break;
+        case t::HazardKind::Ice:
+          scale = 0.8f;
+          break;
+        default:
+          break;
+      }
+      GameObject* model = Model(go, m::Hazard(kind, h.variant), rock, scale);
+      if (h.drift > 0) model->AddComponent<Spin>()->degreesPerSecond = {25, 40, 15};
+      Trigger(go, box);
+    }
+    lib.obstacles.emplace_back(go);
+  }
+}
+
+void BuildCollectables() {
+  Engine& e = Engine::Get();
+  Library& lib = Lib();
+  const AudioClip* clips[5] = {lib.sounds.pickupDarkMatter, lib.sounds.pickupHealth, lib.sounds.pickupAmmoPrimary,
+                               lib.sounds.pickupAmmoSecondary, lib.sounds.pickupShield};
+  const glm::vec3 halo[5] = {{0.66f, 0.3f, 1.0f}, {0.25f, 1.0f, 0.45f}, {1.0f, 0.88f, 0.2f}, {1.0f, 0.62f, 0.15f},
+                             {0.25f, 0.55f, 1.0f}};
+  for (const t::PickupTuning& p : t::kPickups) {
+    GameObject* go = e.CreateTemplate(p.name);
+    Collectable* c = go->AddComponent<Collectable>();
+    c->_collectableType = static_cast<Collectable::CollectableType>(p.type);
+    c->_value = p.value;
+    c->_chanceOfSpawning = p.chanceOfSpawning;
+    c->_collectedClip = clips[p.type];
+    c->_collectedEffect = lib.effects.pickupBurst[static_cast<std::size_t>(p.type)];
+    // Tagged as a lane object, so that a portal clears it with the rest.
+    SpawnedObject* so = go->AddComponent<SpawnedObject>();
+    so->_ObjectType = SpawnedObject::ObjectType::Collectable;
+    so->_damageCaused = 0;
+    auto* col = go->AddComponent<SphereCollider>();
+    col->isTrigger = true;
+    col->radius = 0.17f;
+    Lifetime(go, t::kLaneObjectLife);
+    const bool cluster = p.type == 0 && p.value > 1;
+    GameObject* pivot = Child(go, "Pivot", {0, 0.02f, 0});
+    pivot->AddComponent<Bob>();
+    GameObject* model = Model(pivot, m::Pickup(p.type), m::Trimmed(2.2f), cluster ? 1.25f : 1.0f);
+    model->AddComponent<Spin>()->degreesPerSecond = {0, cluster ? 160.0f : 110.0f, 0};
+    Model(pivot, m::MineGlow(), m::Veil(halo[p.type], 0.12f), cluster ? 1.1f : 0.85f, glm::vec3(0.0f), glm::vec3(0.0f), "Halo");
+    lib.collectables.emplace_back(go);
+  }
+}
+
+void BuildPortals() {
+  Engine& e = Engine::Get();
+  Library& lib = Lib();
+  const glm::vec3 cores[2] = {{0.7f, 0.45f, 1.0f}, {1.0f, 0.6f, 0.2f}};
+  for (std::size_t i = 0; i < t::kPortals.size(); ++i) {
+    GameObject* go = e.CreateTemplate(t::kPortals[i]);
+    Portal* portal = go->AddComponent<Portal>();
+    portal->_portalClip = lib.sounds.portal;
+    portal->_portalEnteredEffect = lib.effects.portalEntered;
+    SpawnedObject* so = go->AddComponent<SpawnedObject>();
+    so->_ObjectType = SpawnedObject::ObjectType::Portal;
+    so->_damageCaused = 0;
+    Trigger(go, {0.5f, 0.6f, 0.2f}, {0, 0.05f, 0});
+    Lifetime(go, t::kLaneObjectLife);
+    GameObject* ring = Model(go, m::PortalRing(static_cast<int>(i)), m::Trimmed(2.2f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Ring");
+    ring->AddComponent<Spin>()->degreesPerSecond = {0, 0, i == 0 ? 70.0f : -90.0f};
+    ParticleSettings swirl;
+    swirl.burstCount = 0;
+    swirl.emissionRate = 45;
+    swirl.shape = ParticleShape::Ring;
+    swirl.shapeRadius = 0.26f;
+    swirl.speedMin = -0.3f;  // spiralling in towards the centre
+    swirl.speedMax = -0.15f;
+    swirl.orbitSpeed = i == 0 ? 5.0f : -5.0f;
+    swirl.lifetimeMin = 0.5f;
+    swirl.lifetimeMax = 0.9f;
+    swirl.startSize = 0.045f;
+    swirl.endSize = 0.01f;
+    swirl.startColor = {cores[i], 0.9f};
+    swirl.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
+    swirl.space = ParticleSpace::Local;
+    // The ring shape lies in xz: turn the emitter to stand across the lane.
+    Child(go, "Core", {0, 0.05f, 0}, {90, 0, 0})->AddComponent<ParticleSystem>(swirl);
+    Model(go, m::MineGlow(), m::Veil(cores[i], 0.14f), 1.1f, {0, 0.05f, 0}, glm::vec3(0.0f), "Glow");
+    lib.portals.emplace_back(go);
+  }
+}
+
+using Step = void (*)();
+constexpr Step kSteps[] = {BuildSounds,     BuildEffectsStep, BuildWeapons,     BuildShields,
+                           BuildPlayerShips, BuildEnemyShips, BuildBosses,      BuildEnvironments,
+                           BuildObstacles,   BuildCollectables, BuildPortals};
+constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
+
+}  // namespace
+
+int TemplateStepCount() { return kStepCount; }
+
+void BuildTemplateStep(int index) {
+  LibraryState& s = State();
+  // Steps depend on the ones before them: run any that were skipped.
+  while (s.stepsDone <= index && s.stepsDone < kStepCount) kSteps[s.stepsDone++]();
+}
+
+void PrepareTemplates(SceneSetup& setup) {
+  for (int i = State().stepsDone; i < kStepCount; ++i) setup.Prepare([i] { BuildTemplateStep(i); });
+}
+
+Library& Templates() {
+  BuildTemplateStep(kStepCount - 1);
+  return Lib();
+}
+
+bool TemplatesReady() { return State().stepsDone >= kStepCount; }
+
+}  // namespace starvane::content
