@@ -87,4 +87,4 @@ void BM_HighwayRun(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HighwayRun)->Name("highway_bot_run")->Arg(1)->Arg(8)->Iterations(60 * 600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HighwayRun)->Name("highway_bot_run")->Arg(1)->Arg(8)->Iterations(60 * 6000)->Unit(benchmark::kMicrosecond);

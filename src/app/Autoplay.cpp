@@ -114,6 +114,8 @@ void Autoplay::EndFrame(Engine& engine) {
     ship = gc ? gc->_inGameShip.Get() : nullptr;
     if (!ship) ship = engine.FindObjectOfType<FriendlyEntity>();
     ship_ = ship;
+    primary_.Reset();
+    special_.Reset();
     if (!ship || !ship->GetGameObject()->IsActiveInHierarchy()) return;
   }
   const Spawner* spawner = Spawner::instance;
@@ -137,8 +139,11 @@ void Autoplay::Decide(FriendlyEntity& ship, const Spawner& spawner, double now) 
   const float step = ship._timeToMoveSideways + 4.0f / 60.0f;
 
   const float health = ship._currentHealth / std::max(1.0f, ship._defaultHealth);
-  Weapon* primary = WeaponOn(ship._weaponObj);
-  Weapon* special = WeaponOn(ship._specialWeaponObj);
+  // The fitted weapons stay for the ship's life: looked up once.
+  if (!primary_) primary_ = WeaponOn(ship._weaponObj);
+  if (!special_) special_ = WeaponOn(ship._specialWeaponObj);
+  Weapon* primary = primary_.Get();
+  Weapon* special = special_.Get();
   const float primaryAmmo = primary ? primary->GetCurrentAmmo() : 0.0f;
   const float primaryFraction = primary ? primaryAmmo / std::max(1.0f, primary->GetMaximumAmmo()) : 1.0f;
   const float specialAmmo = special ? special->GetCurrentAmmo() : 0.0f;

@@ -64,6 +64,7 @@ class Autoplay final : public EngineSystem {
   float moveTarget_ = 0;     // x the current lane change goes to
   bool moving_ = false;
   Ref<FriendlyEntity> ship_;
+  Ref<class Weapon> primary_, special_;
   std::array<Parts, 1024> parts_{};
 };
 

@@ -68,12 +68,12 @@ void Explosion(GameObject* go, float scale, const glm::vec3& tint) {
 }
 
 void Sparks(GameObject* go, const glm::vec3& tint, int count, float speed) {
-  ParticleSettings s = Burst(count, speed * 0.4f, speed, 0.12f, 0.3f, 0.04f, {0.9f, 1.0f, 1.0f, 1.0f}, {tint, 0.0f});
+  ParticleSettings s = Burst(count, speed * 0.4f, speed, 0.1f, 0.22f, 0.03f, {0.9f, 1.0f, 1.0f, 1.0f}, {tint, 0.0f});
   s.drag = 3.0f;
   s.stretch = 0.04f;
   go->AddComponent<ParticleSystem>(s);
-  ParticleSettings glow = Burst(1, 0, 0, 0.1f, 0.14f, 0.3f, {tint, 0.6f}, {tint, 0.0f});
-  glow.endSize = 0.1f;
+  ParticleSettings glow = Burst(1, 0, 0, 0.1f, 0.14f, 0.18f, {tint, 0.6f}, {tint, 0.0f});
+  glow.endSize = 0.06f;
   go->AddComponent<ParticleSystem>(glow);
 }
 
@@ -101,29 +101,29 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
   const glm::vec3 magenta(1.0f, 0.3f, 0.8f), cyan(0.3f, 0.9f, 1.0f);
 
   GameObject* boom = Effect(e, "Explosion", 1.4f);
-  Explosion(boom, 1.0f, magenta);
+  Explosion(boom, 0.42f, magenta);
   Sound(boom, sounds.explosion, 0.8f);
   fx.explosion = boom;
 
   GameObject* playerBoom = Effect(e, "PlayerExplosion", 2.0f);
-  Explosion(playerBoom, 1.3f, cyan);
+  Explosion(playerBoom, 0.55f, cyan);
   Sound(playerBoom, sounds.explosion);
   fx.playerExplosion = playerBoom;
 
   GameObject* bossBoom = Effect(e, "BossExplosion", 2.5f);
-  Explosion(bossBoom, 3.2f, magenta);
+  Explosion(bossBoom, 1.4f, magenta);
   Sound(bossBoom, sounds.explosion);
   fx.bossExplosion = bossBoom;
 
   GameObject* debris = Effect(e, "Debris", 1.2f);
   {
-    ParticleSettings chunks = Burst(18, 0.8f, 2.6f, 0.5f, 0.9f, 0.07f, {0.75f, 0.62f, 0.5f, 0.9f}, {0.4f, 0.3f, 0.25f, 0.0f});
+    ParticleSettings chunks = Burst(16, 0.4f, 1.3f, 0.4f, 0.7f, 0.045f, {0.75f, 0.62f, 0.5f, 0.9f}, {0.4f, 0.3f, 0.25f, 0.0f});
     chunks.shape = ParticleShape::Sphere;
-    chunks.shapeRadius = 0.12f;
+    chunks.shapeRadius = 0.08f;
     chunks.drag = 1.2f;
     debris->AddComponent<ParticleSystem>(chunks);
-    ParticleSettings embers = Burst(24, 1.5f, 4.0f, 0.2f, 0.5f, 0.035f, {1.0f, 0.65f, 0.25f, 1.0f}, {1.0f, 0.3f, 0.05f, 0.0f});
-    embers.stretch = 0.04f;
+    ParticleSettings embers = Burst(20, 0.8f, 2.0f, 0.2f, 0.4f, 0.025f, {1.0f, 0.65f, 0.25f, 1.0f}, {1.0f, 0.3f, 0.05f, 0.0f});
+    embers.stretch = 0.03f;
     embers.drag = 2.0f;
     debris->AddComponent<ParticleSystem>(embers);
   }
@@ -131,10 +131,10 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
   fx.debris = debris;
 
   GameObject* hitP = Effect(e, "HitSparksCyan", 0.4f);
-  Sparks(hitP, cyan, 14, 3.2f);
+  Sparks(hitP, cyan, 12, 1.6f);
   fx.hitPlayerShot = hitP;
   GameObject* hitE = Effect(e, "HitSparksMagenta", 0.4f);
-  Sparks(hitE, magenta, 14, 3.2f);
+  Sparks(hitE, magenta, 12, 1.6f);
   fx.hitEnemyShot = hitE;
 
   auto muzzle = [&](const char* name, const glm::vec3& tint) {
@@ -250,11 +250,11 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
                               "PickupBurstBlue"};
   for (int i = 0; i < 5; ++i) {
     GameObject* p = Effect(e, pickNames[i], 0.6f);
-    ParticleSettings s = Burst(22, 0.6f, 1.8f, 0.25f, 0.5f, 0.04f, {1.0f, 1.0f, 1.0f, 1.0f}, {pickColours[i], 0.0f});
+    ParticleSettings s = Burst(18, 0.4f, 1.1f, 0.2f, 0.4f, 0.03f, {1.0f, 1.0f, 1.0f, 1.0f}, {pickColours[i], 0.0f});
     s.drag = 2.5f;
     s.stretch = 0.02f;
     p->AddComponent<ParticleSystem>(s);
-    ParticleSettings ring = Burst(24, 1.4f, 1.6f, 0.25f, 0.3f, 0.03f, {pickColours[i], 1.0f}, {pickColours[i], 0.0f});
+    ParticleSettings ring = Burst(20, 0.9f, 1.0f, 0.22f, 0.26f, 0.025f, {pickColours[i], 1.0f}, {pickColours[i], 0.0f});
     ring.shape = ParticleShape::Ring;
     ring.shapeRadius = 0.05f;
     p->AddComponent<ParticleSystem>(ring);

@@ -106,7 +106,7 @@ void PopulateLanes(bool tutorial) {
 
   GameObject* camObj = e.CreateObject("Main Camera");
   camObj->GetTransform().SetPosition({0, t::kCamera.height, -t::kCamera.behind});
-  camObj->GetTransform().LookAt({0, -0.1f, t::kCamera.lookAhead});
+  camObj->GetTransform().LookAt({0, t::kCamera.lookHeight, t::kCamera.lookAhead});
   Camera* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = t::kCamera.fieldOfView;
   CameraFollow* follow = camObj->AddComponent<CameraFollow>();
@@ -115,8 +115,8 @@ void PopulateLanes(bool tutorial) {
 
   GameObject* lanes = e.CreateObject("Lanes");
   lanes->GetTransform().SetPosition({0, -0.3f, 0});
-  static const MeshHandle marks = meshes::LaneMarks(-8.0f, 56.0f, 1.0f);
-  lanes->AddComponent<MeshRenderer>(marks, meshes::Glow({0.06f, 0.26f, 0.36f}));
+  static const MeshHandle marks = meshes::LaneMarks(-1.0f, 50.0f, 1.0f);
+  lanes->AddComponent<MeshRenderer>(marks, meshes::Glow({0.05f, 0.22f, 0.32f}));
   lanes->AddComponent<LaneGuide>()->player = ship;
 
   GameObject* envObj = e.CreateObject("Environment");

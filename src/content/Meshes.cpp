@@ -25,8 +25,8 @@ const glm::vec4 kHull = Body(0.2f, 0.23f, 0.31f);
 const glm::vec4 kHullLight = Body(0.34f, 0.38f, 0.48f);
 const glm::vec4 kEnemyBody = Body(0.22f, 0.09f, 0.17f);
 const glm::vec4 kEnemyDark = Body(0.11f, 0.05f, 0.09f);
-const glm::vec4 kRock = Body(0.36f, 0.32f, 0.29f);
-const glm::vec4 kRockDark = Body(0.24f, 0.21f, 0.2f);
+const glm::vec4 kRock = Body(0.56f, 0.5f, 0.44f);
+const glm::vec4 kRockDark = Body(0.4f, 0.35f, 0.31f);
 
 // One mesh per key for the whole program.
 MeshHandle Cached(int key, const std::function<MeshHandle()>& build) {
@@ -287,14 +287,28 @@ MeshHandle BuildBossHull(int index) {
 // ---------------------------------------------------------------------------------------------
 // Hazards
 
+MeshHandle BuildRock(int variant) {
+  MB b;
+  const float v = static_cast<float>(variant);
+  const glm::vec4 orange = Trim(color::kOrange);
+  b.SetColor(kRock).Sphere(0.5f, 0, MB::Pose({0, 0, 0}, {v * 37, v * 53, 11}, {1.0f, 0.8f, 0.9f}));
+  b.SetColor(kRockDark).Sphere(0.36f, 0, MB::Pose({0.22f, 0.12f, -0.1f}, {v * 71, 20, v * 13}, {1.0f, 0.9f, 1.1f}));
+  b.SetColor(kRock).Sphere(0.3f, 0, MB::Pose({-0.2f, -0.1f, 0.15f}, {40, v * 29, 70}, {1.1f, 0.8f, 0.9f}));
+  b.SetColor(orange);
+  Bar(b, {-0.25f, 0.33f, -0.1f}, {0.2f, 0.38f, 0.12f}, 0.035f, 0.035f);
+  Bar(b, {0.3f, -0.2f, 0.25f}, {0.42f, 0.1f, 0.1f}, 0.03f, 0.03f);
+  Bar(b, {-0.35f, 0.05f, -0.3f}, {-0.1f, -0.25f, -0.38f}, 0.03f, 0.03f);
+  return b.Build();
+}
+
 MeshHandle BuildHazard(int kind, int variant) {
   MB b;
   const float v = static_cast<float>(variant);
   const glm::vec4 orange = Trim(color::kOrange);
   switch (kind) {
     case 0:  // rock
-    case 8:  // shard (fallback: a rock)
-      return RockMesh(variant);
+    case 8:  // shard
+      return BuildRock(variant);
     case 1: {  // hull fragment: twisted plates with glowing torn edges
       b.SetColor(kRock);
       Plate(b, {{-0.45f, -0.3f}, {0.35f, -0.4f}, {0.5f, 0.1f}, {0.1f, 0.4f}, {-0.4f, 0.25f}}, 0.08f,
@@ -354,7 +368,7 @@ MeshHandle BuildHazard(int kind, int variant) {
       break;
     }
     default:
-      return RockMesh(variant);
+      return BuildRock(variant);
   }
   return b.Build();
 }
@@ -384,7 +398,7 @@ MeshHandle BuildPickup(int type) {
       break;
     }
     case 3: {  // secondary ammunition: orange triangle (prism)
-      b.SetColor(Trim(color::kAmber)).Cylinder(0.17f, 0.07f, 3, MB::Pose({0, 0, 0}, {90, 0, 0}));
+      b.SetColor(Trim(color::kAmber * 0.8f)).Cylinder(0.17f, 0.07f, 3, MB::Pose({0, 0, 0}, {90, 0, 0}));
       b.SetColor(Body(0.2f, 0.1f, 0.03f)).Cylinder(0.08f, 0.08f, 3, MB::Pose({0, 0, 0}, {90, 0, 0}));
       break;
     }
@@ -461,11 +475,11 @@ MeshHandle WeaponPod(int index) {
   return Cached(kWeapon + index, [index] {
     MB b;
     const glm::vec3 trim = index >= 5 ? color::kWhite : color::kCyan;
-    const float len = 0.16f + 0.03f * static_cast<float>(index % 3);
-    b.SetColor(kHullLight).Cylinder(0.022f, len, 6, MB::Pose({0, 0, len * 0.5f}, {90, 0, 0}));
-    if (index == 1 || index == 4) b.SetColor(kHullDark).Box({0.07f, 0.03f, 0.06f}, MB::Pose({0, 0, 0.02f}));
-    if (index == 2 || index == 5) b.SetColor(kHullDark).Cylinder(0.035f, 0.08f, 6, MB::Pose({0, 0, 0.03f}, {90, 0, 0}));
-    b.SetColor(Trim(trim)).Torus(0.024f, 0.006f, 8, 3, MB::Pose({0, 0, len}, {90, 0, 0}));
+    const float len = 0.09f + 0.02f * static_cast<float>(index % 3);
+    b.SetColor(kHullLight).Cylinder(0.01f, len, 6, MB::Pose({0, 0, len * 0.5f}, {90, 0, 0}));
+    if (index == 1 || index == 4) b.SetColor(kHullDark).Box({0.035f, 0.015f, 0.03f}, MB::Pose({0, 0, 0.01f}));
+    if (index == 2 || index == 5) b.SetColor(kHullDark).Cylinder(0.016f, 0.04f, 6, MB::Pose({0, 0, 0.015f}, {90, 0, 0}));
+    b.SetColor(Trim(trim)).Cylinder(0.011f, 0.012f, 6, MB::Pose({0, 0, len}, {90, 0, 0}));
     return b.Build();
   });
 }
@@ -523,13 +537,16 @@ MeshHandle ShieldRim(int type) {
   return Cached(kRim + type, [type] {
     MB b;
     b.SetColor(glm::vec4(1.0f));
-    const int rings = 1 + type % 3;
-    for (int i = 0; i < rings; ++i) {
-      const float tilt = static_cast<float>(i) * 60.0f;
-      b.Torus(0.52f, 0.012f, 24, 3, MB::Pose({0, 0, 0}, {90, tilt, 0}, {1.0f, 1.25f, 0.7f}));
+    // The outline seen from the chase camera: a ring across the ship's path, and per type a few
+    // tilted bands, so the types differ in shape as well as colour.
+    b.Torus(0.5f, 0.008f, 28, 3, MB::Pose({0, 0, 0}, {90, 0, 0}, {1.0f, 1.0f, 0.7f}));
+    const int bands = type % 3;
+    for (int i = 0; i < bands; ++i) {
+      const float tilt = 35.0f + 50.0f * static_cast<float>(i);
+      b.Torus(0.49f, 0.006f, 28, 3, MB::Pose({0, 0, 0}, {90, 0, tilt}, {1.0f, 1.0f, 0.7f}));
     }
-    if (type == 1 || type == 4) {  // magnetic types: field lines
-      for (int i = 0; i < 4; ++i) b.Torus(0.3f + 0.05f * static_cast<float>(i), 0.008f, 16, 3, MB::Pose({0, 0, 0.55f}));
+    if (type == 1 || type == 4) {  // magnetic types: field lines around the nose
+      for (int i = 0; i < 3; ++i) b.Torus(0.16f + 0.07f * static_cast<float>(i), 0.006f, 16, 3, MB::Pose({0, 0, 0.6f}, {90, 0, 0}));
     }
     return b.Build();
   });
@@ -626,7 +643,7 @@ MeshHandle LaneMarks(float start, float length, float step) {
   const int n = static_cast<int>(length / step);
   for (int lane = -2; lane <= 2; ++lane)
     for (int i = 0; i < n; ++i)
-      b.Box({0.014f, 0.004f, step * 0.22f}, MB::Pose({static_cast<float>(lane) * 0.5f, 0, start + static_cast<float>(i) * step}));
+      b.Box({0.012f, 0.003f, step * 0.14f}, MB::Pose({static_cast<float>(lane) * 0.5f, 0, start + static_cast<float>(i) * step}));
   // Faint edges outside the outer lanes.
   for (int side = -1; side <= 1; side += 2)
     for (int i = 0; i < n; i += 2)

@@ -185,8 +185,8 @@ void BuildShields() {
     auto* hum = go->AddComponent<AudioSource>();
     hum->SetClip(lib.sounds.shieldUp);
     hum->SetPlayOnAwake(true);
-    Model(go, m::ShieldBubble(st.type), m::Veil(tints[i], 0.22f), 0.78f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
-    GameObject* rim = Model(go, m::ShieldRim(st.type), m::Glow(tints[i] * 0.9f), 0.78f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Rim");
+    Model(go, m::ShieldBubble(st.type), m::Veil(tints[i], 0.12f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
+    GameObject* rim = Model(go, m::ShieldRim(st.type), m::Glow(tints[i] * 0.55f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Rim");
     rim->AddComponent<ShieldFlicker>();
     if (Shield::Magnetises(s->_shieldType)) rim->AddComponent<Spin>()->degreesPerSecond = {0, 0, 60};
     lib.shields.emplace_back(go);
@@ -263,8 +263,7 @@ void BuildPlayerShips() {
     } else if (i == 1) {
       Exhaust(go, {0, 0, -0.24f}, hot, cool, 45);
     } else {
-      Exhaust(go, {0.032f, 0, -0.22f}, hot, cool, 30);
-      Exhaust(go, {-0.032f, 0, -0.22f}, hot, cool, 30);
+      Exhaust(go, {0, 0, -0.22f}, hot, cool, 40);  // the twin nozzles sit close together
     }
     lib.playerShips.emplace_back(go);
   }
@@ -309,8 +308,7 @@ void BuildEnemyShips() {
     }
     en->_barrelObj = en->_barrelObjs.front();
     const glm::vec4 hot(1.0f, 0.35f, 0.85f, 0.7f), cool(0.8f, 0.05f, 0.3f, 0.0f);
-    Exhaust(go, {0.05f, 0, -0.2f}, hot, cool, 24);
-    Exhaust(go, {-0.05f, 0, -0.2f}, hot, cool, 24);
+    Exhaust(go, {0, 0, -0.2f}, hot, cool, 30);
     lib.enemyShips.emplace_back(go);
   }
 }
@@ -347,8 +345,8 @@ void BuildBosses() {
     }
     en->_barrelObj = en->_barrelObjs.front();
     const glm::vec4 hot(1.0f, 0.35f, 0.85f, 0.8f), cool(0.8f, 0.05f, 0.3f, 0.0f);
-    Exhaust(go, {0.18f, 0, -0.62f}, hot, cool, 40);
-    Exhaust(go, {-0.18f, 0, -0.62f}, hot, cool, 40);
+    Exhaust(go, {0.18f, 0, -0.62f}, hot, cool, 30);
+    Exhaust(go, {-0.18f, 0, -0.62f}, hot, cool, 30);
     lib.bosses.emplace_back(go);
   }
 }
@@ -394,13 +392,12 @@ void BuildEnvironments() {
     GameObject* go = e.CreateTemplate(t::kEnvironments[i]);
     go->AddComponent<EnvironmentScene>()->_boss = lib.bosses[i];
     go->AddComponent<EnvironmentLook>()->settings = LookOf(static_cast<int>(i));
-    const glm::vec3 planetAt[3] = {{-34, 7, 120}, {40, 12, 135}, {-46, -4, 125}};
-    GameObject* planet = Model(go, m::Planet(static_cast<int>(i)), m::Trimmed(1.2f), 16.0f + 4.0f * static_cast<float>(i),
-                               planetAt[i], {0, 30.0f * static_cast<float>(i), 0}, "Planet");
-    planet->AddComponent<Spin>()->degreesPerSecond = {0, 1.5f, 0};
+    const glm::vec3 planetAt[3] = {{-42, 16, 150}, {46, 20, 160}, {-52, 8, 150}};
+    Model(go, m::Planet(static_cast<int>(i)), m::Trimmed(1.2f), 11.0f + 3.0f * static_cast<float>(i), planetAt[i],
+          {0, 30.0f * static_cast<float>(i), 0}, "Planet");
     ParticleSettings s;
     s.burstCount = 0;
-    s.emissionRate = 20;
+    s.emissionRate = 12;
     s.shape = ParticleShape::Sphere;
     s.shapeRadius = 7.0f;
     s.speedMin = 0.0f;
@@ -444,8 +441,8 @@ void BuildObstacles() {
     if (field) {
       const glm::vec3 blue = h.variant == 2 ? glm::vec3(0.35f, 0.5f, 1.0f) : glm::vec3(0.25f, 0.6f, 1.0f);
       Model(go, m::ForceFieldPosts(), m::Trimmed(1.8f), 1.0f, {0, 0.05f, 0});
-      Model(go, m::ForceFieldPane(), m::Veil(blue, 0.3f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Pane");
-      GameObject* stripe = Model(go, m::ForceFieldStripe(), m::Glow(blue * 0.8f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Stripe");
+      Model(go, m::ForceFieldPane(), m::Veil(blue, 0.14f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Pane");
+      GameObject* stripe = Model(go, m::ForceFieldStripe(), m::Glow(blue * 0.45f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Stripe");
       auto* scroll = stripe->AddComponent<StripeScroll>();
       scroll->from = -0.22f;
       scroll->to = 0.32f;
@@ -520,9 +517,9 @@ void BuildCollectables() {
     const bool cluster = p.type == 0 && p.value > 1;
     GameObject* pivot = Child(go, "Pivot", {0, 0.02f, 0});
     pivot->AddComponent<Bob>();
-    GameObject* model = Model(pivot, m::Pickup(p.type), m::Trimmed(2.2f), cluster ? 1.25f : 1.0f);
+    GameObject* model = Model(pivot, m::Pickup(p.type), m::Trimmed(1.5f), cluster ? 1.25f : 1.0f);
     model->AddComponent<Spin>()->degreesPerSecond = {0, cluster ? 160.0f : 110.0f, 0};
-    Model(pivot, m::MineGlow(), m::Veil(halo[p.type], 0.12f), cluster ? 1.1f : 0.85f, glm::vec3(0.0f), glm::vec3(0.0f), "Halo");
+    Model(pivot, m::MineGlow(), m::Veil(halo[p.type], 0.05f), cluster ? 1.0f : 0.8f, glm::vec3(0.0f), glm::vec3(0.0f), "Halo");
     lib.collectables.emplace_back(go);
   }
 }

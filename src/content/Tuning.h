@@ -37,26 +37,26 @@ struct WeaponTuning {
 
 /// Primary weapons: plain, multi-shot, homing, bouncing, area damage.
 inline constexpr std::array<WeaponTuning, 5> kPrimaryWeapons{{
-    {"Pulse Cannon", false, 1, 0.0f, 30, 1, 0.45f, false, 0, false, 0, false, 0, 0, 15, 2.0f, 3.5f, 0, false, 0, 0, 1.6f},
-    {"Scatter Blaster", false, 3, 0.07f, 24, 1, 0.6f, false, 0, false, 0, false, 0, 0, 14, 1.4f, 2.4f, 0, false, 0, 0, 1.4f},
-    {"Seeker Launcher", false, 1, 0.0f, 18, 1, 0.8f, true, 14, false, 0, false, 0, 0, 10, 3.0f, 5.0f, 0, false, 0, 0, 2.2f},
-    {"Ricochet Driver", false, 1, 0.0f, 24, 1, 0.6f, false, 0, false, 0, false, 0, 0, 13, 2.0f, 3.0f, 0, true, 2, 3.5f, 1.8f},
-    {"Nova Mortar", false, 1, 0.0f, 14, 1, 0.9f, false, 0, false, 0, false, 0, 0, 9, 3.0f, 5.0f, 1.6f, false, 0, 0, 2.2f},
+    {"Pulse Cannon", false, 1, 0.0f, 30, 1, 0.45f, false, 0, false, 0, false, 0, 0, 15, 2.0f, 3.5f, 0, false, 0, 0, 1.0f},
+    {"Scatter Blaster", false, 3, 0.07f, 24, 1, 0.6f, false, 0, false, 0, false, 0, 0, 14, 1.4f, 2.4f, 0, false, 0, 0, 0.9f},
+    {"Seeker Launcher", false, 1, 0.0f, 18, 1, 0.8f, true, 14, false, 0, false, 0, 0, 10, 3.0f, 5.0f, 0, false, 0, 0, 1.5f},
+    {"Ricochet Driver", false, 1, 0.0f, 24, 1, 0.6f, false, 0, false, 0, false, 0, 0, 13, 2.0f, 3.0f, 0, true, 2, 3.5f, 1.2f},
+    {"Nova Mortar", false, 1, 0.0f, 14, 1, 0.9f, false, 0, false, 0, false, 0, 0, 9, 3.0f, 5.0f, 1.6f, false, 0, 0, 1.6f},
 }};
 
 /// Secondary weapons: a charged lance (build-up) and a beam (build-up, then a sustained ray).
 inline constexpr std::array<WeaponTuning, 2> kSecondaryWeapons{{
-    {"Charge Lance", true, 1, 0.0f, 6, 1, 4.0f, false, 0, true, 0.6f, false, 0, 0, 18, 9.0f, 14.0f, 1.2f, false, 0, 0, 1.6f},
+    {"Charge Lance", true, 1, 0.0f, 6, 1, 4.0f, false, 0, true, 0.6f, false, 0, 0, 18, 9.0f, 14.0f, 1.2f, false, 0, 0, 1.0f},
     {"Arc Beam", true, 1, 0.0f, 5, 1, 5.0f, false, 0, true, 0.35f, true, 14.0f, 1.6f, 0, 0.06f, 0.1f, 0, false, 0, 0, 0},
 }};
 
 /// Guns of the enemy ships and bosses.
 inline constexpr std::array<WeaponTuning, 5> kEnemyWeapons{{
-    {"Needle Gun", false, 1, 0.0f, 40, 1, 1.0f, false, 0, false, 0, false, 0, 0, 8, 1.5f, 2.5f, 0, false, 0, 0, 2.5f},
-    {"Twin Lance", false, 1, 0.0f, 40, 1, 1.0f, false, 0, false, 0, false, 0, 0, 9, 1.5f, 2.5f, 0, false, 0, 0, 2.5f},
-    {"Reaver Burst", false, 3, 0.12f, 40, 1, 1.0f, false, 0, false, 0, false, 0, 0, 9, 1.2f, 2.0f, 0, false, 0, 0, 2.5f},
-    {"Warden Cannon", false, 1, 0.0f, 40, 1, 1.0f, false, 0, true, 0.5f, false, 0, 0, 10, 3.0f, 4.5f, 0, false, 0, 0, 2.5f},
-    {"Boss Battery", false, 1, 0.0f, 200, 2, 1.0f, false, 0, false, 0, false, 0, 0, 8, 1.5f, 2.5f, 0, false, 0, 0, 3.0f},
+    {"Needle Gun", false, 1, 0.0f, 40, 1, 1.0f, false, 0, false, 0, false, 0, 0, 8, 1.5f, 2.5f, 0, false, 0, 0, 1.5f},
+    {"Twin Lance", false, 1, 0.0f, 40, 1, 1.0f, false, 0, false, 0, false, 0, 0, 9, 1.5f, 2.5f, 0, false, 0, 0, 1.5f},
+    {"Reaver Burst", false, 3, 0.12f, 40, 1, 1.0f, false, 0, false, 0, false, 0, 0, 9, 1.2f, 2.0f, 0, false, 0, 0, 1.5f},
+    {"Warden Cannon", false, 1, 0.0f, 40, 1, 1.0f, false, 0, true, 0.5f, false, 0, 0, 10, 3.0f, 4.5f, 0, false, 0, 0, 1.5f},
+    {"Boss Battery", false, 1, 0.0f, 200, 2, 1.0f, false, 0, false, 0, false, 0, 0, 8, 1.5f, 2.5f, 0, false, 0, 0, 2.0f},
 }};
 
 // ---------------------------------------------------------------------------------------------
@@ -189,9 +189,10 @@ inline constexpr std::array<HazardTuning, 16> kHazards{{
     {"Wreck Girder", HazardKind::Wreck, 0, 6, kAllEnvironments, true, 12, 30, 0, 1},
 }};
 
-/// Seconds a lane object lives after it is placed: it is then well behind the ship and goes back
-/// to the pool (10 units ahead at 4.6 units per second or more is reached within 2.2 s).
-inline constexpr float kLaneObjectLife = 5.0f;
+/// Seconds a lane object lives after it is placed: it is then behind the camera and goes back to
+/// the pool. Objects are placed 10 to 12 units ahead; the slowest ship (4.6 units per second) has
+/// passed them after 2.8 s.
+inline constexpr float kLaneObjectLife = 3.4f;
 
 /// A pick-up template.
 struct PickupTuning {
@@ -233,10 +234,11 @@ inline constexpr SpawnerTuning kTutorialSpawner{1.2f, 2.6f, 1.2f, 2.4f, 18.0f, 2
 
 /// The chase camera: where it starts relative to the ship, and where it looks.
 struct CameraTuning {
-  float height = 1.05f;
-  float behind = 2.7f;
-  float lookAhead = 5.0f;   ///< the point on the lane plane it looks at, ahead of the ship
-  float fieldOfView = 60.0f;
+  float height = 0.72f;
+  float behind = 1.75f;
+  float lookAhead = 8.0f;   ///< the point it looks at, this far ahead of the ship...
+  float lookHeight = 0.12f; ///< ...and this high
+  float fieldOfView = 58.0f;
   float smoothing = 5.0f;
 };
 inline constexpr CameraTuning kCamera{};
