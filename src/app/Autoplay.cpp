@@ -107,7 +107,7 @@ void Autoplay::Press(Key key) {
 
 void Autoplay::EndFrame(Engine& engine) {
   const GameState state = GameStateManager::GameState.Value();
-  if (state != GameState::Playing && state != GameState::Tutorial) return;
+  if (!active || (state != GameState::Playing && state != GameState::Tutorial)) return;
   FriendlyEntity* ship = ship_.Get();
   if (!ship || !ship->GetGameObject()->IsActiveInHierarchy()) {
     const GameControl* gc = GameControl::_instance;

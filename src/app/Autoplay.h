@@ -33,6 +33,8 @@ class Autoplay final : public EngineSystem {
   float decisionInterval = 1.0f / 20.0f;
   /// How far ahead, in seconds of flight, the bot looks.
   float horizonSeconds = 1.9f;
+  /// While false the bot only watches (the player has the controls alone).
+  bool active = true;
 
   /// Observes the frame that just ended and queues the input for the next.
   void EndFrame(Engine& engine) override;

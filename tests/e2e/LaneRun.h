@@ -1,0 +1,107 @@
+#pragma once
+// A Highway run in the real lane scenes, headless as the command line runs it: input, the bot,
+// UI and the headless audio, a fresh data directory, seeded randomness.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "content/Scenes.h"
+#include "flow/GameControl.h"
+#include "flow/GameStateManager.h"
+#include "levels/Spawner.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UISystem.h"
+#include "ships/FriendlyEntity.h"
+
+namespace starvane::testing {
+
+/// A directory of its own, removed afterwards.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const char* tag) {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            (std::string("starvane-") + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  /// The directory.
+  std::string Path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// One engine running a lane scene at 1/60 s a frame.
+class LaneRun {
+ public:
+  static constexpr double kFrame = 1.0 / 60;
+
+  LaneRun(const char* scene, int level, std::uint64_t seed, bool bot = true)
+      : dir_("lanes"), engine_(Config(dir_.Path(), seed)) {
+    engine_.AddSystem(std::make_unique<Input>());
+    bot_ = bot ? AddAutoplay(engine_) : nullptr;
+    engine_.AddSystem(std::make_unique<UISystem>());
+    engine_.AddSystem(CreateHeadlessAudioSystem());
+    content::RegisterScenes(engine_);
+    content::RunRequest r;
+    r.level = level;
+    content::RequestRun(r);
+    engine_.LoadScene(scene);
+    engine_.RunFrame(kFrame);
+  }
+
+  /// Runs frames until `done` holds or `seconds` of game time have passed; true when `done` held.
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    const double end = engine_.Time() + seconds;
+    while (engine_.Time() < end) {
+      if (done()) return true;
+      engine_.RunFrame(kFrame);
+    }
+    return done();
+  }
+  /// Runs `seconds` of game time.
+  void Run(double seconds) {
+    RunUntil([] { return false; }, seconds);
+  }
+
+  static GameState State() { return GameStateManager::GameState.Value(); }
+  static bool Over() { return State() == GameState::Won || State() == GameState::Dead; }
+  /// The run's ship.
+  FriendlyEntity* Ship() const {
+    const GameControl* gc = GameControl::_instance;
+    return gc ? gc->_inGameShip.Get() : nullptr;
+  }
+
+  Engine& engine() { return engine_; }
+  Autoplay* bot() { return bot_; }
+  const std::string& DataDir() const { return dataDir_; }
+
+ private:
+  static EngineConfig Config(const std::string& dir, std::uint64_t seed) {
+    EngineConfig c;
+    c.seed = seed;
+    c.dataDir = dir;
+    return c;
+  }
+
+  ScratchDir dir_;
+  std::string dataDir_ = dir_.Path();
+  Engine engine_;
+  Autoplay* bot_ = nullptr;
+};
+
+}  // namespace starvane::testing
