@@ -109,6 +109,7 @@ void PopulateLanes(bool tutorial) {
   camObj->GetTransform().LookAt({0, t::kCamera.lookHeight, t::kCamera.lookAhead});
   Camera* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = t::kCamera.fieldOfView;
+  camObj->AddComponent<LaneFraming>();
   CameraFollow* follow = camObj->AddComponent<CameraFollow>();
   follow->target = ship;
   follow->smoothing = t::kCamera.smoothing;

@@ -1,7 +1,10 @@
 #include "content/Look.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "ships/Entity.h"
 #include "ships/FriendlyEntity.h"
@@ -51,6 +54,15 @@ void LaneGuide::LateFollow() {
 }
 
 void LaneGuide::Update() { LateFollow(); }
+
+void LaneFraming::Update() {
+  Camera* cam = GetComponent<Camera>();
+  const glm::vec2 screen = Input::ScreenSize();
+  if (!cam || screen.x <= 0 || screen.y <= 0) return;
+  const float aspect = screen.x / screen.y;
+  const float half = std::tan(glm::radians(horizontalFieldOfView * 0.5f)) / aspect;
+  cam->fieldOfView = std::clamp(glm::degrees(2.0f * std::atan(half)), minVertical, maxVertical);
+}
 
 void ShieldFlicker::OnEnable() { Entity::onShieldActivationE.Join<&ShieldFlicker::OnShield>(this); }
 

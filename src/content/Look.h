@@ -73,6 +73,17 @@ class LaneGuide final : public Component {
   void Update() override;
 };
 
+/// Fits the chase camera's view to the screen: the lanes fill about the same width of a portrait
+/// phone and of a landscape window, so the ship is not lost in a wide view.
+class LaneFraming final : public Component {
+  STARVANE_COMPONENT(LaneFraming)
+ public:
+  float horizontalFieldOfView = 40.0f;  ///< degrees across the screen wanted
+  float minVertical = 36.0f;            ///< narrowest vertical view, degrees
+  float maxVertical = 62.0f;            ///< widest vertical view, degrees
+  void Update() override;
+};
+
 /// Makes a raised shield's bubble flicker when its ship's shield takes a hit.
 class ShieldFlicker final : public Component {
   STARVANE_COMPONENT(ShieldFlicker)

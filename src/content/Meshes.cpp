@@ -398,7 +398,7 @@ MeshHandle BuildPickup(int type) {
       break;
     }
     case 3: {  // secondary ammunition: orange triangle (prism)
-      b.SetColor(Trim(color::kAmber * 0.8f)).Cylinder(0.17f, 0.07f, 3, MB::Pose({0, 0, 0}, {90, 0, 0}));
+      b.SetColor(Trim({1.0f, 0.36f, 0.05f})).Cylinder(0.17f, 0.07f, 3, MB::Pose({0, 0, 0}, {90, 0, 0}));
       b.SetColor(Body(0.2f, 0.1f, 0.03f)).Cylinder(0.08f, 0.08f, 3, MB::Pose({0, 0, 0}, {90, 0, 0}));
       break;
     }

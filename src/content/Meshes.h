@@ -16,7 +16,7 @@ inline const glm::vec3 kCyan{0.12f, 0.92f, 1.0f};
 inline const glm::vec3 kWhite{0.85f, 0.97f, 1.0f};
 inline const glm::vec3 kMagenta{1.0f, 0.12f, 0.72f};
 inline const glm::vec3 kRed{1.0f, 0.1f, 0.14f};
-inline const glm::vec3 kOrange{1.0f, 0.5f, 0.12f};
+inline const glm::vec3 kOrange{1.0f, 0.42f, 0.08f};
 inline const glm::vec3 kViolet{0.5f, 0.28f, 1.0f};
 inline const glm::vec3 kGreen{0.25f, 1.0f, 0.45f};
 inline const glm::vec3 kYellow{1.0f, 0.88f, 0.2f};

@@ -437,12 +437,12 @@ void BuildObstacles() {
       so->_particleEffect = lib.effects.debris;
     Lifetime(go, t::kLaneObjectLife);
 
-    const Material rock = m::Trimmed(1.6f);
+    const Material rock = m::Trimmed(1.15f);
     if (field) {
       const glm::vec3 blue = h.variant == 2 ? glm::vec3(0.35f, 0.5f, 1.0f) : glm::vec3(0.25f, 0.6f, 1.0f);
       Model(go, m::ForceFieldPosts(), m::Trimmed(1.8f), 1.0f, {0, 0.05f, 0});
       Model(go, m::ForceFieldPane(), m::Veil(blue, 0.14f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Pane");
-      GameObject* stripe = Model(go, m::ForceFieldStripe(), m::Glow(blue * 0.45f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Stripe");
+      GameObject* stripe = Model(go, m::ForceFieldStripe(), m::Glow(blue * 0.3f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Stripe");
       auto* scroll = stripe->AddComponent<StripeScroll>();
       scroll->from = -0.22f;
       scroll->to = 0.32f;
@@ -517,7 +517,7 @@ void BuildCollectables() {
     const bool cluster = p.type == 0 && p.value > 1;
     GameObject* pivot = Child(go, "Pivot", {0, 0.02f, 0});
     pivot->AddComponent<Bob>();
-    GameObject* model = Model(pivot, m::Pickup(p.type), m::Trimmed(1.5f), cluster ? 1.25f : 1.0f);
+    GameObject* model = Model(pivot, m::Pickup(p.type), m::Trimmed(1.15f), cluster ? 1.25f : 1.0f);
     model->AddComponent<Spin>()->degreesPerSecond = {0, cluster ? 160.0f : 110.0f, 0};
     Model(pivot, m::MineGlow(), m::Veil(halo[p.type], 0.05f), cluster ? 1.0f : 0.8f, glm::vec3(0.0f), glm::vec3(0.0f), "Halo");
     lib.collectables.emplace_back(go);

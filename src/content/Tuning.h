@@ -236,8 +236,8 @@ inline constexpr SpawnerTuning kTutorialSpawner{1.2f, 2.6f, 1.2f, 2.4f, 18.0f, 2
 struct CameraTuning {
   float height = 0.72f;
   float behind = 1.75f;
-  float lookAhead = 8.0f;   ///< the point it looks at, this far ahead of the ship...
-  float lookHeight = 0.12f; ///< ...and this high
+  float lookAhead = 5.0f;   ///< the point it looks at, this far ahead of the ship...
+  float lookHeight = -0.3f; ///< ...and this high (below the lanes: the ship sits low on the screen)
   float fieldOfView = 58.0f;
   float smoothing = 5.0f;
 };
