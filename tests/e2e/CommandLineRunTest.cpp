@@ -1,0 +1,80 @@
+// The bot's Highway run through the real executable: one JSON report, won at level 1; and the
+// same command without the bot leaves the ship to the player's (absent) input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/LaneRun.h"
+#include "platform/Json.h"
+
+using namespace starvane;
+
+namespace {
+
+struct Report {
+  int code = -1;
+  std::string text;
+  JsonValue json;
+};
+
+Report Starvane(const std::string& args) {
+  starvane::testing::ScratchDir dir("cli-run");
+  const std::string out = dir.Path() + "/out.txt";
+  const std::string cmd = std::string(STARVANE_BINARY) + " --data-dir " + dir.Path() + "/data " + args + " >" + out + " 2>/dev/null";
+  Report r;
+  const int status = std::system(cmd.c_str());
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(out);
+  r.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  JsonParseResult parsed = ParseJson(r.text.substr(0, r.text.find_last_not_of('\n') + 1));
+  if (parsed.value) r.json = *parsed.value;
+  return r;
+}
+
+double Number(const JsonValue& v, const char* key) {
+  const JsonValue* m = v.Find(key);
+  return m && m->kind == JsonKind::Number ? std::strtod(m->text.c_str(), nullptr) : -1;
+}
+
+std::string Text(const JsonValue& v, const char* key) {
+  const JsonValue* m = v.Find(key);
+  return m && m->kind == JsonKind::String ? m->text : std::string();
+}
+
+TEST(CommandLineRunTest, TheBotsSeededLevelOneRunIsWonAndReportedAsOneJsonObject) {
+  const Report r = Starvane("--headless --scene Game-Lanes --level 1 --autoplay --seed 1 --seconds 600 --report json");
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.json.kind, JsonKind::Object) << r.text;
+  EXPECT_EQ(Text(r.json, "state"), "Won");
+  EXPECT_EQ(Number(r.json, "level"), 1);
+  EXPECT_GE(Number(r.json, "score"), 125);
+  EXPECT_GE(Number(r.json, "coins"), 0);
+  const double game = Number(r.json, "game_seconds");
+  EXPECT_GT(game, 25) << "countdown and 125 units of flight";
+  EXPECT_LT(game, 600) << "a bot run ends shortly after it is won";
+  EXPECT_NEAR(Number(r.json, "frames"), game * 60, 1.0);
+  EXPECT_GE(Number(r.json, "cpu_seconds"), 0);
+  EXPECT_GT(Number(r.json, "realtime_factor"), 0);
+
+  // Deterministic for a seed.
+  const Report again = Starvane("--headless --scene Game-Lanes --level 1 --autoplay --seed 1 --seconds 600 --report json");
+  EXPECT_EQ(Number(again.json, "frames"), Number(r.json, "frames"));
+  EXPECT_EQ(Number(again.json, "coins"), Number(r.json, "coins"));
+}
+
+TEST(CommandLineRunTest, WithoutTheBotTheRunGoesOnForTheTimeAskedAndBadShipsAreRefused) {
+  const Report r = Starvane("--headless --scene Game-Lanes --level 1 --seed 2 --seconds 20 --report json");
+  ASSERT_EQ(r.code, 0);
+  EXPECT_NEAR(Number(r.json, "game_seconds"), 20, 0.02);
+  EXPECT_EQ(r.json.Find("bot"), nullptr);
+  const std::string state = Text(r.json, "state");
+  EXPECT_TRUE(state == "Playing" || state == "Dead") << state;
+
+  EXPECT_EQ(Starvane("--headless --ship NoSuchShip --frames 1").code, 2);
+}
+
+}  // namespace
