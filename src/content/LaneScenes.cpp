@@ -104,15 +104,25 @@ void PopulateLanes(bool tutorial) {
     launch->_placedShip = ship->GetComponent<FriendlyEntity>();
   }
 
-  GameObject* camObj = e.CreateObject("Main Camera");
-  camObj->GetTransform().SetPosition({0, t::kCamera.height, -t::kCamera.behind});
-  camObj->GetTransform().LookAt({0, t::kCamera.lookHeight, t::kCamera.lookAhead});
-  Camera* cam = camObj->AddComponent<Camera>();
-  cam->fieldOfView = t::kCamera.fieldOfView;
-  camObj->AddComponent<LaneFraming>();
-  CameraFollow* follow = camObj->AddComponent<CameraFollow>();
+  // The rig eases after the ship; the lens on it shakes on hits.
+  GameObject* rig = e.CreateObject("Main Camera");
+  rig->GetTransform().SetPosition({0, t::kCamera.height, -t::kCamera.behind});
+  rig->GetTransform().LookAt({0, t::kCamera.lookHeight, t::kCamera.lookAhead});
+  CameraFollow* follow = rig->AddComponent<CameraFollow>();
   follow->target = ship;
   follow->smoothing = t::kCamera.smoothing;
+  GameObject* lens = e.CreateObject("Lens", &rig->GetTransform());
+  Camera* cam = lens->AddComponent<Camera>();
+  cam->fieldOfView = t::kCamera.fieldOfView;
+  lens->AddComponent<LaneFraming>();
+  lens->AddComponent<CameraShake>();
+
+  GameObject* music = e.CreateObject("Music");
+  auto* loop = music->AddComponent<AudioSource>();
+  loop->SetClip(lib.sounds.musicHighway);
+  loop->SetLoop(true);
+  loop->SetVolume(0.35f);
+  loop->SetPlayOnAwake(true);
 
   GameObject* lanes = e.CreateObject("Lanes");
   lanes->GetTransform().SetPosition({0, -0.3f, 0});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/AudioManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -62,6 +63,50 @@ void LaneFraming::Update() {
   const float aspect = screen.x / screen.y;
   const float half = std::tan(glm::radians(horizontalFieldOfView * 0.5f)) / aspect;
   cam->fieldOfView = std::clamp(glm::degrees(2.0f * std::atan(half)), minVertical, maxVertical);
+}
+
+void CameraShake::OnEnable() {
+  Entity::onDamagedE.Join<&CameraShake::OnDamaged>(this);
+  Entity::onDestroyedE.Join<&CameraShake::OnDestroyed>(this);
+}
+
+void CameraShake::OnDisable() {
+  Entity::onDamagedE.Leave<&CameraShake::OnDamaged>(this);
+  Entity::onDestroyedE.Leave<&CameraShake::OnDestroyed>(this);
+}
+
+void CameraShake::Shake(float amplitude) {
+  amplitude_ = std::max(amplitude_ * (left_ > 0 ? 1.0f : 0.0f), amplitude);
+  left_ = duration;
+}
+
+void CameraShake::OnDamaged(Entity* entity) {
+  if (!entity || !entity->GetFriendlyEntity()) return;
+  // Healing and regeneration raise the same event: only a loss shakes.
+  if (lastHealth_ >= 0 && entity->_currentHealth < lastHealth_) Shake(hitAmplitude);
+  lastHealth_ = entity->_currentHealth;
+}
+
+void CameraShake::OnDestroyed(Entity* entity) {
+  if (entity && entity->GetFriendlyEntity()) Shake(deathAmplitude);
+}
+
+void CameraShake::Update() {
+  if (left_ <= 0) return;
+  left_ -= Time::DeltaTime();
+  const float k = left_ > 0 ? amplitude_ * (left_ / duration) : 0.0f;
+  const float t = static_cast<float>(Time::Now());
+  GetTransform().SetLocalPosition(glm::vec3(std::sin(t * 71.0f) * k, std::sin(t * 53.0f + 1.3f) * k, 0));
+}
+
+void ShieldChime::OnEnable() { Entity::onShieldActivationE.Join<&ShieldChime::OnShield>(this); }
+
+void ShieldChime::OnDisable() { Entity::onShieldActivationE.Leave<&ShieldChime::OnShield>(this); }
+
+void ShieldChime::OnShield(Entity* entity) {
+  if (entity != GetComponent<Entity>()) return;
+  if (wasUp_ && !entity->_shieldActivated) AudioManager::PlayClip(_shieldDownClip);
+  wasUp_ = entity->_shieldActivated;
 }
 
 void ShieldFlicker::OnEnable() { Entity::onShieldActivationE.Join<&ShieldFlicker::OnShield>(this); }

@@ -5,6 +5,7 @@
 #include "platform/render/RenderSettings.h"
 
 namespace starvane {
+class AudioClip;
 class Entity;
 
 namespace content {
@@ -82,6 +83,40 @@ class LaneFraming final : public Component {
   float minVertical = 36.0f;            ///< narrowest vertical view, degrees
   float maxVertical = 62.0f;            ///< widest vertical view, degrees
   void Update() override;
+};
+
+/// A small shake of the chase camera's lens when the player's own ship is hit, a bigger one when it
+/// is destroyed. Sits on a child of the camera rig, so the rig's easing is not disturbed.
+class CameraShake final : public Component {
+  STARVANE_COMPONENT(CameraShake)
+ public:
+  float hitAmplitude = 0.035f;    ///< units, on a hit
+  float deathAmplitude = 0.12f;   ///< units, when the ship dies
+  float duration = 0.3f;          ///< seconds a shake lasts
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void OnDamaged(Entity* entity);
+  void OnDestroyed(Entity* entity);
+  void Shake(float amplitude);
+  float left_ = 0;
+  float amplitude_ = 0;
+  float lastHealth_ = -1;
+};
+
+/// Plays the falling hum when its ship's raised shield goes down.
+class ShieldChime final : public Component {
+  STARVANE_COMPONENT(ShieldChime)
+ public:
+  const AudioClip* _shieldDownClip = nullptr;  ///< the falling hum
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void OnShield(Entity* entity);
+  bool wasUp_ = false;
 };
 
 /// Makes a raised shield's bubble flicker when its ship's shield takes a hit.

@@ -222,6 +222,7 @@ void BuildPlayerShips() {
     ship->_warpEffect = lib.effects.warp;
     ship->_deadEffectObj = lib.effects.playerExplosion;
     ship->_damagedShipObj = lib.effects.damagedShip;
+    go->AddComponent<ShieldChime>()->_shieldDownClip = lib.sounds.shieldDown;
 
     GameObject* model = Model(go, m::PlayerShip(static_cast<int>(i)), m::Trimmed(1.8f), i == 0 ? 0.34f : 0.42f);
     ship->_rescaledObjects = {model};
