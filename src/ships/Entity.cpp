@@ -260,7 +260,7 @@ void Entity::ConfigureSpecialWeaponMesh(GameObject* barrel) {
   if (GameObject* copy = MountCopy(_specialWeaponMesh.Get(), barrel, true)) _specialWeaponMesh = copy;
 }
 
-void Entity::Fire(const std::vector<Ref<GameObject>>& barrels, Weapon* weapon) {
+void Entity::Fire(const ShipList<Ref<GameObject>>& barrels, Weapon* weapon) {
   bool first = true;
   for (const Ref<GameObject>& barrel : barrels) {
     GameObject* b = barrel.Get();

@@ -1,16 +1,40 @@
 #pragma once
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
+#include "platform/core/Memory.h"
 
 namespace starvane {
 
 class FriendlyEntity;
 class EnemyEntity;
 class Weapon;
+
+/// Allocator of the ships' list fields. Ships are plain copies made and destroyed all through a run;
+/// taking list storage from the engine's free lists lets each new copy reuse the memory of ships
+/// destroyed before it instead of allocating from the heap.
+template <class T>
+struct ShipListAllocator {
+  using value_type = T;
+  ShipListAllocator() noexcept = default;
+  /// Rebinding copy (all instances share the free lists).
+  template <class U>
+  ShipListAllocator(const ShipListAllocator<U>&) noexcept {}
+  /// Storage for `n` values.
+  T* allocate(std::size_t n) { return static_cast<T*>(FreeListAllocator::Allocate(n * sizeof(T))); }
+  /// Hands storage from allocate back to the free lists.
+  void deallocate(T* p, std::size_t n) noexcept { FreeListAllocator::Release(p, n * sizeof(T)); }
+  /// Any instance can free what another allocated.
+  friend bool operator==(const ShipListAllocator&, const ShipListAllocator&) noexcept { return true; }
+};
+
+/// A list field of a ship: a std::vector whose storage comes from the free lists.
+template <class T>
+using ShipList = std::vector<T, ShipListAllocator<T>>;
 
 /// One movement profile of a ship.
 struct EntityStat {
@@ -73,13 +97,13 @@ class Entity : public Component {
   float _shieldInterval = 0;
   float _currentShieldInterval = 0;
   int currentActiveStat = 0;
-  std::vector<EntityStat> _entityStats;
+  ShipList<EntityStat> _entityStats;
   bool _dead = false;
-  Ref<GameObject> _barrelObj;                       ///< main barrel
-  std::vector<Ref<GameObject>> _barrelObjs;         ///< primary barrels
-  std::vector<Ref<GameObject>> _specialBarrelObjs;  ///< secondary barrels
+  Ref<GameObject> _barrelObj;                    ///< main barrel
+  ShipList<Ref<GameObject>> _barrelObjs;         ///< primary barrels
+  ShipList<Ref<GameObject>> _specialBarrelObjs;  ///< secondary barrels
   Ref<GameObject> _thisObj;
-  std::vector<Ref<GameObject>> _rescaledObjects;  ///< parts rescaled in Invaders mode
+  ShipList<Ref<GameObject>> _rescaledObjects;  ///< parts rescaled in Invaders mode
 
  protected:
   Ref<Weapon> _weapon;
@@ -206,7 +230,7 @@ class Entity : public Component {
   void ConfigureWeaponMesh(GameObject* barrel);
   void ConfigureSpecialWeaponObj(GameObject* barrel);
   void ConfigureSpecialWeaponMesh(GameObject* barrel);
-  void Fire(const std::vector<Ref<GameObject>>& barrels, Weapon* weapon);
+  void Fire(const ShipList<Ref<GameObject>>& barrels, Weapon* weapon);
   bool RescaleIfListed(GameObject* go, float s);
 };
 

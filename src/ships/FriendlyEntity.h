@@ -38,8 +38,8 @@ class FriendlyEntity : public Entity {
   float _distanceTravelledCheckpoint = 1;
   /// Score added per award.
   float _distanceTravelledScoreAward = 1;
-  std::vector<Ref<GameObject>> _primaryWeaponTransforms;
-  std::vector<Ref<GameObject>> _secondaryWeaponTransforms;
+  ShipList<Ref<GameObject>> _primaryWeaponTransforms;
+  ShipList<Ref<GameObject>> _secondaryWeaponTransforms;
   Ref<GameObject> _shieldTransform;
   /// Effect shown when the ship leaves a won level.
   Ref<GameObject> _warpEffect;

@@ -240,6 +240,38 @@ TEST_F(EntityTest, ThreeBarrelsWithTwoUnitsFireTwiceTheFirstWithSound) {
   EXPECT_TRUE(ship->_shooting);
 }
 
+TEST_F(EntityTest, ACopyCarriesTheListsOfItsOriginalWithBarrelsOfItsOwn) {
+  GameObject* tpl = world.ShipTemplate<EnemyEntity>("A", 3);
+  auto* e = tpl->GetComponent<EnemyEntity>();
+  EntityStat fast;
+  fast._defaultMovementSpeed = 9;
+  fast._moveToSideDistance = 0.75f;
+  e->_entityStats.push_back(fast);
+  GameObject* special = world.engine.CreateTemplate("Special", &tpl->GetTransform());
+  e->_specialBarrelObjs.emplace_back(special);
+  e->_rescaledObjects.emplace_back(special);
+  // A copy of a copy, as the spawner's pool hands out: the lists follow every generation.
+  GameObject* first = world.Place(tpl);
+  GameObject* second = world.Place(first, glm::vec3(1, 0, 0));
+  for (GameObject* copy : {first, second}) {
+    const auto* c = copy->GetComponent<EnemyEntity>();
+    ASSERT_EQ(c->_entityStats.size(), 2u);
+    EXPECT_FLOAT_EQ(c->_entityStats[1]._defaultMovementSpeed, 9);
+    EXPECT_FLOAT_EQ(c->_entityStats[1]._moveToSideDistance, 0.75f);
+    ASSERT_EQ(c->_barrelObjs.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(c->_barrelObjs[i].Get(), copy->GetTransform().Child(i)->GetGameObject()) << "its own barrel " << i;
+    ASSERT_EQ(c->_specialBarrelObjs.size(), 1u);
+    EXPECT_EQ(c->_specialBarrelObjs[0].Get(), copy->FindChild("Special"));
+    EXPECT_EQ(c->_rescaledObjects[0].Get(), copy->FindChild("Special"));
+  }
+  first->GetComponent<EnemyEntity>()->_entityStats[1]._defaultMovementSpeed = 2;
+  first->GetComponent<EnemyEntity>()->_barrelObjs.pop_back();
+  EXPECT_FLOAT_EQ(e->_entityStats[1]._defaultMovementSpeed, 9) << "the lists are the copy's own";
+  EXPECT_EQ(e->_barrelObjs.size(), 3u);
+  EXPECT_EQ(second->GetComponent<EnemyEntity>()->_barrelObjs.size(), 3u);
+}
+
 TEST_F(EntityTest, ShootingWithoutAWeaponDoesNothing) {
   Entity* ship = world.PlaceAs<Entity>(world.ShipTemplate<Entity>("A", 2));
   ship->SpawnWeapons();

@@ -102,8 +102,23 @@ struct PhysicsWorld::Impl {
     Collider* collider;
   };
 
+  // Keeps pairs that can never interact out of Bullet's pair table: colliders on ignoring layers and
+  // two colliders of one object. Each removal of a collider scans that whole table, so with many
+  // shots in flight (which ignore one another) a lean table is what keeps creating and destroying
+  // shots cheap. The near callback still checks every pair, for pairs recorded before a change.
+  struct PairFilter final : btOverlapFilterCallback {
+    const Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+      const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+      return impl->MayPair(*impl->bodies[static_cast<std::size_t>(a->getUserIndex())],
+                           *impl->bodies[static_cast<std::size_t>(b->getUserIndex())]);
+    }
+  };
+
   btDefaultCollisionConfiguration config{MakeConstruction()};
   btCollisionDispatcher dispatcher{&config};
+  PairFilter pairFilter;
   btDbvtBroadphase broadphase;
   std::vector<std::unique_ptr<Body>> bodies;  // declared before `world`, which touches them when it ends
   btCollisionWorld world{&dispatcher, &broadphase, &config};
@@ -131,6 +146,8 @@ struct PhysicsWorld::Impl {
     // Nearly everything moves every step: one tree-against-tree pass finds the new pairs faster than a
     // pass per moved collider.
     broadphase.m_deferedcollide = true;
+    pairFilter.impl = this;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     bodies.reserve(512);
     previous.reserve(512);
     current.reserve(512);
@@ -146,6 +163,28 @@ struct PhysicsWorld::Impl {
   bool LayersInteract(int a, int b) const { return (ignore[a] & (1u << b)) == 0; }
 
   bool Takes(const Body& b) const { return b.serial != 0 && b.valid && !b.excluded; }
+
+  // Whether two registered colliders may ever form a pair with the present layers.
+  bool MayPair(const Body& a, const Body& b) const {
+    return a.collider && b.collider && LayersInteract(a.layer, b.layer) &&
+           a.collider->GetGameObject() != b.collider->GetGameObject();
+  }
+
+  // The broad phase tests a collider that has not moved for a while only against moving ones, so a
+  // pair the filter refused earlier would not be looked at again. Handing the collider its own box
+  // back puts it among the moving ones: its overlaps are all offered to the pair table next step.
+  void Repair(Body& b) {
+    btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
+    if (!proxy) return;
+    const btVector3 lower = proxy->m_aabbMin, upper = proxy->m_aabbMax;
+    broadphase.setAabb(proxy, lower, upper, &dispatcher);
+  }
+
+  // After a change of the layer matrix: every collider on one of the two layers is paired afresh.
+  void RepairLayers(int a, int c) {
+    for (auto& p : bodies)
+      if (p->serial && (p->layer == a || p->layer == c)) Repair(*p);
+  }
 
   bool Interacts(const Body& a, const Body& b) const {
     return Takes(a) && Takes(b) && LayersInteract(a.layer, b.layer) &&
@@ -251,7 +290,11 @@ struct PhysicsWorld::Impl {
   // Rebuilds the Bullet object from the collider when its pose or shape changed. True when it did.
   bool Sync(Body& b, bool force) {
     const GameObject* go = b.collider->GetGameObject();
-    b.layer = go->Layer();
+    if (go->Layer() != b.layer) {
+      b.layer = go->Layer();
+      // A pair the old layer kept out of the table may be wanted now.
+      Repair(b);
+    }
     b.trigger = b.collider->isTrigger;
     const Transform& tr = go->GetTransform();
     const glm::mat4& m = tr.LocalToWorld();
@@ -691,12 +734,15 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, std::vec
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return;
   Impl& w = *impl_;
+  const bool was = !w.LayersInteract(a, b);
   if (ignore) {
     w.ignore[a] |= 1u << b;
     w.ignore[b] |= 1u << a;
   } else {
     w.ignore[a] &= ~(1u << b);
     w.ignore[b] &= ~(1u << a);
+    // Pairs between the two layers were kept out of the pair table until now.
+    if (was) w.RepairLayers(a, b);
   }
 }
 

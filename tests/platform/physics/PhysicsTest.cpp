@@ -398,17 +398,29 @@ TEST_F(PhysicsTest, IgnoredLayersNeitherTriggerNorTouch) {
   d->SetLayer(9);
   Steps(2);
   EXPECT_EQ(Take(), std::vector<std::string>{});
+  const PhysicsWorld& world = *engine.GetSystem<PhysicsWorld>();
+  EXPECT_EQ(world.LastStepStats().broadphasePairs, 0u) << "ignored pairs stay out of the broad phase's table";
   RaycastHit hit;
   EXPECT_TRUE(Physics::Raycast({-5, 0, 0}, {1, 0, 0}, hit)) << "the matrix does not filter queries";
 
+  // None of the four has moved: lifting the ignore must still pair them at once.
   Physics::IgnoreLayerCollision(8, 9, false);
   Steps(1);
   EXPECT_EQ(Take(), (std::vector<std::string>{"3 a enter b", "3 b enter a", "3 c contact d", "3 d contact c"}));
+  EXPECT_EQ(world.LastStepStats().broadphasePairs, 2u);
   // Moving an object onto an ignored layer ends its trigger pair.
   Physics::IgnoreLayerCollision(8, 10);
   b->SetLayer(10);
   Steps(1);
   EXPECT_EQ(Take(), (std::vector<std::string>{"4 a exit b", "4 b exit a"}));
+  // An object that arrives on an ignored layer pairs once it leaves that layer, without moving.
+  GameObject* e = Box("e", {-0.6f, 0, 0}, {1, 1, 1});
+  e->SetLayer(10);
+  Steps(3);
+  EXPECT_EQ(Take(), std::vector<std::string>{});
+  e->SetLayer(9);
+  Steps(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"8 a enter e", "8 e enter a"}));
   // Out-of-range layers are refused.
   Physics::IgnoreLayerCollision(-1, 40);
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(-1, 40));
