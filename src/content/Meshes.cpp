@@ -489,8 +489,8 @@ MeshHandle Shot(int index) {
     MB b;
     switch (index) {
       case 0:
-        b.SetColor(Trim(color::kWhite)).Box({0.02f, 0.02f, 0.26f});
-        b.SetColor(Trim(color::kCyan, 0.8f)).Box({0.045f, 0.045f, 0.16f});
+        b.SetColor(Trim(color::kWhite)).Box({0.014f, 0.014f, 0.3f});
+        b.SetColor(Trim(color::kCyan, 0.8f)).Box({0.03f, 0.03f, 0.18f});
         break;
       case 1:
         b.SetColor(Trim(color::kCyan)).Sphere(0.035f, 0);
@@ -621,7 +621,7 @@ MeshHandle Pickup(int type) { return Cached(kPickup + type, [type] { return Buil
 MeshHandle PortalRing(int index) {
   return Cached(kPortal + index, [index] {
     MB b;
-    const glm::vec3 c = index == 0 ? color::kViolet : color::kAmber;
+    const glm::vec3 c = index == 0 ? color::kViolet : glm::vec3(1.0f, 0.42f, 0.08f);
     const glm::vec3 c2 = index == 0 ? color::kCyan : color::kRed;
     // A ring standing across the lane (torus turned into the xy plane).
     b.SetColor(kHullDark).Torus(0.3f, 0.045f, 24, 6, MB::Pose({0, 0, 0}, {90, 0, 0}));

@@ -94,8 +94,12 @@ WeaponTemplates BuildWeapon(const t::WeaponTuning& w, int modelIndex, int shotMe
   GameObject* shot = e.CreateTemplate(name + " Shot");
   ShootObject* so = shot->AddComponent<ShootObject>();
   so->_localisedSpawn = w.beam;
-  so->_hitEffect = enemy ? lib.effects.hitEnemyShot : lib.effects.hitPlayerShot;
-  so->_hitAudio = lib.sounds.hit;
+  // A beam hits every physics step and every frame: sparks and a tick for each would bury the
+  // target in light and noise, so only travelling shots carry them.
+  if (!w.beam) {
+    so->_hitEffect = enemy ? lib.effects.hitEnemyShot : lib.effects.hitPlayerShot;
+    so->_hitAudio = lib.sounds.hit;
+  }
   so->_shootSpeed = w.shotSpeed;
   so->_shootMinDamage = w.minDamage;
   so->_shootMaxDamage = w.maxDamage;
@@ -300,7 +304,9 @@ void BuildEnemyShips() {
     en->_deadEffectObj = lib.effects.explosion;
     en->_damagedShipObj = lib.effects.damagedShip;
     en->_scoreValue = 1 + static_cast<float>(i);
-    GameObject* model = Model(go, m::EnemyShip(static_cast<int>(i)), m::Trimmed(1.8f), i == 0 ? 0.36f : 0.42f);
+    // Tilted towards the chase camera, which would otherwise see the flat ship edge-on.
+    GameObject* model = Model(go, m::EnemyShip(static_cast<int>(i)), m::Trimmed(1.8f), i == 0 ? 0.42f : 0.46f, {0, 0.02f, 0},
+                              {28, 0, 0});
     en->_rescaledObjects = {model};
     Trigger(go, {0.42f, 0.22f, 0.42f});
     for (int b = 0; b < st.barrels; ++b) {
@@ -333,10 +339,10 @@ void BuildBosses() {
     hb->_fireInterval = bt.fireInterval;
     hb->_battleDuration = bt.battleDuration;
     hb->_darkMatterReward = bt.reward;
-    GameObject* hull = Model(go, m::BossHull(static_cast<int>(i)), m::Trimmed(1.9f), 1.15f);
-    GameObject* ring = Model(go, m::BossRing(static_cast<int>(i)), m::Trimmed(2.0f), 1.15f, {0, 0.12f, -0.05f}, {0, 0, 0}, "Ring");
+    GameObject* hull = Model(go, m::BossHull(static_cast<int>(i)), m::Trimmed(1.9f), 1.15f, glm::vec3(0.0f), {18, 0, 0});
+    GameObject* ring = Model(go, m::BossRing(static_cast<int>(i)), m::Trimmed(2.0f), 1.15f, {0, 0.12f, -0.05f}, {18, 0, 0}, "Ring");
     ring->AddComponent<Spin>()->degreesPerSecond = {0, i == 1 ? -70.0f : 55.0f, 0};
-    GameObject* core = Model(go, m::BossCore(), m::Trimmed(2.4f), 1.15f, {0, 0.18f, 0.0f}, {0, 0, 0}, "Core");
+    GameObject* core = Model(go, m::BossCore(), m::Trimmed(1.3f), 1.15f, {0, 0.18f, 0.0f}, {0, 0, 0}, "Core");
     core->AddComponent<Pulse>()->rate = 5.0f;
     en->_rescaledObjects = {hull, ring, core};
     Trigger(go, {2.0f, 0.5f, 1.2f});
@@ -528,7 +534,7 @@ void BuildCollectables() {
 void BuildPortals() {
   Engine& e = Engine::Get();
   Library& lib = Lib();
-  const glm::vec3 cores[2] = {{0.7f, 0.45f, 1.0f}, {1.0f, 0.6f, 0.2f}};
+  const glm::vec3 cores[2] = {{0.7f, 0.45f, 1.0f}, {1.0f, 0.55f, 0.2f}};
   for (std::size_t i = 0; i < t::kPortals.size(); ++i) {
     GameObject* go = e.CreateTemplate(t::kPortals[i]);
     Portal* portal = go->AddComponent<Portal>();
@@ -539,7 +545,7 @@ void BuildPortals() {
     so->_damageCaused = 0;
     Trigger(go, {0.5f, 0.6f, 0.2f}, {0, 0.05f, 0});
     Lifetime(go, t::kLaneObjectLife);
-    GameObject* ring = Model(go, m::PortalRing(static_cast<int>(i)), m::Trimmed(2.2f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Ring");
+    GameObject* ring = Model(go, m::PortalRing(static_cast<int>(i)), m::Trimmed(1.5f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Ring");
     ring->AddComponent<Spin>()->degreesPerSecond = {0, 0, i == 0 ? 70.0f : -90.0f};
     ParticleSettings swirl;
     swirl.burstCount = 0;
@@ -551,14 +557,14 @@ void BuildPortals() {
     swirl.orbitSpeed = i == 0 ? 5.0f : -5.0f;
     swirl.lifetimeMin = 0.5f;
     swirl.lifetimeMax = 0.9f;
-    swirl.startSize = 0.045f;
-    swirl.endSize = 0.01f;
+    swirl.startSize = 0.07f;
+    swirl.endSize = 0.015f;
     swirl.startColor = {cores[i], 0.9f};
     swirl.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
     swirl.space = ParticleSpace::Local;
     // The ring shape lies in xz: turn the emitter to stand across the lane.
     Child(go, "Core", {0, 0.05f, 0}, {90, 0, 0})->AddComponent<ParticleSystem>(swirl);
-    Model(go, m::MineGlow(), m::Veil(cores[i], 0.14f), 1.1f, {0, 0.05f, 0}, glm::vec3(0.0f), "Glow");
+    Model(go, m::MineGlow(), m::Veil(cores[i], 0.16f), 1.1f, {0, 0.05f, 0}, {0, 0, 0}, "Glow");
     lib.portals.emplace_back(go);
   }
 }

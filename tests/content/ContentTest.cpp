@@ -162,7 +162,7 @@ TEST(ContentTest, TheFamiliesCoverWhatTheModesNeedAndEveryTemplateHasALookAndASo
     const ShootObject* shot = wp->_shootObj.Get();
     ASSERT_NE(shot, nullptr) << w.weapon->Name();
     EXPECT_NE(wp->_shootClip, nullptr) << w.weapon->Name();
-    EXPECT_TRUE(shot->_hitEffect) << w.weapon->Name();
+    EXPECT_TRUE(shot->_hitEffect || shot->_localisedSpawn) << w.weapon->Name() << ": travelling shots spark";
     EXPECT_TRUE(HasLook(*shot->GetGameObject())) << w.weapon->Name();
     multi |= wp->_bulletsToShoot > 1;
     homing |= wp->_homingMissile;
