@@ -13,10 +13,10 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/ui/UISystem.h"
-#include "progress/ScoreManager.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
+#include "platform/ui/UISystem.h"
+#include "progress/ScoreManager.h"
 
 namespace starvane {
 namespace {
@@ -121,7 +121,8 @@ int RunApp(const AppOptions& o) {
   Engine engine(config);
   content::RegisterScenes(engine);
   std::string scene = o.scene;
-  if (scene.empty()) scene = o.mode == "invaders" ? "Game-Invaders" : o.mode == "highway" ? "Game-Lanes" : content::DefaultScene();
+  if (scene.empty())
+    scene = o.mode == "invaders" ? "Game-Invaders" : o.mode == "highway" ? "Game-Lanes" : content::DefaultScene();
   if (!engine.HasScene(scene)) {
     std::fprintf(stderr, "starvane: unknown scene \"%s\"\n", scene.c_str());
     return 2;

@@ -31,7 +31,8 @@ constexpr float kNever = std::numeric_limits<float>::max();
 int NearestLane(float x) {
   int best = 0;
   for (int i = 1; i < 5; ++i)
-    if (std::abs(kLanes[static_cast<std::size_t>(i)] - x) < std::abs(kLanes[static_cast<std::size_t>(best)] - x)) best = i;
+    if (std::abs(kLanes[static_cast<std::size_t>(i)] - x) < std::abs(kLanes[static_cast<std::size_t>(best)] - x))
+      best = i;
   return best;
 }
 
@@ -167,7 +168,8 @@ void Autoplay::Decide(FriendlyEntity& ship, const Spawner& spawner, double now) 
   std::array<float, 5> blockerInLane;
   blockerInLane.fill(kNever);
 
-  for (const Ref<GameObject>& parentRef : {spawner._spawnedEnemies, spawner._spawnedCollectables, spawner._spawnedPortal}) {
+  for (const Ref<GameObject>& parentRef :
+       {spawner._spawnedEnemies, spawner._spawnedCollectables, spawner._spawnedPortal}) {
     const GameObject* parent = parentRef.Get();
     if (!parent) continue;
     const Transform& pt = parent->GetTransform();
@@ -209,7 +211,9 @@ void Autoplay::Decide(FriendlyEntity& ship, const Spawner& spawner, double now) 
             gain = special ? 2.0f + 6.0f * (1.0f - specialFraction) : 0.0f;
             break;
           case Collectable::CollectableType::Shield:
-            gain = ship._currentShield < ship._defaultShield ? 3.0f + 6.0f * (1.0f - ship._currentShield / std::max(1.0f, ship._defaultShield)) : 0.5f;
+            gain = ship._currentShield < ship._defaultShield
+                       ? 3.0f + 6.0f * (1.0f - ship._currentShield / std::max(1.0f, ship._defaultShield))
+                       : 0.5f;
             break;
         }
         add(x, half.x, from, to, -gain);
@@ -232,7 +236,8 @@ void Autoplay::Decide(FriendlyEntity& ship, const Spawner& spawner, double now) 
           cost = 60.0f + 400.0f * frac;
           if (so->_ObjectType == SpawnedObject::ObjectType::Enemy && enemy->_currentHealth < 40 && dz > 1.2f) {
             for (std::size_t l = 0; l < 5; ++l)
-              if (std::abs(kLanes[l] - x) < half.x + kShipHalfWidth + kMargin) blockerInLane[l] = std::min(blockerInLane[l], dz);
+              if (std::abs(kLanes[l] - x) < half.x + kShipHalfWidth + kMargin)
+                blockerInLane[l] = std::min(blockerInLane[l], dz);
           }
           break;
         }
@@ -335,7 +340,8 @@ void Autoplay::Decide(FriendlyEntity& ship, const Spawner& spawner, double now) 
 
   // Shield: when a hit is coming that the plan cannot steer clear of (an instant-death object is
   // never taken on purpose, and no shield would help against it).
-  if (!ship._shieldActivated && ship._shieldUnlocked && ship._currentShield > 0.2f * ship._defaultShield && now >= nextShield_) {
+  if (!ship._shieldActivated && ship._shieldUnlocked && ship._currentShield > 0.2f * ship._defaultShield &&
+      now >= nextShield_) {
     const bool hitComing = (bestCost > 0 && bestCost < 10000.0f && bestFirstHit < 0.5f) || incomingInLane < 0.45f;
     if (hitComing) {
       Press(Key::DownArrow);

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/Engine.h"
@@ -62,8 +61,8 @@ class Autoplay final : public EngineSystem {
   double nextShot_ = 0;
   double nextSpecial_ = 0;
   double nextShield_ = 0;
-  double moveUntil_ = 0;     // a lane change is under way until then (or until the ship arrives)
-  float moveTarget_ = 0;     // x the current lane change goes to
+  double moveUntil_ = 0;  // a lane change is under way until then (or until the ship arrives)
+  float moveTarget_ = 0;  // x the current lane change goes to
   bool moving_ = false;
   Ref<FriendlyEntity> ship_;
   Ref<class Weapon> primary_, special_;

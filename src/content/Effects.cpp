@@ -43,14 +43,15 @@ void Explosion(GameObject* go, float scale, const glm::vec3& tint) {
   flash.endSize = 1.8f * scale;
   go->AddComponent<ParticleSystem>(flash);
 
-  ParticleSettings fire = Burst(26, 0.2f * scale, 1.0f * scale, 0.45f, 0.8f, 0.38f * scale, {1.0f, 0.55f, 0.3f, 0.8f},
-                                {tint * 0.7f, 0.0f});
+  ParticleSettings fire =
+      Burst(26, 0.2f * scale, 1.0f * scale, 0.45f, 0.8f, 0.38f * scale, {1.0f, 0.55f, 0.3f, 0.8f}, {tint * 0.7f, 0.0f});
   fire.shape = ParticleShape::Sphere;
   fire.shapeRadius = 0.1f * scale;
   fire.drag = 1.5f;
   go->AddComponent<ParticleSystem>(fire);
 
-  ParticleSettings ring = Burst(70, 2.6f * scale, 3.0f * scale, 0.5f, 0.65f, 0.09f * scale, {tint, 0.9f}, {0.5f, 0.1f, 1.0f, 0.0f});
+  ParticleSettings ring =
+      Burst(70, 2.6f * scale, 3.0f * scale, 0.5f, 0.65f, 0.09f * scale, {tint, 0.9f}, {0.5f, 0.1f, 1.0f, 0.0f});
   ring.shape = ParticleShape::Ring;
   ring.shapeRadius = 0.08f * scale;
   ring.drag = 1.4f;
@@ -117,12 +118,14 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
 
   GameObject* debris = Effect(e, "Debris", 1.2f);
   {
-    ParticleSettings chunks = Burst(16, 0.4f, 1.3f, 0.4f, 0.7f, 0.045f, {0.75f, 0.62f, 0.5f, 0.9f}, {0.4f, 0.3f, 0.25f, 0.0f});
+    ParticleSettings chunks =
+        Burst(16, 0.4f, 1.3f, 0.4f, 0.7f, 0.045f, {0.75f, 0.62f, 0.5f, 0.9f}, {0.4f, 0.3f, 0.25f, 0.0f});
     chunks.shape = ParticleShape::Sphere;
     chunks.shapeRadius = 0.08f;
     chunks.drag = 1.2f;
     debris->AddComponent<ParticleSystem>(chunks);
-    ParticleSettings embers = Burst(20, 0.8f, 2.0f, 0.2f, 0.4f, 0.025f, {1.0f, 0.65f, 0.25f, 1.0f}, {1.0f, 0.3f, 0.05f, 0.0f});
+    ParticleSettings embers =
+        Burst(20, 0.8f, 2.0f, 0.2f, 0.4f, 0.025f, {1.0f, 0.65f, 0.25f, 1.0f}, {1.0f, 0.3f, 0.05f, 0.0f});
     embers.stretch = 0.03f;
     embers.drag = 2.0f;
     debris->AddComponent<ParticleSystem>(embers);
@@ -177,7 +180,8 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
 
   GameObject* warp = Effect(e, "Warp", 1.5f);
   {
-    ParticleSettings streak = Burst(60, 18.0f, 30.0f, 0.3f, 0.6f, 0.06f, {0.85f, 1.0f, 1.0f, 1.0f}, {0.2f, 0.6f, 1.0f, 0.0f});
+    ParticleSettings streak =
+        Burst(60, 18.0f, 30.0f, 0.3f, 0.6f, 0.06f, {0.85f, 1.0f, 1.0f, 1.0f}, {0.2f, 0.6f, 1.0f, 0.0f});
     streak.shape = ParticleShape::Cone;
     streak.coneAngle = 3;
     streak.stretch = 0.08f;
@@ -190,7 +194,8 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
 
   GameObject* portal = Effect(e, "PortalSwirl", 1.0f);
   {
-    ParticleSettings swirl = Burst(50, 0.6f, 1.2f, 0.4f, 0.8f, 0.05f, {0.7f, 0.6f, 1.0f, 1.0f}, {0.2f, 0.9f, 1.0f, 0.0f});
+    ParticleSettings swirl =
+        Burst(50, 0.6f, 1.2f, 0.4f, 0.8f, 0.05f, {0.7f, 0.6f, 1.0f, 1.0f}, {0.2f, 0.9f, 1.0f, 0.0f});
     swirl.shape = ParticleShape::Ring;
     swirl.shapeRadius = 0.35f;
     swirl.orbitSpeed = 6.0f;
@@ -244,8 +249,8 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
   Sound(zap, sounds.hit, 0.7f);
   fx.forceFieldZap = zap;
 
-  const glm::vec3 pickColours[5] = {{0.66f, 0.3f, 1.0f}, {0.25f, 1.0f, 0.45f}, {1.0f, 0.88f, 0.2f}, {1.0f, 0.62f, 0.15f},
-                                    {0.25f, 0.55f, 1.0f}};
+  const glm::vec3 pickColours[5] = {
+      {0.66f, 0.3f, 1.0f}, {0.25f, 1.0f, 0.45f}, {1.0f, 0.88f, 0.2f}, {1.0f, 0.62f, 0.15f}, {0.25f, 0.55f, 1.0f}};
   const char* pickNames[5] = {"PickupBurstViolet", "PickupBurstGreen", "PickupBurstYellow", "PickupBurstOrange",
                               "PickupBurstBlue"};
   for (int i = 0; i < 5; ++i) {

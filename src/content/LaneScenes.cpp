@@ -50,7 +50,8 @@ void EnsureSessionObjects(const Library& lib) {
   Engine& e = Engine::Get();
   if (GameControl::_instance.Value() == nullptr) {
     GameControl* gc = e.CreateObject("GameControl")->AddComponent<GameControl>();
-    for (const Ref<GameObject>& ship : lib.playerShips) gc->_unlockedShips.emplace_back(ship->GetComponent<FriendlyEntity>());
+    for (const Ref<GameObject>& ship : lib.playerShips)
+      gc->_unlockedShips.emplace_back(ship->GetComponent<FriendlyEntity>());
     gc->fpsCamera = lib.fpsCamera;
     gc->_gameType = GameControl::GameType::Highway;
     const RunRequest& r = Request();

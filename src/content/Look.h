@@ -90,9 +90,9 @@ class LaneFraming final : public Component {
 class CameraShake final : public Component {
   STARVANE_COMPONENT(CameraShake)
  public:
-  float hitAmplitude = 0.035f;    ///< units, on a hit
-  float deathAmplitude = 0.12f;   ///< units, when the ship dies
-  float duration = 0.3f;          ///< seconds a shake lasts
+  float hitAmplitude = 0.035f;   ///< units, on a hit
+  float deathAmplitude = 0.12f;  ///< units, when the ship dies
+  float duration = 0.3f;         ///< seconds a shake lasts
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <vector>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <vector>
 
 #include "content/Showcase.h"
 
@@ -90,7 +89,8 @@ void Plate(MB& b, std::vector<glm::vec2> outline, float thickness, const glm::ma
   m[1] = glm::vec4(0, 0, 1, 0);
   m[2] = glm::vec4(0, 1, 0, 0);
   m[3] = glm::vec4(c.x, 0, c.y, 1);
-  b.Hull(outline, {{-thickness * 0.5f, glm::vec2(1.0f), glm::vec2(0.0f)}, {thickness * 0.5f, glm::vec2(1.0f), glm::vec2(0.0f)}},
+  b.Hull(outline,
+         {{-thickness * 0.5f, glm::vec2(1.0f), glm::vec2(0.0f)}, {thickness * 0.5f, glm::vec2(1.0f), glm::vec2(0.0f)}},
          pose * m);
 }
 
@@ -134,7 +134,8 @@ MeshHandle BuildWraith() {
     b.Cone(0.02f, 0.1f, 5, MB::Pose({0.6f * sx, 0.0f, 0.14f}, {90, 0, 0}));
     // Tail fins.
     b.SetColor(kHull);
-    Plate(b, {{0.05f, -0.5f}, {0.22f, -0.58f}, {0.08f, -0.3f}}, 0.02f, pose(glm::rotate(glm::mat4(1.0f), 0.5f * sx, {0, 0, 1})));
+    Plate(b, {{0.05f, -0.5f}, {0.22f, -0.58f}, {0.08f, -0.3f}}, 0.02f,
+          pose(glm::rotate(glm::mat4(1.0f), 0.5f * sx, {0, 0, 1})));
   }
   Nozzle(b, {0, 0, -0.52f}, 0.06f, color::kCyan);
   b.SetColor(Trim(color::kCyan));
@@ -177,15 +178,16 @@ MeshHandle BuildBulwark() {
 MeshHandle BuildLancer() {
   MB b;
   const std::vector<glm::vec2> diamond = {{1, 0}, {0, 0.7f}, {-1, 0}, {0, -0.6f}};
-  b.SetColor(kEnemyBody).Hull(diamond, {{-0.45f, {0.1f, 0.1f}, {0, 0}},
-                                        {-0.1f, {0.13f, 0.12f}, {0, 0}},
-                                        {0.85f, {0.003f, 0.003f}, {0, 0}}});
+  b.SetColor(kEnemyBody)
+      .Hull(diamond,
+            {{-0.45f, {0.1f, 0.1f}, {0, 0}}, {-0.1f, {0.13f, 0.12f}, {0, 0}}, {0.85f, {0.003f, 0.003f}, {0, 0}}});
   for (int side = 0; side < 2; ++side) {
     const float sx = side ? -1.0f : 1.0f;
     auto pose = [&](const glm::mat4& m) { return side ? MirrorX(m) : m; };
     // Prongs reaching forward.
     b.SetColor(kEnemyDark);
-    Plate(b, {{0.1f, -0.35f}, {0.42f, -0.1f}, {0.36f, 0.55f}, {0.3f, 0.55f}, {0.12f, -0.05f}}, 0.05f, pose(glm::mat4(1.0f)));
+    Plate(b, {{0.1f, -0.35f}, {0.42f, -0.1f}, {0.36f, 0.55f}, {0.3f, 0.55f}, {0.12f, -0.05f}}, 0.05f,
+          pose(glm::mat4(1.0f)));
     b.SetColor(Trim(color::kRed));
     Bar(b, {0.42f * sx, 0.03f, -0.1f}, {0.36f * sx, 0.03f, 0.55f}, 0.02f, 0.02f);
     b.SetColor(Trim(color::kMagenta));
@@ -201,9 +203,8 @@ MeshHandle BuildLancer() {
 MeshHandle BuildReaver() {
   MB b;
   const std::vector<glm::vec2> ring = {{1, 0}, {0.5f, 0.6f}, {-0.5f, 0.6f}, {-1, 0}, {-0.5f, -0.5f}, {0.5f, -0.5f}};
-  b.SetColor(kEnemyBody).Hull(ring, {{-0.35f, {0.14f, 0.1f}, {0, 0}},
-                                     {0.0f, {0.17f, 0.12f}, {0, 0}},
-                                     {0.45f, {0.02f, 0.02f}, {0, 0}}});
+  b.SetColor(kEnemyBody)
+      .Hull(ring, {{-0.35f, {0.14f, 0.1f}, {0, 0}}, {0.0f, {0.17f, 0.12f}, {0, 0}}, {0.45f, {0.02f, 0.02f}, {0, 0}}});
   for (int side = 0; side < 2; ++side) {
     const float sx = side ? -1.0f : 1.0f;
     // Crescent claws: three segments sweeping forward and in.
@@ -226,15 +227,17 @@ MeshHandle BuildReaver() {
 MeshHandle BuildWarden() {
   MB b;
   const std::vector<glm::vec2> hex = RegularRing(6);
-  b.SetColor(kEnemyBody).Hull(hex, {{-0.45f, {0.22f, 0.12f}, {0, 0}},
-                                    {-0.1f, {0.28f, 0.15f}, {0, 0}},
-                                    {0.3f, {0.24f, 0.12f}, {0, 0}},
-                                    {0.6f, {0.05f, 0.04f}, {0, 0}}});
+  b.SetColor(kEnemyBody)
+      .Hull(hex, {{-0.45f, {0.22f, 0.12f}, {0, 0}},
+                  {-0.1f, {0.28f, 0.15f}, {0, 0}},
+                  {0.3f, {0.24f, 0.12f}, {0, 0}},
+                  {0.6f, {0.05f, 0.04f}, {0, 0}}});
   for (int side = 0; side < 2; ++side) {
     const float sx = side ? -1.0f : 1.0f;
     auto pose = [&](const glm::mat4& m) { return side ? MirrorX(m) : m; };
     b.SetColor(kEnemyDark);
-    Plate(b, {{0.25f, -0.4f}, {0.62f, -0.25f}, {0.7f, 0.2f}, {0.5f, 0.4f}, {0.25f, 0.25f}}, 0.07f, pose(glm::mat4(1.0f)));
+    Plate(b, {{0.25f, -0.4f}, {0.62f, -0.25f}, {0.7f, 0.2f}, {0.5f, 0.4f}, {0.25f, 0.25f}}, 0.07f,
+          pose(glm::mat4(1.0f)));
     b.SetColor(Trim(color::kRed));
     Bar(b, {0.62f * sx, 0.04f, -0.25f}, {0.7f * sx, 0.04f, 0.2f}, 0.022f, 0.02f);
     Bar(b, {0.7f * sx, 0.04f, 0.2f}, {0.5f * sx, 0.04f, 0.4f}, 0.022f, 0.02f);
@@ -253,10 +256,11 @@ MeshHandle BuildBossHull(int index) {
   MB b;
   const int sides = index == 1 ? 8 : 6;
   const std::vector<glm::vec2> ring = RegularRing(sides, kPi / static_cast<float>(sides));
-  b.SetColor(kEnemyBody).Hull(ring, {{-0.5f, {0.25f, 0.14f}, {0, 0}},
-                                     {-0.2f, {0.34f, 0.19f}, {0, 0}},
-                                     {0.25f, {0.3f, 0.16f}, {0, 0}},
-                                     {0.6f, {0.08f, 0.06f}, {0, 0}}});
+  b.SetColor(kEnemyBody)
+      .Hull(ring, {{-0.5f, {0.25f, 0.14f}, {0, 0}},
+                   {-0.2f, {0.34f, 0.19f}, {0, 0}},
+                   {0.25f, {0.3f, 0.16f}, {0, 0}},
+                   {0.6f, {0.08f, 0.06f}, {0, 0}}});
   for (int side = 0; side < 2; ++side) {
     const float sx = side ? -1.0f : 1.0f;
     auto pose = [&](const glm::mat4& m) { return side ? MirrorX(m) : m; };
@@ -446,7 +450,9 @@ MeshHandle EnemyShip(int index) {
   });
 }
 
-MeshHandle BossHull(int index) { return Cached(kBossHull + index, [index] { return BuildBossHull(index); }); }
+MeshHandle BossHull(int index) {
+  return Cached(kBossHull + index, [index] { return BuildBossHull(index); });
+}
 
 MeshHandle BossRing(int index) {
   return Cached(kBossRing + index, [index] {
@@ -456,8 +462,8 @@ MeshHandle BossRing(int index) {
     const int studs = 6 + 2 * index;
     for (int i = 0; i < studs; ++i) {
       const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(studs);
-      b.SetColor(Trim(c)).Box({0.08f, 0.05f, 0.12f}, MB::Pose({std::cos(a) * 0.62f, 0, std::sin(a) * 0.62f},
-                                                              {0, -glm::degrees(a), 0}));
+      b.SetColor(Trim(c)).Box({0.08f, 0.05f, 0.12f},
+                              MB::Pose({std::cos(a) * 0.62f, 0, std::sin(a) * 0.62f}, {0, -glm::degrees(a), 0}));
     }
     return b.Build();
   });
@@ -478,7 +484,8 @@ MeshHandle WeaponPod(int index) {
     const float len = 0.09f + 0.02f * static_cast<float>(index % 3);
     b.SetColor(kHullLight).Cylinder(0.01f, len, 6, MB::Pose({0, 0, len * 0.5f}, {90, 0, 0}));
     if (index == 1 || index == 4) b.SetColor(kHullDark).Box({0.035f, 0.015f, 0.03f}, MB::Pose({0, 0, 0.01f}));
-    if (index == 2 || index == 5) b.SetColor(kHullDark).Cylinder(0.016f, 0.04f, 6, MB::Pose({0, 0, 0.015f}, {90, 0, 0}));
+    if (index == 2 || index == 5)
+      b.SetColor(kHullDark).Cylinder(0.016f, 0.04f, 6, MB::Pose({0, 0, 0.015f}, {90, 0, 0}));
     b.SetColor(Trim(trim)).Cylinder(0.011f, 0.012f, 6, MB::Pose({0, 0, len}, {90, 0, 0}));
     return b.Build();
   });
@@ -546,7 +553,8 @@ MeshHandle ShieldRim(int type) {
       b.Torus(0.49f, 0.006f, 28, 3, MB::Pose({0, 0, 0}, {90, 0, tilt}, {1.0f, 1.0f, 0.7f}));
     }
     if (type == 1 || type == 4) {  // magnetic types: field lines around the nose
-      for (int i = 0; i < 3; ++i) b.Torus(0.16f + 0.07f * static_cast<float>(i), 0.006f, 16, 3, MB::Pose({0, 0, 0.6f}, {90, 0, 0}));
+      for (int i = 0; i < 3; ++i)
+        b.Torus(0.16f + 0.07f * static_cast<float>(i), 0.006f, 16, 3, MB::Pose({0, 0, 0.6f}, {90, 0, 0}));
     }
     return b.Build();
   });
@@ -616,7 +624,9 @@ MeshHandle MineGlow() {
   });
 }
 
-MeshHandle Pickup(int type) { return Cached(kPickup + type, [type] { return BuildPickup(type); }); }
+MeshHandle Pickup(int type) {
+  return Cached(kPickup + type, [type] { return BuildPickup(type); });
+}
 
 MeshHandle PortalRing(int index) {
   return Cached(kPortal + index, [index] {
@@ -630,7 +640,8 @@ MeshHandle PortalRing(int index) {
     const int studs = index == 0 ? 6 : 8;
     for (int i = 0; i < studs; ++i) {
       const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(studs);
-      b.SetColor(Trim(c)).Box({0.05f, 0.05f, 0.1f}, MB::Pose({std::cos(a) * 0.34f, std::sin(a) * 0.34f, 0}, {0, 0, glm::degrees(a)}));
+      b.SetColor(Trim(c)).Box({0.05f, 0.05f, 0.1f},
+                              MB::Pose({std::cos(a) * 0.34f, std::sin(a) * 0.34f, 0}, {0, 0, glm::degrees(a)}));
     }
     if (index == 1) b.SetColor(Trim(c2, 0.8f)).Torus(0.38f, 0.01f, 24, 3, MB::Pose({0, 0, 0}, {90, 0, 0}));
     return b.Build();
@@ -643,11 +654,13 @@ MeshHandle LaneMarks(float start, float length, float step) {
   const int n = static_cast<int>(length / step);
   for (int lane = -2; lane <= 2; ++lane)
     for (int i = 0; i < n; ++i)
-      b.Box({0.012f, 0.003f, step * 0.14f}, MB::Pose({static_cast<float>(lane) * 0.5f, 0, start + static_cast<float>(i) * step}));
+      b.Box({0.012f, 0.003f, step * 0.14f},
+            MB::Pose({static_cast<float>(lane) * 0.5f, 0, start + static_cast<float>(i) * step}));
   // Faint edges outside the outer lanes.
   for (int side = -1; side <= 1; side += 2)
     for (int i = 0; i < n; i += 2)
-      b.Box({0.008f, 0.004f, step * 0.6f}, MB::Pose({static_cast<float>(side) * 1.27f, 0, start + static_cast<float>(i) * step}));
+      b.Box({0.008f, 0.004f, step * 0.6f},
+            MB::Pose({static_cast<float>(side) * 1.27f, 0, start + static_cast<float>(i) * step}));
   return b.Build();
 }
 

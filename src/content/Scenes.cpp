@@ -2,7 +2,6 @@
 
 #include "content/LaneScenes.h"
 #include "content/Showcase.h"
-
 #include "platform/core/Engine.h"
 
 namespace starvane::content {

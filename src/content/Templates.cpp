@@ -48,8 +48,8 @@ Library& Lib() { return *State().library; }
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-GameObject* Child(GameObject* parent, const char* name, glm::vec3 pos = glm::vec3(0.0f), glm::vec3 euler = glm::vec3(0.0f),
-                  glm::vec3 scale = glm::vec3(1.0f)) {
+GameObject* Child(GameObject* parent, const char* name, glm::vec3 pos = glm::vec3(0.0f),
+                  glm::vec3 euler = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f)) {
   GameObject* go = Engine::Get().CreateTemplate(name, &parent->GetTransform());
   Transform& tr = go->GetTransform();
   tr.SetLocalPosition(pos);
@@ -173,8 +173,8 @@ void BuildWeapons() {
 void BuildShields() {
   Engine& e = Engine::Get();
   Library& lib = Lib();
-  const glm::vec3 tints[5] = {{0.25f, 0.55f, 1.0f}, {0.2f, 0.8f, 1.0f}, {0.45f, 0.3f, 1.0f}, {0.3f, 1.0f, 0.8f},
-                              {0.75f, 0.85f, 1.0f}};
+  const glm::vec3 tints[5] = {
+      {0.25f, 0.55f, 1.0f}, {0.2f, 0.8f, 1.0f}, {0.45f, 0.3f, 1.0f}, {0.3f, 1.0f, 0.8f}, {0.75f, 0.85f, 1.0f}};
   for (std::size_t i = 0; i < t::kShields.size(); ++i) {
     const t::ShieldTuning& st = t::kShields[i];
     GameObject* go = e.CreateTemplate(st.name);
@@ -190,7 +190,8 @@ void BuildShields() {
     hum->SetClip(lib.sounds.shieldUp);
     hum->SetPlayOnAwake(true);
     Model(go, m::ShieldBubble(st.type), m::Veil(tints[i], 0.12f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
-    GameObject* rim = Model(go, m::ShieldRim(st.type), m::Glow(tints[i] * 0.55f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Rim");
+    GameObject* rim =
+        Model(go, m::ShieldRim(st.type), m::Glow(tints[i] * 0.55f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Rim");
     rim->AddComponent<ShieldFlicker>();
     if (Shield::Magnetises(s->_shieldType)) rim->AddComponent<Spin>()->degreesPerSecond = {0, 0, 60};
     lib.shields.emplace_back(go);
@@ -305,8 +306,8 @@ void BuildEnemyShips() {
     en->_damagedShipObj = lib.effects.damagedShip;
     en->_scoreValue = 1 + static_cast<float>(i);
     // Tilted towards the chase camera, which would otherwise see the flat ship edge-on.
-    GameObject* model = Model(go, m::EnemyShip(static_cast<int>(i)), m::Trimmed(1.8f), i == 0 ? 0.42f : 0.46f, {0, 0.02f, 0},
-                              {28, 0, 0});
+    GameObject* model = Model(go, m::EnemyShip(static_cast<int>(i)), m::Trimmed(1.8f), i == 0 ? 0.42f : 0.46f,
+                              {0, 0.02f, 0}, {28, 0, 0});
     en->_rescaledObjects = {model};
     Trigger(go, {0.42f, 0.22f, 0.42f});
     for (int b = 0; b < st.barrels; ++b) {
@@ -339,15 +340,18 @@ void BuildBosses() {
     hb->_fireInterval = bt.fireInterval;
     hb->_battleDuration = bt.battleDuration;
     hb->_darkMatterReward = bt.reward;
-    GameObject* hull = Model(go, m::BossHull(static_cast<int>(i)), m::Trimmed(1.9f), 1.15f, glm::vec3(0.0f), {18, 0, 0});
-    GameObject* ring = Model(go, m::BossRing(static_cast<int>(i)), m::Trimmed(2.0f), 1.15f, {0, 0.12f, -0.05f}, {18, 0, 0}, "Ring");
+    GameObject* hull =
+        Model(go, m::BossHull(static_cast<int>(i)), m::Trimmed(1.9f), 1.15f, glm::vec3(0.0f), {18, 0, 0});
+    GameObject* ring =
+        Model(go, m::BossRing(static_cast<int>(i)), m::Trimmed(2.0f), 1.15f, {0, 0.12f, -0.05f}, {18, 0, 0}, "Ring");
     ring->AddComponent<Spin>()->degreesPerSecond = {0, i == 1 ? -70.0f : 55.0f, 0};
     GameObject* core = Model(go, m::BossCore(), m::Trimmed(1.3f), 1.15f, {0, 0.18f, 0.0f}, {0, 0, 0}, "Core");
     core->AddComponent<Pulse>()->rate = 5.0f;
     en->_rescaledObjects = {hull, ring, core};
     Trigger(go, {2.0f, 0.5f, 1.2f});
     for (int b = 0; b < bt.barrels; ++b) {
-      const float x = bt.barrels == 1 ? 0.0f : -0.7f + 1.4f * static_cast<float>(b) / static_cast<float>(bt.barrels - 1);
+      const float x =
+          bt.barrels == 1 ? 0.0f : -0.7f + 1.4f * static_cast<float>(b) / static_cast<float>(bt.barrels - 1);
       en->_barrelObjs.emplace_back(Child(go, "Barrel", {x, 0, 0.7f}));
     }
     en->_barrelObj = en->_barrelObjs.front();
@@ -428,10 +432,12 @@ void BuildObstacles() {
     const bool field = h.objectType == 1, mine = h.objectType == 4;
     EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Environment, h.health, h.minimumLevel);
     en->_deadEffectObj = lib.effects.debris;
-    en->RandomiseRotation = h.kind == t::HazardKind::Rock || h.kind == t::HazardKind::Ice || h.kind == t::HazardKind::Hull;
+    en->RandomiseRotation =
+        h.kind == t::HazardKind::Rock || h.kind == t::HazardKind::Ice || h.kind == t::HazardKind::Hull;
     auto* env = go->AddComponent<EnvironmentEnemy>();
     for (std::size_t k = 0; k < lib.environments.size(); ++k)
-      if (h.environments & (1u << k)) env->_compatibleEnvironments.emplace_back(lib.environments[k]->GetComponent<EnvironmentScene>());
+      if (h.environments & (1u << k))
+        env->_compatibleEnvironments.emplace_back(lib.environments[k]->GetComponent<EnvironmentScene>());
     SpawnedObject* so = go->AddComponent<SpawnedObject>();
     so->_ObjectType = static_cast<SpawnedObject::ObjectType>(h.objectType);
     so->_damageCaused = h.damage;
@@ -449,7 +455,8 @@ void BuildObstacles() {
       const glm::vec3 blue = h.variant == 2 ? glm::vec3(0.35f, 0.5f, 1.0f) : glm::vec3(0.25f, 0.6f, 1.0f);
       Model(go, m::ForceFieldPosts(), m::Trimmed(1.8f), 1.0f, {0, 0.05f, 0});
       Model(go, m::ForceFieldPane(), m::Veil(blue, 0.14f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Pane");
-      GameObject* stripe = Model(go, m::ForceFieldStripe(), m::Glow(blue * 0.3f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Stripe");
+      GameObject* stripe =
+          Model(go, m::ForceFieldStripe(), m::Glow(blue * 0.3f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Stripe");
       auto* scroll = stripe->AddComponent<StripeScroll>();
       scroll->from = -0.22f;
       scroll->to = 0.32f;
@@ -458,7 +465,8 @@ void BuildObstacles() {
     } else if (mine) {
       GameObject* body = Model(go, m::MineBody(h.variant), m::Trimmed(2.0f), 1.0f);
       body->AddComponent<Spin>()->degreesPerSecond = {20, 45, 0};
-      GameObject* glow = Model(go, m::MineGlow(), m::Veil({1.0f, 0.15f, 0.1f}, 0.35f), 1.0f, glm::vec3(0.0f), glm::vec3(0.0f), "Glow");
+      GameObject* glow =
+          Model(go, m::MineGlow(), m::Veil({1.0f, 0.15f, 0.1f}, 0.35f), 1.0f, glm::vec3(0.0f), glm::vec3(0.0f), "Glow");
       auto* pulse = glow->AddComponent<Pulse>();
       pulse->minScale = 0.8f;
       pulse->maxScale = 1.25f;
@@ -503,8 +511,8 @@ void BuildCollectables() {
   Library& lib = Lib();
   const AudioClip* clips[5] = {lib.sounds.pickupDarkMatter, lib.sounds.pickupHealth, lib.sounds.pickupAmmoPrimary,
                                lib.sounds.pickupAmmoSecondary, lib.sounds.pickupShield};
-  const glm::vec3 halo[5] = {{0.66f, 0.3f, 1.0f}, {0.25f, 1.0f, 0.45f}, {1.0f, 0.88f, 0.2f}, {1.0f, 0.62f, 0.15f},
-                             {0.25f, 0.55f, 1.0f}};
+  const glm::vec3 halo[5] = {
+      {0.66f, 0.3f, 1.0f}, {0.25f, 1.0f, 0.45f}, {1.0f, 0.88f, 0.2f}, {1.0f, 0.62f, 0.15f}, {0.25f, 0.55f, 1.0f}};
   for (const t::PickupTuning& p : t::kPickups) {
     GameObject* go = e.CreateTemplate(p.name);
     Collectable* c = go->AddComponent<Collectable>();
@@ -526,7 +534,8 @@ void BuildCollectables() {
     pivot->AddComponent<Bob>();
     GameObject* model = Model(pivot, m::Pickup(p.type), m::Trimmed(1.15f), cluster ? 1.25f : 1.0f);
     model->AddComponent<Spin>()->degreesPerSecond = {0, cluster ? 160.0f : 110.0f, 0};
-    Model(pivot, m::MineGlow(), m::Veil(halo[p.type], 0.05f), cluster ? 1.0f : 0.8f, glm::vec3(0.0f), glm::vec3(0.0f), "Halo");
+    Model(pivot, m::MineGlow(), m::Veil(halo[p.type], 0.05f), cluster ? 1.0f : 0.8f, glm::vec3(0.0f), glm::vec3(0.0f),
+          "Halo");
     lib.collectables.emplace_back(go);
   }
 }
@@ -545,7 +554,8 @@ void BuildPortals() {
     so->_damageCaused = 0;
     Trigger(go, {0.5f, 0.6f, 0.2f}, {0, 0.05f, 0});
     Lifetime(go, t::kLaneObjectLife);
-    GameObject* ring = Model(go, m::PortalRing(static_cast<int>(i)), m::Trimmed(1.5f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Ring");
+    GameObject* ring =
+        Model(go, m::PortalRing(static_cast<int>(i)), m::Trimmed(1.5f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Ring");
     ring->AddComponent<Spin>()->degreesPerSecond = {0, 0, i == 0 ? 70.0f : -90.0f};
     ParticleSettings swirl;
     swirl.burstCount = 0;
@@ -570,8 +580,8 @@ void BuildPortals() {
 }
 
 using Step = void (*)();
-constexpr Step kSteps[] = {BuildSounds,     BuildEffectsStep, BuildWeapons,     BuildShields,
-                           BuildPlayerShips, BuildEnemyShips, BuildBosses,      BuildEnvironments,
+constexpr Step kSteps[] = {BuildSounds,      BuildEffectsStep,  BuildWeapons, BuildShields,
+                           BuildPlayerShips, BuildEnemyShips,   BuildBosses,  BuildEnvironments,
                            BuildObstacles,   BuildCollectables, BuildPortals};
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
 

@@ -6,6 +6,9 @@
 
 namespace starvane::content::tuning {
 
+// The tables keep one row per template, so they are not reflowed.
+// clang-format off
+
 // ---------------------------------------------------------------------------------------------
 // Weapons
 
@@ -245,5 +248,7 @@ inline constexpr CameraTuning kCamera{};
 
 /// Countdown of a run (the first number, in seconds).
 inline constexpr float kCountdownTime = 3.0f;
+
+// clang-format on
 
 }  // namespace starvane::content::tuning

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "content/Scenes.h"
-#include "e2e/LaneRun.h"
 #include "content/Templates.h"
+#include "e2e/LaneRun.h"
 #include "flow/EnvironmentEnemy.h"
 #include "flow/EnvironmentScene.h"
 #include "platform/audio/AudioSource.h"
@@ -68,7 +68,8 @@ TEST(ContentTest, EveryEnvironmentAndLevelHasAnObstacleAndAnEnemyShipThatPassThe
   }
   // Harder templates come in with the levels: level 1 does not offer everything.
   const auto passing = [&](int level) {
-    return std::count_if(lib.obstacles.begin(), lib.obstacles.end(), [&](const Ref<GameObject>& t) { return PassesLevel(*t, level); });
+    return std::count_if(lib.obstacles.begin(), lib.obstacles.end(),
+                         [&](const Ref<GameObject>& t) { return PassesLevel(*t, level); });
   };
   EXPECT_LT(passing(1), passing(10));
   EXPECT_EQ(passing(10), static_cast<long>(lib.obstacles.size()));

@@ -24,7 +24,8 @@ struct Report {
 Report Starvane(const std::string& args) {
   starvane::testing::ScratchDir dir("cli-run");
   const std::string out = dir.Path() + "/out.txt";
-  const std::string cmd = std::string(STARVANE_BINARY) + " --data-dir " + dir.Path() + "/data " + args + " >" + out + " 2>/dev/null";
+  const std::string cmd =
+      std::string(STARVANE_BINARY) + " --data-dir " + dir.Path() + "/data " + args + " >" + out + " 2>/dev/null";
   Report r;
   const int status = std::system(cmd.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -61,7 +62,8 @@ TEST(CommandLineRunTest, TheBotsSeededLevelOneRunIsWonAndReportedAsOneJsonObject
   EXPECT_GT(Number(r.json, "realtime_factor"), 0);
 
   // Deterministic for a seed.
-  const Report again = Starvane("--headless --scene Game-Lanes --level 1 --autoplay --seed 1 --seconds 600 --report json");
+  const Report again =
+      Starvane("--headless --scene Game-Lanes --level 1 --autoplay --seed 1 --seconds 600 --report json");
   EXPECT_EQ(Number(again.json, "frames"), Number(r.json, "frames"));
   EXPECT_EQ(Number(again.json, "coins"), Number(r.json, "coins"));
 }

@@ -94,7 +94,7 @@ TEST(HighwayRunTest, ARunThatStopsSteeringDiesBanksItsDarkMatterAndWritesTheHigh
 
 TEST(HighwayRunTest, FlyingThroughAPortalClearsTheLanesAndSwitchesTheEnvironment) {
   LaneRun run("Game-Lanes", 1, 3);
-  auto portal = [] () -> GameObject* {
+  auto portal = []() -> GameObject* {
     const Spawner* s = Spawner::instance;
     const GameObject* parent = s ? s->_spawnedPortal.Get() : nullptr;
     if (!parent) return nullptr;
@@ -112,7 +112,8 @@ TEST(HighwayRunTest, FlyingThroughAPortalClearsTheLanesAndSwitchesTheEnvironment
   const float target = portal()->GetTransform().Position().x;
   const float x = run.Ship()->GetTransform().Position().x;
   const int steps = static_cast<int>(std::lround((target - x) / 0.5f));
-  for (int i = 0; i < std::abs(steps); ++i) ScriptedInput::TapKey(steps > 0 ? Key::RightArrow : Key::LeftArrow, 1, i * 18);
+  for (int i = 0; i < std::abs(steps); ++i)
+    ScriptedInput::TapKey(steps > 0 ? Key::RightArrow : Key::LeftArrow, 1, i * 18);
 
   const GameObject* before = Environment::instance.Value()->_activeEnvironment.Get();
   int switches = 0, leftInLanes = -1;
