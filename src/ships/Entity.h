@@ -14,27 +14,10 @@ class FriendlyEntity;
 class EnemyEntity;
 class Weapon;
 
-/// Allocator of the ships' list fields. Ships are plain copies made and destroyed all through a run;
-/// taking list storage from the engine's free lists lets each new copy reuse the memory of ships
-/// destroyed before it instead of allocating from the heap.
+/// A list field of a ship: ships are plain copies made and destroyed all through a run, so their
+/// lists take storage from the engine's free lists instead of the heap.
 template <class T>
-struct ShipListAllocator {
-  using value_type = T;
-  ShipListAllocator() noexcept = default;
-  /// Rebinding copy (all instances share the free lists).
-  template <class U>
-  ShipListAllocator(const ShipListAllocator<U>&) noexcept {}
-  /// Storage for `n` values.
-  T* allocate(std::size_t n) { return static_cast<T*>(FreeListAllocator::Allocate(n * sizeof(T))); }
-  /// Hands storage from allocate back to the free lists.
-  void deallocate(T* p, std::size_t n) noexcept { FreeListAllocator::Release(p, n * sizeof(T)); }
-  /// Any instance can free what another allocated.
-  friend bool operator==(const ShipListAllocator&, const ShipListAllocator&) noexcept { return true; }
-};
-
-/// A list field of a ship: a std::vector whose storage comes from the free lists.
-template <class T>
-using ShipList = std::vector<T, ShipListAllocator<T>>;
+using ShipList = FreeVector<T>;
 
 /// One movement profile of a ship.
 struct EntityStat {

@@ -524,8 +524,10 @@ GameObject* Engine::Spawn(const GameObject* original, const glm::vec3& position,
   if (!original) return nullptr;
   const ObjectRegistry::Id id = original->GetId();
   const std::uint64_t key = (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
-  auto& free = pool_[key];
-  while (!free.empty()) {
+  // Only handing a copy back creates a pool entry: a copy of a copy must not add one per spawn.
+  auto found = pool_.find(key);
+  while (found != pool_.end() && !found->second.empty()) {
+    auto& free = found->second;
     GameObject* go = free.back().Get();
     free.pop_back();
     if (!go || go->destroyRequested_) continue;

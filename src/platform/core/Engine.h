@@ -262,7 +262,7 @@ class Engine {
   std::vector<ObjectRegistry::Id> copyReserved_;
   std::vector<const GameObject*> destroyScratch_;
 
-  std::unordered_map<std::uint64_t, std::vector<Ref<GameObject>>> pool_;
+  std::unordered_map<std::uint64_t, FreeVector<Ref<GameObject>>> pool_;
 };
 
 template <class T>

@@ -6,7 +6,12 @@
 
 namespace starvane {
 
-GameObject::GameObject() { transform_.owner_ = this; }
+GameObject::GameObject() {
+  transform_.owner_ = this;
+  // Recycled objects keep these; a little room up front spares most regrowth when reuse changes shape.
+  components_.reserve(8);
+  transform_.children_.reserve(8);
+}
 
 GameObject::~GameObject() = default;
 

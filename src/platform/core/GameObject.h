@@ -90,7 +90,7 @@ class GameObject final : public Object {
     }
   }
   /// The components in order.
-  const std::vector<Component*>& Components() const { return components_; }
+  const FreeVector<Component*>& Components() const { return components_; }
   /// A descendant by slash-separated path of names ("Panel/Buttons/Play"), or nullptr.
   GameObject* FindChild(std::string_view path) const;
 
@@ -103,7 +103,7 @@ class GameObject final : public Object {
 
   std::string name_;
   Transform transform_;
-  std::vector<Component*> components_;
+  FreeVector<Component*> components_;
   Scene* scene_ = nullptr;
   std::uint64_t serial_ = 0;  // creation order
   int layer_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace starvane {
 
@@ -15,5 +16,26 @@ class FreeListAllocator {
   /// Bytes currently reserved from the heap by the free lists (for diagnostics).
   static std::size_t ReservedBytes();
 };
+
+/// Standard-library allocator over the free lists: containers inside objects that are copied and
+/// destroyed all through play reuse the storage of those destroyed before them.
+template <class T>
+struct FreeListStlAllocator {
+  using value_type = T;
+  FreeListStlAllocator() noexcept = default;
+  /// Rebinding copy (all instances share the free lists).
+  template <class U>
+  FreeListStlAllocator(const FreeListStlAllocator<U>&) noexcept {}
+  /// Storage for `n` values.
+  T* allocate(std::size_t n) { return static_cast<T*>(FreeListAllocator::Allocate(n * sizeof(T))); }
+  /// Hands storage from allocate back to the free lists.
+  void deallocate(T* p, std::size_t n) noexcept { FreeListAllocator::Release(p, n * sizeof(T)); }
+  /// Any instance can free what another allocated.
+  friend bool operator==(const FreeListStlAllocator&, const FreeListStlAllocator&) noexcept { return true; }
+};
+
+/// A std::vector whose storage comes from the free lists.
+template <class T>
+using FreeVector = std::vector<T, FreeListStlAllocator<T>>;
 
 }  // namespace starvane

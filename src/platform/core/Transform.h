@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/core/Memory.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -96,7 +98,7 @@ class Transform {
 
   GameObject* owner_ = nullptr;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  FreeVector<Transform*> children_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1.0f};
