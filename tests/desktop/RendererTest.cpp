@@ -307,6 +307,12 @@ TEST(ScreenshotCliTest, ErrorsAreReportedWithExitCodes) {
   EXPECT_EQ(none.code, 1);
   EXPECT_NE(none.err.find("no display"), std::string::npos) << none.err;
   EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1);
+  // Nothing asked for: SDL would fall back to its invisible offscreen driver; the game refuses it.
+  const CliRun fallback =
+      Starvane("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=/tmp SDL_AUDIODRIVER=dummy", "--frames 1");
+  EXPECT_EQ(fallback.code, 1);
+  EXPECT_NE(fallback.err.find("no display"), std::string::npos) << fallback.err;
+  EXPECT_EQ(std::count(fallback.err.begin(), fallback.err.end(), '\n'), 1) << fallback.err;
 }
 
 }  // namespace

@@ -15,6 +15,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
     error = std::string("no display available (") + SDL_GetError() + ")";
     return nullptr;
   }
+  // With no display SDL falls back to its offscreen driver: fine for screenshots and for whoever asks
+  // for it by name, but a window the player cannot see must not run.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  if (invisible && !o.hidden && !(requested && SDL_strcasecmp(requested, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display available";
+    return nullptr;
+  }
   std::unique_ptr<Window> w(new Window());
 #ifdef STARVANE_GLES
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
