@@ -20,7 +20,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$#" -eq 0 ]; the
   fi
   cat <<'TEXT'
 To play, run ./run.sh on a machine with a display: the left and right arrow keys (or swipes) change
-lanes, a click or tap fires, the up arrow (swipe up) fires the secondary weapon and the down arrow
+lanes, a click, a tap or the space bar fires, the up arrow (swipe up) fires the secondary weapon and the down arrow
 (swipe down) raises the shield. ./run.sh --autoplay lets the bot fly in the window;
 ./run.sh --level 5 --ship Wraith starts a harder run in another ship.
 TEXT

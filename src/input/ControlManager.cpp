@@ -63,6 +63,10 @@ void ControlManager::ProcessSwipes() {
 }
 
 void ControlManager::ProcessTouches() {
+  // Keyboards and game pads have no tap: the space bar (pad A) fires the primary weapon in a run.
+  if (Input::GetKeyUp(Key::Space) && session::PlayingOrTutorial()) {
+    if (FriendlyEntity* ship = _entity.Get()) ship->ShootWeapon();
+  }
   if (Input::TouchCount() < 1) return;
   if (Input::GetTouch(0).phase != TouchPhase::Ended) return;
   if (IsPointerOverUIObject() || SwipeManager::IsSwiping()) return;

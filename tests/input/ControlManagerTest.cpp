@@ -73,6 +73,7 @@ TEST(ControlManagerTest, EachGestureAndKeyDrivesItsAction) {
       {"right arrow", key(Key::RightArrow), 0, 0, false, 0.5f},
       {"up arrow", key(Key::UpArrow), 0, 1, false, 0},
       {"down arrow", key(Key::DownArrow), 0, 0, true, 0},
+      {"space bar", key(Key::Space), 1, 0, false, 0},
       // A tap whose finger drifts a little is still a tap; a short quick flick is a swipe.
       {"tap with 20 px drift", [] { ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(20, 0), 4); }, 1, 0, false, 0},
       {"60 px flick", swipe({-60, 0}), 0, 0, false, -0.5f},
