@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/Shapes.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -18,35 +19,6 @@ namespace {
 
 using Section = MeshBuilder::Section;
 using MB = MeshBuilder;
-
-// A flat plate from an outline in the xz plane (the outline need not be centred), `thickness` in y.
-void Plate(MeshBuilder& b, std::vector<glm::vec2> outline, float thickness, const glm::mat4& pose) {
-  glm::vec2 c(0.0f);
-  for (const auto& p : outline) c += p;
-  c /= static_cast<float>(outline.size());
-  for (auto& p : outline) p -= c;
-  // Ring space (u, v, w) -> model (u, w, v): the ring lies in xz and the extrusion runs along y.
-  glm::mat4 m(1.0f);
-  m[1] = glm::vec4(0, 0, 1, 0);
-  m[2] = glm::vec4(0, 1, 0, 0);
-  m[3] = glm::vec4(c.x, 0, c.y, 1);
-  b.Hull(outline, {{-thickness * 0.5f, glm::vec2(1.0f), glm::vec2(0.0f)}, {thickness * 0.5f, glm::vec2(1.0f), glm::vec2(0.0f)}},
-         pose * m);
-}
-
-// A thin glowing bar from a to b (trim along an edge).
-void Bar(MeshBuilder& b, glm::vec3 a, glm::vec3 e, float width, float height) {
-  const glm::vec3 d = e - a;
-  const float len = glm::length(d);
-  const float yaw = std::atan2(d.x, d.z);
-  const float pitch = -std::asin(glm::clamp(d.y / std::max(len, 1e-6f), -1.0f, 1.0f));
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), (a + e) * 0.5f);
-  m = glm::rotate(m, yaw, glm::vec3(0, 1, 0));
-  m = glm::rotate(m, pitch, glm::vec3(1, 0, 0));
-  b.Box({width, height, len}, m);
-}
-
-glm::mat4 MirrorX(const glm::mat4& m) { return glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)) * m; }
 
 // Ship's own motion: a slow sway and bank, so a still ship still looks like it flies.
 class Hover final : public Component {
