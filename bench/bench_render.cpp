@@ -125,7 +125,8 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["render_cpu_us"] = ownUs / n;
     // Everything until the last call returned, llvmpipe's geometry work included.
     state.counters["submit_wall_us"] = totalUs / n;
-    state.counters["render_allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["render_allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(frames, 1));
     state.counters["meshes"] = static_cast<double>(renderers.size());
     state.counters["particles"] = static_cast<double>(list.particles.size());
     state.counters["draw_calls"] = renderer.Stats().drawCalls;

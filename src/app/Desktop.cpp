@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -6,8 +8,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <SDL.h>
 
 #include "app/Tools.h"
 #include "platform/audio/AudioSystem.h"
@@ -104,8 +104,8 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
       if (window->HandleEvent(e)) continue;
-      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                        e.window.event == SDL_WINDOWEVENT_RESIZED))
+      if (e.type == SDL_WINDOWEVENT &&
+          (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
         updateSize();
 #ifdef STARVANE_HAS_SDL_INPUT
       bridge->Handle(e);
@@ -135,7 +135,8 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
       // Pace to the target frame rate when the swap did not wait (no vsync, or a faster display).
       const int fps = std::max(1, engine.TargetFrameRate());
       const auto period = std::chrono::duration<double>(1.0 / fps);
-      const auto wake = frameStart + std::chrono::duration_cast<Clock::duration>(period - std::chrono::microseconds(300));
+      const auto wake =
+          frameStart + std::chrono::duration_cast<Clock::duration>(period - std::chrono::microseconds(300));
       if (Clock::now() < wake) std::this_thread::sleep_until(wake);
     }
   }

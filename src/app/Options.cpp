@@ -1,8 +1,7 @@
 #include "app/Options.h"
 
-#include <cstdio>
-
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 namespace starvane {
 
@@ -28,8 +27,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
   app.add_option("--size", o.size, "Window size WxH")->check([](const std::string& s) {
     unsigned w = 0, h = 0;
     char x = 0;
-    return std::sscanf(s.c_str(), "%u%c%u", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0 ? std::string()
-                                                                                           : std::string("expected WxH");
+    return std::sscanf(s.c_str(), "%u%c%u", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0
+               ? std::string()
+               : std::string("expected WxH");
   });
 
   auto* saves = app.add_subcommand("saves", "Inspect and write save files");

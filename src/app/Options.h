@@ -27,7 +27,7 @@ struct AppOptions {
   std::string report;
   std::string size;
   // Tools.
-  std::string tool;               // "" or "saves-dump", "saves-write", "saves-list"
+  std::string tool;  // "" or "saves-dump", "saves-write", "saves-list"
   std::vector<std::string> toolArgs;
 };
 

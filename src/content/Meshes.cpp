@@ -1,5 +1,4 @@
 #include "content/Meshes.h"
-#include "content/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "content/Shapes.h"
 #include "content/Showcase.h"
 
 namespace starvane::content::meshes {

@@ -1,10 +1,9 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "platform/render/Mesh.h"
 

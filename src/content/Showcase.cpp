@@ -1,7 +1,6 @@
 #include "content/Showcase.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/Shapes.h"
@@ -36,8 +35,10 @@ class Hover final : public Component {
   }
   void Update() override {
     const float t = static_cast<float>(Time::Now()) * rate + phase;
-    GetTransform().SetLocalPosition(basePosition + glm::vec3(std::sin(t * 0.7f) * amplitude, std::sin(t) * amplitude, 0));
-    GetTransform().SetLocalEulerAngles(baseAngles + glm::vec3(std::sin(t * 0.9f) * bank * 0.3f, 0, std::sin(t * 0.7f) * bank));
+    GetTransform().SetLocalPosition(basePosition +
+                                    glm::vec3(std::sin(t * 0.7f) * amplitude, std::sin(t) * amplitude, 0));
+    GetTransform().SetLocalEulerAngles(baseAngles +
+                                       glm::vec3(std::sin(t * 0.9f) * bank * 0.3f, 0, std::sin(t * 0.7f) * bank));
   }
 };
 
@@ -93,7 +94,8 @@ class Replay final : public Component {
   }
 };
 
-GameObject* Object(Engine& e, const char* name, glm::vec3 pos, glm::vec3 euler = glm::vec3(0.0f), Transform* parent = nullptr) {
+GameObject* Object(Engine& e, const char* name, glm::vec3 pos, glm::vec3 euler = glm::vec3(0.0f),
+                   Transform* parent = nullptr) {
   GameObject* go = e.CreateObject(name, parent);
   go->GetTransform().SetLocalPosition(pos);
   go->GetTransform().SetLocalEulerAngles(euler);
@@ -103,7 +105,8 @@ GameObject* Object(Engine& e, const char* name, glm::vec3 pos, glm::vec3 euler =
 ParticleSystem* Emitter(GameObject* go, const ParticleSettings& s) { return go->AddComponent<ParticleSystem>(s); }
 
 // UI helpers.
-GameObject* UiElement(Engine& e, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+GameObject* UiElement(Engine& e, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                      glm::vec2 size) {
   GameObject* go = e.CreateObject(name, &parent->GetTransform());
   go->AddComponent<RectTransform>()->Place(anchor, pos, size);
   return go;
@@ -127,14 +130,16 @@ void BuildUi(Engine& e) {
   canvasObj->AddComponent<RectTransform>();
 
   // HUD corner: score and dark matter.
-  Label(e, "Score", canvasObj, {0, 1}, {70, -50}, {900, 110}, "12 480", 104, true, UIStyle::kLightText, TextAlign::UpperLeft);
+  Label(e, "Score", canvasObj, {0, 1}, {70, -50}, {900, 110}, "12 480", 104, true, UIStyle::kLightText,
+        TextAlign::UpperLeft);
   Label(e, "ScoreCaption", canvasObj, {0, 1}, {74, -160}, {900, 60}, "SCORE", 40, false, Rgb(0x27E3F2, 0.85f),
         TextAlign::UpperLeft);
 
   GameObject* panel = UiElement(e, "Panel", canvasObj, {1, 0.5f}, {-90, 0}, {940, 1300});
   UIStyle::Panel(*panel->AddComponent<Image>());
 
-  Label(e, "Title", panel, {0.5f, 1}, {0, -70}, {860, 140}, "STARVANE", 118, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  Label(e, "Title", panel, {0.5f, 1}, {0, -70}, {860, 140}, "STARVANE", 118, true, UIStyle::kCyan,
+        TextAlign::MiddleCenter);
   Label(e, "Subtitle", panel, {0.5f, 1}, {0, -200}, {860, 60}, "Neon on deep space", 44, false, Rgb(0xE8F6FF, 0.75f),
         TextAlign::MiddleCenter);
   GameObject* rule = UiElement(e, "Rule", panel, {0.5f, 1}, {0, -268}, {780, 3});
@@ -209,12 +214,14 @@ MeshHandle PlayerShipMesh() {
   const glm::vec4 hull(0.17f, 0.2f, 0.28f, 0), hullLight(0.34f, 0.38f, 0.48f, 0), panelDark(0.09f, 0.1f, 0.15f, 0);
   const glm::vec4 cyan(0.12f, 0.92f, 1.0f, 1), white(0.85f, 0.97f, 1.0f, 1), cockpit(0.3f, 0.75f, 1.0f, 0.3f);
   MeshBuilder b;
-  const std::vector<glm::vec2> ring = {{1, 0}, {0.62f, 0.75f}, {-0.62f, 0.75f}, {-1, 0}, {-0.55f, -0.6f}, {0.55f, -0.6f}};
+  const std::vector<glm::vec2> ring = {{1, 0},  {0.62f, 0.75f},  {-0.62f, 0.75f},
+                                       {-1, 0}, {-0.55f, -0.6f}, {0.55f, -0.6f}};
   b.SetColor(hull).Hull(ring, {{-0.56f, {0.13f, 0.09f}, {0, 0}},
                                {-0.3f, {0.2f, 0.13f}, {0, 0.01f}},
                                {0.18f, {0.15f, 0.11f}, {0, 0}},
                                {0.66f, {0.02f, 0.015f}, {0, -0.02f}}});
-  b.SetColor(cockpit).Sphere(1.0f, 1, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.085f, 0.1f}), {0.075f, 0.055f, 0.2f}));
+  b.SetColor(cockpit).Sphere(1.0f, 1,
+                             glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.085f, 0.1f}), {0.075f, 0.055f, 0.2f}));
   for (int side = 0; side < 2; ++side) {
     auto pose = [&](const glm::mat4& m) { return side ? MirrorX(m) : m; };
     b.SetColor(hull);
@@ -232,7 +239,8 @@ MeshHandle PlayerShipMesh() {
     b.SetColor(white).Cone(0.028f, 0.08f, 6, MB::Pose({0.66f * sx, -0.02f, -0.19f}, {90, 0, 0}));
     // Engines: dark housings with glowing nozzles.
     b.SetColor(hullLight).Cylinder(0.06f, 0.2f, 8, MB::Pose({0.095f * sx, -0.005f, -0.52f}, {90, 0, 0}), 0.05f);
-    b.SetColor({0.6f, 0.9f, 1.0f, 0.8f}).Cylinder(0.047f, 0.02f, 8, MB::Pose({0.095f * sx, -0.005f, -0.625f}, {90, 0, 0}));
+    b.SetColor({0.6f, 0.9f, 1.0f, 0.8f})
+        .Cylinder(0.047f, 0.02f, 8, MB::Pose({0.095f * sx, -0.005f, -0.625f}, {90, 0, 0}));
     b.SetColor(cyan).Torus(0.052f, 0.009f, 10, 4, MB::Pose({0.095f * sx, -0.005f, -0.62f}, {90, 0, 0}));
   }
   // Tail fin and spine trim.
@@ -251,9 +259,9 @@ MeshHandle EnemyShipMesh() {
   const glm::vec4 magenta(1.0f, 0.12f, 0.72f, 1), red(1.0f, 0.1f, 0.14f, 1), hot(1.0f, 0.55f, 0.8f, 1);
   MeshBuilder b;
   const std::vector<glm::vec2> diamond = {{1, 0}, {0, 0.8f}, {-1, 0}, {0, -0.55f}};
-  b.SetColor(body).Hull(diamond, {{-0.46f, {0.11f, 0.1f}, {0, 0}},
-                                  {-0.12f, {0.19f, 0.16f}, {0, 0}},
-                                  {0.78f, {0.001f, 0.001f}, {0, -0.01f}}});
+  b.SetColor(body).Hull(
+      diamond,
+      {{-0.46f, {0.11f, 0.1f}, {0, 0}}, {-0.12f, {0.19f, 0.16f}, {0, 0}}, {0.78f, {0.001f, 0.001f}, {0, -0.01f}}});
   for (int side = 0; side < 2; ++side) {
     const float sx = side ? -1.0f : 1.0f;
     auto pose = [&](const glm::mat4& m) { return side ? MirrorX(m) : m; };
@@ -319,7 +327,8 @@ void BuildShowcase(Engine& e, const ShowcaseOptions& options) {
   ship->AddComponent<MeshRenderer>(player, playerMat);
   ship->AddComponent<Hover>()->amplitude = 0.025f;
   for (int side = 0; side < 2; ++side) {
-    GameObject* ex = Object(e, "Exhaust", {side ? -0.095f : 0.095f, -0.005f, -0.64f}, {0, 180, 0}, &ship->GetTransform());
+    GameObject* ex =
+        Object(e, "Exhaust", {side ? -0.095f : 0.095f, -0.005f, -0.64f}, {0, 180, 0}, &ship->GetTransform());
     ParticleSettings s;
     s.burstCount = 0;
     s.emissionRate = 70;
@@ -470,7 +479,8 @@ void BuildShowcase(Engine& e, const ShowcaseOptions& options) {
   }
 
   // Rocks, a pick-up and a portal give the scene depth.
-  const glm::vec3 rocks[] = {{-2.3f, -0.1f, 4.2f}, {2.6f, 0.3f, 8.5f}, {-1.9f, 0.9f, 12.5f}, {1.7f, -0.25f, 1.6f}, {3.4f, 1.6f, 15}};
+  const glm::vec3 rocks[] = {
+      {-2.3f, -0.1f, 4.2f}, {2.6f, 0.3f, 8.5f}, {-1.9f, 0.9f, 12.5f}, {1.7f, -0.25f, 1.6f}, {3.4f, 1.6f, 15}};
   const float rockScale[] = {1.0f, 1.6f, 1.2f, 0.45f, 2.4f};
   for (int i = 0; i < 5; ++i) {
     GameObject* r = Object(e, "Rock", rocks[i], {i * 31.0f, i * 47.0f, 0});
@@ -517,8 +527,9 @@ void BuildShowcase(Engine& e, const ShowcaseOptions& options) {
   for (int i = 0; i < options.extraMeshes; ++i) {
     const float a = static_cast<float>(i) * 2.39996f;
     const float r = 3.0f + static_cast<float>(i % 17) * 0.9f;
-    GameObject* go = Object(e, "Drifter", {std::cos(a) * r, std::sin(a) * r * 0.4f + 0.5f, 8.0f + static_cast<float>(i % 23) * 2.5f},
-                            {static_cast<float>(i) * 13.0f, static_cast<float>(i) * 29.0f, 0});
+    GameObject* go =
+        Object(e, "Drifter", {std::cos(a) * r, std::sin(a) * r * 0.4f + 0.5f, 8.0f + static_cast<float>(i % 23) * 2.5f},
+               {static_cast<float>(i) * 13.0f, static_cast<float>(i) * 29.0f, 0});
     go->GetTransform().SetLocalScale(glm::vec3(0.5f + static_cast<float>(i % 5) * 0.2f));
     if (i % 3 == 0)
       go->AddComponent<MeshRenderer>(enemy, enemyMat);

@@ -16,8 +16,8 @@ MeshHandle RockMesh(int variant);
 
 /// What the showcase scene holds beyond its fixed set.
 struct ShowcaseOptions {
-  int extraMeshes = 0;      ///< additional drifting rocks and ships (the render benchmark's load)
-  bool withUi = true;       ///< the UI panel
+  int extraMeshes = 0;  ///< additional drifting rocks and ships (the render benchmark's load)
+  bool withUi = true;   ///< the UI panel
 };
 
 /// Builds the showcase in the scene being populated: ships, a beam, an explosion, a hit effect,

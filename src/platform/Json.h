@@ -18,12 +18,12 @@ struct JsonMember;
 
 /// A parsed JSON value; a number keeps its source text so that no precision is lost.
 struct JsonValue {
-  JsonKind kind = JsonKind::Null;       ///< what this value is
-  bool boolean = false;                 ///< the value of a Boolean
-  std::string text;                     ///< the decoded UTF-8 of a String, the source text of a Number
-  std::vector<JsonValue> items;         ///< the elements of an Array
-  std::vector<JsonMember> members;      ///< the members of an Object, in source order, keys unique
-  std::size_t offset = 0;               ///< byte offset of the value in the parsed text
+  JsonKind kind = JsonKind::Null;   ///< what this value is
+  bool boolean = false;             ///< the value of a Boolean
+  std::string text;                 ///< the decoded UTF-8 of a String, the source text of a Number
+  std::vector<JsonValue> items;     ///< the elements of an Array
+  std::vector<JsonMember> members;  ///< the members of an Object, in source order, keys unique
+  std::size_t offset = 0;           ///< byte offset of the value in the parsed text
 
   /// The member named `key` of an Object, or nullptr.
   [[nodiscard]] const JsonValue* Find(std::string_view key) const;
@@ -31,8 +31,8 @@ struct JsonValue {
 
 /// One key and value of a JSON object.
 struct JsonMember {
-  std::string key;        ///< the decoded key
-  JsonValue value;        ///< the member's value
+  std::string key;            ///< the decoded key
+  JsonValue value;            ///< the member's value
   std::size_t keyOffset = 0;  ///< byte offset of the key in the parsed text
 };
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +22,8 @@ CliRun Starvane(const std::string& args) {
   const auto dir = std::filesystem::temp_directory_path() / ("starvane-cli-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string outFile = (dir / "out.txt").string(), errFile = (dir / "err.txt").string();
-  const std::string cmd = std::string(STARVANE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args +
-                          " >" + outFile + " 2>" + errFile;
+  const std::string cmd = std::string(STARVANE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args + " >" +
+                          outFile + " 2>" + errFile;
   const int status = std::system(cmd.c_str());
   auto slurp = [](const std::string& f) {
     std::string s;

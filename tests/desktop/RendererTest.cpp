@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +31,8 @@ struct Picture {
   std::vector<std::uint8_t> rgba;
   // Pixel at x, y with y up from the bottom (UI coordinates).
   glm::ivec4 At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
   }
 };
@@ -112,7 +112,7 @@ struct RendererTest : ::testing::Test {
 
 TEST_F(RendererTest, MeshesShowTheirColoursAtTheirPlaceAndTheBackdropFillsTheRest) {
   MakeCamera();
-  Cube({1.5f, 0, 6}, Material::Glow({1, 0, 0}));       // right of centre, unlit: exact colour
+  Cube({1.5f, 0, 6}, Material::Glow({1, 0, 0}));           // right of centre, unlit: exact colour
   Cube({-1.5f, 0, 6}, Material::Lit({0.1f, 0.9f, 0.1f}));  // left, lit green
   const Picture p = Capture();
   ASSERT_EQ(p.width, kW);
@@ -178,7 +178,7 @@ TEST_F(RendererTest, TextDrawsGlyphsInsideItsRectangle) {
     }
     columns += column;
   }
-  EXPECT_GT(inside, 400);   // real glyph coverage
+  EXPECT_GT(inside, 400);  // real glyph coverage
   EXPECT_EQ(outside, 0);
   EXPECT_GT(columns, 100);  // spread over the width, letter by letter
   EXPECT_LT(columns, 230);  // with gaps between letters and words
@@ -276,7 +276,7 @@ CliRun Starvane(const std::string& env, const std::string& args) {
 TEST(ScreenshotCliTest, ShowcaseScreenshotIsARealPicture) {
   const auto file = std::filesystem::temp_directory_path() / ("starvane-shot-" + std::to_string(::getpid()) + ".png");
   const CliRun r = Starvane("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
-                         "--scene Showcase --size 640x360 --screenshot " + file.string() + " --at-frame 30");
+                            "--scene Showcase --size 640x360 --screenshot " + file.string() + " --at-frame 30");
   ASSERT_EQ(r.code, 0) << r.err;
   Picture p;
   std::string error;
@@ -291,25 +291,26 @@ TEST(ScreenshotCliTest, ShowcaseScreenshotIsARealPicture) {
       if (px.r > 180 && px.g < 90) ++magenta;  // red and magenta
       if (Brightness(px) < 40) ++dark;
     }
-  EXPECT_GT(cyan, 500);     // player trim, beam, panel outline, primary button
-  EXPECT_GT(magenta, 20);   // enemy trim and the explosion
+  EXPECT_GT(cyan, 500);                     // player trim, beam, panel outline, primary button
+  EXPECT_GT(magenta, 20);                   // enemy trim and the explosion
   EXPECT_GT(dark, p.width * p.height / 3);  // deep space
   std::filesystem::remove(file);
 }
 
 TEST(ScreenshotCliTest, ErrorsAreReportedWithExitCodes) {
   const CliRun bad = Starvane("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
-                           "--scene Showcase --size 64x64 --screenshot /nonexistent-dir/x.png --at-frame 1");
+                              "--scene Showcase --size 64x64 --screenshot /nonexistent-dir/x.png --at-frame 1");
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.err.find("/nonexistent-dir/x.png"), std::string::npos);
   // No display at all: one line, exit 1.
-  const CliRun none = Starvane("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", "--frames 1");
+  const CliRun none =
+      Starvane("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", "--frames 1");
   EXPECT_EQ(none.code, 1);
   EXPECT_NE(none.err.find("no display"), std::string::npos) << none.err;
   EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1);
   // Nothing asked for: SDL would fall back to its invisible offscreen driver; the game refuses it.
-  const CliRun fallback =
-      Starvane("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=/tmp SDL_AUDIODRIVER=dummy", "--frames 1");
+  const CliRun fallback = Starvane(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=/tmp SDL_AUDIODRIVER=dummy", "--frames 1");
   EXPECT_EQ(fallback.code, 1);
   EXPECT_NE(fallback.err.find("no display"), std::string::npos) << fallback.err;
   EXPECT_EQ(std::count(fallback.err.begin(), fallback.err.end(), '\n'), 1) << fallback.err;

@@ -634,7 +634,8 @@ void Engine::SwitchScene() {
   building_ = nullptr;
   active_->live_ = true;
   std::vector<GameObject*> roots = active_->roots_;
-  std::sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+  std::sort(roots.begin(), roots.end(),
+            [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
   std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
     if (GameObject* go = r.Get(); go && go->scene_ == active_.get() && !go->transform_.parent_) GoLiveTree(go);

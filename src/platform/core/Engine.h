@@ -37,11 +37,11 @@ class EngineSystem {
 
 /// Settings of one engine.
 struct EngineConfig {
-  double fixedDeltaTime = 0.02;        ///< physics step in game seconds
-  double maxDeltaTime = 1.0 / 3.0;     ///< cap on one frame's time, so a stall does not explode the simulation
-  int targetFrameRate = 60;            ///< pacing of the desktop loop
-  std::uint64_t seed = 0;              ///< random seed
-  std::string dataDir;                 ///< persistent data directory; empty keeps preferences in memory
+  double fixedDeltaTime = 0.02;     ///< physics step in game seconds
+  double maxDeltaTime = 1.0 / 3.0;  ///< cap on one frame's time, so a stall does not explode the simulation
+  int targetFrameRate = 60;         ///< pacing of the desktop loop
+  std::uint64_t seed = 0;           ///< random seed
+  std::string dataDir;              ///< persistent data directory; empty keeps preferences in memory
 };
 
 /// One running game: scenes, objects, the frame, time, routines, the pool, randomness and the

@@ -64,8 +64,10 @@ void GameObject::OnParentChanged(bool wasLive) {
     e.AddRoot(this);
   }
   const bool isLive = IsActiveInHierarchy();
-  if (wasLive && !isLive) e.GoDormantTree(this);
-  else if (!wasLive && isLive) e.OnObjectActivated(this);
+  if (wasLive && !isLive)
+    e.GoDormantTree(this);
+  else if (!wasLive && isLive)
+    e.OnObjectActivated(this);
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {

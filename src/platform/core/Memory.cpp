@@ -29,7 +29,7 @@ Lists& State() {
 void Refill(Lists& s, std::size_t cls) {
   const std::size_t blockSize = cls * kGranule;
   const std::size_t count = blockSize >= kChunkBytes / 4 ? 4 : kChunkBytes / blockSize;
-  char* chunk = static_cast<char*>(::operator new(blockSize * count, std::align_val_t{kGranule}));
+  char* chunk = static_cast<char*>(::operator new (blockSize* count, std::align_val_t{kGranule}));
   s.reserved += blockSize * count;
   for (std::size_t i = 0; i < count; ++i) {
     auto* node = reinterpret_cast<FreeNode*>(chunk + i * blockSize);
@@ -42,7 +42,7 @@ void Refill(Lists& s, std::size_t cls) {
 
 void* FreeListAllocator::Allocate(std::size_t size) {
   if (size == 0) size = 1;
-  if (size > kMaxPooled) return ::operator new(size, std::align_val_t{kGranule});
+  if (size > kMaxPooled) return ::operator new (size, std::align_val_t{kGranule});
   const std::size_t cls = (size + kGranule - 1) / kGranule;
   Lists& s = State();
   if (!s.heads[cls]) Refill(s, cls);
@@ -55,7 +55,7 @@ void FreeListAllocator::Release(void* p, std::size_t size) noexcept {
   if (!p) return;
   if (size == 0) size = 1;
   if (size > kMaxPooled) {
-    ::operator delete(p, std::align_val_t{kGranule});
+    ::operator delete (p, std::align_val_t{kGranule});
     return;
   }
   const std::size_t cls = (size + kGranule - 1) / kGranule;

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-
 #include <glm/gtc/quaternion.hpp>
 
 namespace starvane {

@@ -13,8 +13,10 @@ StaticState::StaticState() {
 }
 
 StaticState::~StaticState() {
-  if (prev_) prev_->next_ = next_;
-  else if (gHead == this) gHead = next_;
+  if (prev_)
+    prev_->next_ = next_;
+  else if (gHead == this)
+    gHead = next_;
   if (next_) next_->prev_ = prev_;
 }
 

@@ -94,7 +94,8 @@ std::vector<Star> Starfield(int count, std::uint32_t seed) {
     const float bright = (layer == 0 ? 0.35f : layer == 1 ? 0.6f : 0.95f) * (0.6f + 0.4f * next());
     // Mostly white, some blue-white and a few warm stars.
     const float hue = next();
-    glm::vec3 tint = hue < 0.65f ? glm::vec3(1.0f) : (hue < 0.9f ? glm::vec3(0.7f, 0.82f, 1.0f) : glm::vec3(1.0f, 0.85f, 0.65f));
+    glm::vec3 tint =
+        hue < 0.65f ? glm::vec3(1.0f) : (hue < 0.9f ? glm::vec3(0.7f, 0.82f, 1.0f) : glm::vec3(1.0f, 0.85f, 0.65f));
     const float size = layer == 0 ? 1.6f : (layer == 1 ? 2.3f : 3.2f);
     stars.push_back({glm::vec4(r * std::cos(a), z, r * std::sin(a), static_cast<float>(layer)),
                      glm::vec4(tint * bright, size * (0.8f + 0.4f * next()))});

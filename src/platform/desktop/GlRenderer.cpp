@@ -1,10 +1,9 @@
 #include "platform/desktop/GlRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
-
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/desktop/Backdrop.h"
@@ -18,7 +17,6 @@ namespace {
 constexpr int kMaxStars = 2400;
 
 GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
-
 
 void Attrib(GLuint index, GLint size, GLsizei stride, std::size_t offset, GLuint divisor) {
   glEnableVertexAttribArray(index);
@@ -213,7 +211,8 @@ void GlRenderer::SetSceneUniforms(GLuint program, const RenderList& list) {
   glUniformMatrix4fv(Loc(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(list.view.viewProjection));
   glUniform3fv(Loc(program, "uEye"), 1, glm::value_ptr(list.view.cameraPosition));
   glUniform3fv(Loc(program, "uFogColor"), 1, glm::value_ptr(list.settings.fogColor));
-  glUniform2f(Loc(program, "uFog"), list.settings.fogStart, std::max(list.settings.fogEnd, list.settings.fogStart + 0.01f));
+  glUniform2f(Loc(program, "uFog"), list.settings.fogStart,
+              std::max(list.settings.fogEnd, list.settings.fogStart + 0.01f));
 }
 
 void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, int height, GLuint target,
@@ -239,8 +238,10 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
     backdrop::SkySphere(128, 64, list.settings.nebulaSeed, sky, indices);
     glBindVertexArray(skyVao_);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky.size() * sizeof(backdrop::SkyVertex)), sky.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky.size() * sizeof(backdrop::SkyVertex)), sky.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     skyCount_ = static_cast<int>(indices.size());
     nebulaSeed_ = list.settings.nebulaSeed;
@@ -268,7 +269,7 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     if (backdrop) DrawBackdrop(list, sh);
-      glEnable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -276,7 +277,7 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
     glFrontFace(GL_CW);  // the view is left-handed: outward counter-clockwise faces appear clockwise
     glDisable(GL_BLEND);
     DrawMeshes(list.opaque, false);
-      glDisable(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     DrawMeshes(list.transparent, true);
@@ -286,7 +287,7 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    }
+  }
 
   if (!direct) Composite(target, width, height);
   if (bloom) RunBloom(target, width, height);
@@ -358,7 +359,8 @@ void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
   glUniform3fv(Loc(backdropProgram_, "uTintA"), 1, glm::value_ptr(s.nebulaColorA));
   glUniform3fv(Loc(backdropProgram_, "uTintB"), 1, glm::value_ptr(s.nebulaColorB));
   glUniform1f(Loc(backdropProgram_, "uIntensity"), s.nebulaIntensity);
-  glUniform1f(Loc(backdropProgram_, "uTurn"), static_cast<float>(std::fmod(list.realTime * s.starDrift * 0.5, 6.283185307)));
+  glUniform1f(Loc(backdropProgram_, "uTurn"),
+              static_cast<float>(std::fmod(list.realTime * s.starDrift * 0.5, 6.283185307)));
   glBindVertexArray(skyVao_);
   TimedDraw([&] { glDrawElements(GL_TRIANGLES, skyCount_, GL_UNSIGNED_INT, nullptr); });
   ++stats_.drawCalls;
@@ -421,9 +423,12 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
   // The finished frame, halved (one filtered read per half-size pixel).
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bloomHalf_.fbo);
-  TimedDraw([&] { glBlitFramebuffer(0, 0, width, height, 0, 0, bloomHalf_.width, bloomHalf_.height, GL_COLOR_BUFFER_BIT, GL_LINEAR); });
+  TimedDraw([&] {
+    glBlitFramebuffer(0, 0, width, height, 0, 0, bloomHalf_.width, bloomHalf_.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  });
   glActiveTexture(GL_TEXTURE0);
-  auto pass = [&](GLuint program, const gl::RenderTarget& src, const gl::RenderTarget& dst, glm::vec2 v, float threshold) {
+  auto pass = [&](GLuint program, const gl::RenderTarget& src, const gl::RenderTarget& dst, glm::vec2 v,
+                  float threshold) {
     glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
     glViewport(0, 0, dst.width, dst.height);
     glUseProgram(program);
@@ -438,8 +443,10 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
     FullscreenPass();
   };
   // Bright parts only (emissive trim, beams, sparks), at a quarter and an eighth of the size.
-  pass(extractProgram_, bloomHalf_, bloomA_, {0.5f / static_cast<float>(bloomHalf_.width), 0.5f / static_cast<float>(bloomHalf_.height)}, 0.55f);
-  pass(extractProgram_, bloomA_, bloomC_, {0.5f / static_cast<float>(bloomA_.width), 0.5f / static_cast<float>(bloomA_.height)}, 0.0f);
+  pass(extractProgram_, bloomHalf_, bloomA_,
+       {0.5f / static_cast<float>(bloomHalf_.width), 0.5f / static_cast<float>(bloomHalf_.height)}, 0.55f);
+  pass(extractProgram_, bloomA_, bloomC_,
+       {0.5f / static_cast<float>(bloomA_.width), 0.5f / static_cast<float>(bloomA_.height)}, 0.0f);
   pass(blurProgram_, bloomC_, bloomD_, {1.0f / static_cast<float>(bloomC_.width), 0.0f}, 0.0f);
   pass(blurProgram_, bloomD_, bloomC_, {0.0f, 1.0f / static_cast<float>(bloomC_.height)}, 0.0f);
   glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
@@ -468,7 +475,8 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
       glBindBuffer(GL_ARRAY_BUFFER, gridVbo_);
       Attrib(0, 2, sizeof(glm::vec2), 0, 0);
     }
-    Stream(gridVbo_, tileVertices_.data(), static_cast<GLsizeiptr>(tileVertices_.size() * sizeof(glm::vec2)), gridCapacity_);
+    Stream(gridVbo_, tileVertices_.data(), static_cast<GLsizeiptr>(tileVertices_.size() * sizeof(glm::vec2)),
+           gridCapacity_);
     glUseProgram(gridProgram_);
     glBindTexture(GL_TEXTURE_2D, bloomB_.color);
     glUniform1i(Loc(gridProgram_, "uBloom"), 0);
@@ -509,7 +517,8 @@ void GlRenderer::BuildBloomTiles(const RenderList& list, int width, int height) 
   for (const auto* draws : {&list.opaque, &list.transparent})
     for (const MeshDraw& d : *draws) {
       const glm::mat4& m = d.model;
-      const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+      const float scale =
+          std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
       sphere(glm::vec3(m * glm::vec4(d.mesh->BoundsCenter(), 1.0f)), d.mesh->BoundsRadius() * scale);
     }
   for (const ParticleDraw& p : list.particles) sphere(p.position, p.size * 0.5f + p.stretch * glm::length(p.velocity));
@@ -525,7 +534,8 @@ void GlRenderer::BuildBloomTiles(const RenderList& list, int width, int height) 
       int e = x;
       while (e < tw && tiles_[static_cast<std::size_t>(y * tw + e)]) ++e;
       const float x0 = static_cast<float>(x * kTile) / fw, x1 = std::min(1.0f, static_cast<float>(e * kTile) / fw);
-      const float y0 = static_cast<float>(y * kTile) / fh, y1 = std::min(1.0f, static_cast<float>((y + 1) * kTile) / fh);
+      const float y0 = static_cast<float>(y * kTile) / fh,
+                  y1 = std::min(1.0f, static_cast<float>((y + 1) * kTile) / fh);
       tileVertices_.insert(tileVertices_.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
       x = e;
     }
@@ -582,7 +592,8 @@ void GlRenderer::BuildUi(UISystem& ui, glm::vec2 screen) {
                                 {g.p0.x, g.p0.y}, {g.p1.x, g.p1.y}, {g.p0.x, g.p1.y}};
         const glm::vec2 uv[6] = {{g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv0.y}, {g.uv1.x, g.uv1.y},
                                  {g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, {g.uv0.x, g.uv1.y}};
-        for (int k = 0; k < 6; ++k) uiVertices_.push_back({p[k], uv[k], it.color, glm::vec4(0.0f), glm::vec4(0.0f), 1.0f});
+        for (int k = 0; k < 6; ++k)
+          uiVertices_.push_back({p[k], uv[k], it.color, glm::vec4(0.0f), glm::vec4(0.0f), 1.0f});
       }
       stats_.glyphs += static_cast<int>(glyphs_.size());
       if (it.caretByte >= 0) {
@@ -628,8 +639,10 @@ void GlRenderer::DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen)
   glEnable(GL_SCISSOR_TEST);
   const float sx = static_cast<float>(width) / uiScreen.x, sy = static_cast<float>(height) / uiScreen.y;
   auto scissor = [&](const glm::ivec4& s) {
-    glScissor(static_cast<GLint>(std::floor(static_cast<float>(s.x) * sx)), static_cast<GLint>(std::floor(static_cast<float>(s.y) * sy)),
-              static_cast<GLsizei>(std::ceil(static_cast<float>(s.z) * sx)), static_cast<GLsizei>(std::ceil(static_cast<float>(s.w) * sy)));
+    glScissor(static_cast<GLint>(std::floor(static_cast<float>(s.x) * sx)),
+              static_cast<GLint>(std::floor(static_cast<float>(s.y) * sy)),
+              static_cast<GLsizei>(std::ceil(static_cast<float>(s.z) * sx)),
+              static_cast<GLsizei>(std::ceil(static_cast<float>(s.w) * sy)));
   };
   for (const UiBatch& b : uiBatches_) {
     if (b.count <= 0) continue;

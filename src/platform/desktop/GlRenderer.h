@@ -1,12 +1,12 @@
 #pragma once
+#include <epoxy/gl.h>
+
 #include <chrono>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <epoxy/gl.h>
-#include <glm/glm.hpp>
 
 #include "platform/desktop/GlUtil.h"
 #include "platform/desktop/TextAtlas.h"

@@ -1,16 +1,17 @@
 #include "platform/desktop/Png.h"
 
+#include <png.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <png.h>
 
 namespace starvane {
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
               std::string& error) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     error = "no pixels to write";
     return false;
   }
@@ -38,7 +39,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)
-    png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4));
+    png_write_row(
+        png, const_cast<png_bytep>(rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   const bool flushed = std::fflush(f) == 0;

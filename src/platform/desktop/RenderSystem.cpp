@@ -21,7 +21,8 @@ void RenderSystem::Render(Engine& engine) {
   builder_.Build(engine, static_cast<float>(w) / static_cast<float>(h), list_);
   GLuint target = 0;
   if (capture_) {
-    if (captureTarget_.width != w || captureTarget_.height != h || !captureTarget_.fbo) captureTarget_.Create(w, h, true);
+    if (captureTarget_.width != w || captureTarget_.height != h || !captureTarget_.fbo)
+      captureTarget_.Create(w, h, true);
     target = captureTarget_.fbo;
   }
   renderer_->RenderFrame(list_, UISystem::Current(), w, h, target, uiScreen_, target != 0 || windowDepth_);

@@ -3,10 +3,10 @@
 namespace starvane::shaders {
 
 // Shared lighting and fog uniforms of the scene pass.
-#define SCENE_UNIFORMS                                                              \
-  "uniform mat4 uViewProj;\n"                                                      \
-  "uniform vec3 uEye;\n"                                                           \
-  "uniform vec3 uFogColor;\n"                                                      \
+#define SCENE_UNIFORMS        \
+  "uniform mat4 uViewProj;\n" \
+  "uniform vec3 uEye;\n"      \
+  "uniform vec3 uFogColor;\n" \
   "uniform vec2 uFog;\n" /* start, end */
 
 const char* kMeshVertex = SCENE_UNIFORMS R"(

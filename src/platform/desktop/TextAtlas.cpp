@@ -1,10 +1,10 @@
 #include "platform/desktop/TextAtlas.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+
+#include <algorithm>
+#include <cmath>
 #include FT_FREETYPE_H
 
 namespace starvane {
@@ -131,8 +131,7 @@ const TextAtlas::Glyph* TextAtlas::GetGlyph(int face, int pixelSize, std::uint32
       return GetGlyph(face, pixelSize, cp);
     }
     scratch_.resize(static_cast<std::size_t>(w * h));
-    for (int row = 0; row < h; ++row)
-      std::copy_n(bm.buffer + row * bm.pitch, w, scratch_.data() + row * w);
+    for (int row = 0; row < h; ++row) std::copy_n(bm.buffer + row * bm.pitch, w, scratch_.data() + row * w);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, w, h, GL_RED, GL_UNSIGNED_BYTE, scratch_.data());
@@ -169,8 +168,8 @@ float TextAtlas::MeasureLine(std::string_view text, float fontSize, bool bold) {
   return x;
 }
 
-void TextAtlas::Layout(std::string_view text, float fontSize, bool bold, TextAlign align, bool wrap,
-                       const UIRect& rect, std::vector<GlyphQuad>& out, int caretByte, glm::vec3* caret) {
+void TextAtlas::Layout(std::string_view text, float fontSize, bool bold, TextAlign align, bool wrap, const UIRect& rect,
+                       std::vector<GlyphQuad>& out, int caretByte, glm::vec3* caret) {
   if (!faces_[0]) return;
   const int face = bold ? 1 : 0;
   const int px = std::max(1, static_cast<int>(std::lround(fontSize)));

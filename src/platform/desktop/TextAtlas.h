@@ -1,12 +1,12 @@
 #pragma once
+#include <epoxy/gl.h>
+
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <epoxy/gl.h>
-#include <glm/glm.hpp>
 
 #include "platform/ui/UIBehaviour.h"
 

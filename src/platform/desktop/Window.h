@@ -1,15 +1,15 @@
 #pragma once
+#include <SDL.h>
+
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <SDL.h>
-#include <glm/glm.hpp>
 
 namespace starvane {
 
 /// How the window opens.
 struct WindowOptions {
-  int width = 1280;         ///< window size in screen coordinates
+  int width = 1280;  ///< window size in screen coordinates
   int height = 720;
   bool fullscreen = false;  ///< desktop-sized full screen
   bool hidden = false;      ///< never shown (screenshots, tests)

@@ -28,11 +28,11 @@ enum class PrimitiveType : std::uint8_t { None = 0, Boolean = 1, Int32 = 8, Sing
 
 /// One member declaration of a class record.
 struct MemberInfo {
-  std::string name;                                ///< member name as stored
-  BinaryType type = BinaryType::Primitive;         ///< kind of type
-  PrimitiveType primitive = PrimitiveType::None;   ///< for Primitive members
-  std::string className;                           ///< for SystemClass and Class members
-  std::int32_t library = kSystemLibrary;           ///< for Class members: index into Graph::libraries
+  std::string name;                               ///< member name as stored
+  BinaryType type = BinaryType::Primitive;        ///< kind of type
+  PrimitiveType primitive = PrimitiveType::None;  ///< for Primitive members
+  std::string className;                          ///< for SystemClass and Class members
+  std::int32_t library = kSystemLibrary;          ///< for Class members: index into Graph::libraries
 
   /// Same name and type.
   bool operator==(const MemberInfo&) const = default;
@@ -40,9 +40,9 @@ struct MemberInfo {
 
 /// A class as declared by a ClassWithMembersAndTypes or SystemClassWithMembersAndTypes record.
 struct ClassInfo {
-  std::string name;                        ///< class name as stored, e.g. "HighwayLevel"
-  std::int32_t library = kSystemLibrary;   ///< index into Graph::libraries, or kSystemLibrary
-  std::vector<MemberInfo> members;         ///< in stream order
+  std::string name;                       ///< class name as stored, e.g. "HighwayLevel"
+  std::int32_t library = kSystemLibrary;  ///< index into Graph::libraries, or kSystemLibrary
+  std::vector<MemberInfo> members;        ///< in stream order
 
   /// Same name, library and members.
   bool operator==(const ClassInfo&) const = default;
@@ -54,7 +54,7 @@ enum class ValueKind : std::uint8_t { Null, Boolean, Int32, Single, String, Obje
 /// A member value or array slot.
 struct Value {
   ValueKind kind = ValueKind::Null;  ///< what `data` means
-  std::uint32_t data = 0;  ///< 0/1, int32 bits, float bits, index into Graph::strings or Graph::objects
+  std::uint32_t data = 0;            ///< 0/1, int32 bits, float bits, index into Graph::strings or Graph::objects
 
   /// A null value.
   static Value Null() { return {}; }
@@ -78,14 +78,14 @@ enum class ObjectKind : std::uint8_t { Class, Array };
 
 /// A class object or a single-dimension array of class objects.
 struct Object {
-  ObjectKind kind = ObjectKind::Class;       ///< class object or array
-  std::uint32_t classIndex = 0;              ///< Class: index into Graph::classes
-  std::string elementClass;                  ///< Array: element class name
+  ObjectKind kind = ObjectKind::Class;           ///< class object or array
+  std::uint32_t classIndex = 0;                  ///< Class: index into Graph::classes
+  std::string elementClass;                      ///< Array: element class name
   std::int32_t elementLibrary = kSystemLibrary;  ///< Array: index into Graph::libraries
-  std::int32_t length = 0;                   ///< Array: number of slots
-  std::vector<Value> values;                 ///< Class: one per member; Array: the non-null slots
-  std::vector<std::int32_t> slots;           ///< Array: slot number of each entry of `values`, ascending
-  std::size_t offset = 0;                    ///< where the object's record starts in the stream read
+  std::int32_t length = 0;                       ///< Array: number of slots
+  std::vector<Value> values;                     ///< Class: one per member; Array: the non-null slots
+  std::vector<std::int32_t> slots;               ///< Array: slot number of each entry of `values`, ascending
+  std::size_t offset = 0;                        ///< where the object's record starts in the stream read
 };
 
 /// Everything one stream holds. A string or object used in several places appears once here.

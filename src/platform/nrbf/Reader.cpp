@@ -260,8 +260,8 @@ class Reader {
     return true;
   }
 
-  bool ParseMemberValue(BinaryType type, PrimitiveType primitive, std::uint32_t objectIndex,
-                        std::uint32_t valueIndex, int depth, Value& out) {
+  bool ParseMemberValue(BinaryType type, PrimitiveType primitive, std::uint32_t objectIndex, std::uint32_t valueIndex,
+                        int depth, Value& out) {
     if (type == BinaryType::Primitive) {
       const std::size_t at = pos_;
       std::uint32_t bits = 0;
@@ -541,8 +541,8 @@ class Reader {
   std::int32_t rootId_ = 0;
   Graph graph_;
   Error error_;
-  std::map<std::int32_t, std::int32_t> libraries_;   // LibraryId -> index into graph_.libraries
-  std::map<std::int32_t, std::uint32_t> metadata_;   // ObjectId of a class record -> class index
+  std::map<std::int32_t, std::int32_t> libraries_;  // LibraryId -> index into graph_.libraries
+  std::map<std::int32_t, std::uint32_t> metadata_;  // ObjectId of a class record -> class index
   std::vector<Definition> definitions_;
   std::vector<PendingReference> pending_;
 };

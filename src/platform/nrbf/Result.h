@@ -9,8 +9,8 @@ namespace starvane::nrbf {
 
 /// Why reading or converting failed, and where: a byte offset into the stream or JSON text.
 struct Error {
-  std::string message;      ///< what is wrong, in plain words
-  std::size_t offset = 0;   ///< byte offset of the offending item in the input
+  std::string message;     ///< what is wrong, in plain words
+  std::size_t offset = 0;  ///< byte offset of the offending item in the input
 };
 
 /// A value or an Error.

@@ -57,19 +57,22 @@ class Decoder {
   // Checks class name, library and the members (names, types, order) of object `index`.
   bool CheckClass(std::uint32_t index, std::string_view name, bool system, std::initializer_list<Expected> members) {
     const Object& object = graph_.objects[index];
-    if (object.kind != ObjectKind::Class) return Fail("expected a " + std::string(name) + ", found an array", object.offset);
+    if (object.kind != ObjectKind::Class)
+      return Fail("expected a " + std::string(name) + ", found an array", object.offset);
     const ClassInfo& info = graph_.classes[object.classIndex];
     if (info.name != name) return Fail("expected a " + std::string(name) + ", found a " + info.name, object.offset);
     const bool libraryOk = system ? info.library == kSystemLibrary
                                   : info.library != kSystemLibrary && LibraryName(info.library) == library_;
     if (!libraryOk) return Fail(info.name + " is not in the expected library", object.offset);
-    if (info.members.size() != members.size()) return Fail(info.name + " does not have the expected members", object.offset);
+    if (info.members.size() != members.size())
+      return Fail(info.name + " does not have the expected members", object.offset);
     std::size_t i = 0;
     for (const Expected& expected : members) {
       const MemberInfo& member = info.members[i++];
       bool same = member.name == expected.name && member.type == expected.type;
       if (same && expected.type == BinaryType::Primitive) same = member.primitive == expected.primitive;
-      if (same && expected.type == BinaryType::SystemClass) same = member.className == ListName(expected.className, library_);
+      if (same && expected.type == BinaryType::SystemClass)
+        same = member.className == ListName(expected.className, library_);
       if (same && expected.type == BinaryType::Class) {
         same = member.className == std::string(expected.className) + "[]" && LibraryName(member.library) == library_;
       }
@@ -87,7 +90,8 @@ class Decoder {
 
   // Element decoders: check the element class, then read its members.
   bool DecodeElement(std::uint32_t index, HighwayLevel& out) {
-    if (!CheckElement(index, "HighwayLevel", {kInt32("level"), {"score", BinaryType::Primitive, PrimitiveType::Single}})) {
+    if (!CheckElement(index, "HighwayLevel",
+                      {kInt32("level"), {"score", BinaryType::Primitive, PrimitiveType::Single}})) {
       return false;
     }
     const auto& v = graph_.objects[index].values;
@@ -96,7 +100,8 @@ class Decoder {
     return true;
   }
   bool DecodeElement(std::uint32_t index, InvadersLevel& out) {
-    if (!CheckElement(index, "InvadersLevel", {kInt32("level"), {"score", BinaryType::Primitive, PrimitiveType::Single}})) {
+    if (!CheckElement(index, "InvadersLevel",
+                      {kInt32("level"), {"score", BinaryType::Primitive, PrimitiveType::Single}})) {
       return false;
     }
     const auto& v = graph_.objects[index].values;
@@ -150,14 +155,16 @@ class Decoder {
       return true;
     }
     const std::uint32_t index = value.data;
-    if (!CheckClass(index, ListName(element, library_), true,
-                    {{"_items", BinaryType::Class, PrimitiveType::None, element}, kInt32("_size"), kInt32("_version")})) {
+    if (!CheckClass(
+            index, ListName(element, library_), true,
+            {{"_items", BinaryType::Class, PrimitiveType::None, element}, kInt32("_size"), kInt32("_version")})) {
       return false;
     }
     const Object& list = graph_.objects[index];
     if (list.values[0].kind != ValueKind::Object) return Fail("list without _items", list.offset);
     const Object& array = graph_.objects[list.values[0].data];
-    if (array.kind != ObjectKind::Array || array.elementClass != element || LibraryName(array.elementLibrary) != library_) {
+    if (array.kind != ObjectKind::Array || array.elementClass != element ||
+        LibraryName(array.elementLibrary) != library_) {
       return Fail("_items is not an array of " + std::string(element), array.offset);
     }
     const std::int32_t size = Int(list.values[1]);
@@ -213,7 +220,8 @@ class Decoder {
     decoded.library = library_;
     const auto& v = root.values;
     if (info.name == "HighwayLevels") {
-      if (!CheckClass(graph_.root, "HighwayLevels", false, {{"levels", BinaryType::SystemClass, PrimitiveType::None, "HighwayLevel"}})) {
+      if (!CheckClass(graph_.root, "HighwayLevels", false,
+                      {{"levels", BinaryType::SystemClass, PrimitiveType::None, "HighwayLevel"}})) {
         return false;
       }
       HighwayLevels content;
@@ -222,7 +230,8 @@ class Decoder {
       return true;
     }
     if (info.name == "InvadersLevels") {
-      if (!CheckClass(graph_.root, "InvadersLevels", false, {{"levels", BinaryType::SystemClass, PrimitiveType::None, "InvadersLevel"}})) {
+      if (!CheckClass(graph_.root, "InvadersLevels", false,
+                      {{"levels", BinaryType::SystemClass, PrimitiveType::None, "InvadersLevel"}})) {
         return false;
       }
       InvadersLevels content;
@@ -231,7 +240,8 @@ class Decoder {
       return true;
     }
     if (info.name == "Codes") {
-      if (!CheckClass(graph_.root, "Codes", false, {{"_codes", BinaryType::SystemClass, PrimitiveType::None, "CodeReward"}})) {
+      if (!CheckClass(graph_.root, "Codes", false,
+                      {{"_codes", BinaryType::SystemClass, PrimitiveType::None, "CodeReward"}})) {
         return false;
       }
       Codes content;
@@ -245,7 +255,8 @@ class Decoder {
       return true;
     }
     if (info.name == "Rating") {
-      if (!CheckClass(graph_.root, "Rating", false, {{"rated", BinaryType::Primitive, PrimitiveType::Boolean}, kInt32("rateCount")})) {
+      if (!CheckClass(graph_.root, "Rating", false,
+                      {{"rated", BinaryType::Primitive, PrimitiveType::Boolean}, kInt32("rateCount")})) {
         return false;
       }
       decoded.content = Rating{v[0].data != 0, Int(v[1])};
@@ -311,11 +322,16 @@ class Builder {
   std::uint32_t ElementClass(const InvadersLevel*) {
     return AddClass("InvadersLevel", false, {kInt32("level"), {"score", BinaryType::Primitive, PrimitiveType::Single}});
   }
-  std::uint32_t ElementClass(const CodeReward*) { return AddClass("CodeReward", false, {kString("_code"), kInt32("_reward")}); }
-  std::uint32_t ElementClass(const ShipLoadout*) {
-    return AddClass("ShipLoadout", false, {kString("_shipName"), kString("_primary"), kString("_secondary"), kString("_defence")});
+  std::uint32_t ElementClass(const CodeReward*) {
+    return AddClass("CodeReward", false, {kString("_code"), kInt32("_reward")});
   }
-  std::uint32_t ElementClass(const UnlockableObject*) { return AddClass("UnlockableObject", false, {kString("_name")}); }
+  std::uint32_t ElementClass(const ShipLoadout*) {
+    return AddClass("ShipLoadout", false,
+                    {kString("_shipName"), kString("_primary"), kString("_secondary"), kString("_defence")});
+  }
+  std::uint32_t ElementClass(const UnlockableObject*) {
+    return AddClass("UnlockableObject", false, {kString("_name")});
+  }
   std::uint32_t ElementClass(const Tutorial*) { return AddClass("Tutorial", false, {kString("key")}); }
 
   std::vector<Value> Values(const HighwayLevel& e) {
@@ -342,9 +358,9 @@ class Builder {
   template <class T>
   std::uint32_t AddList(const SaveList<T>& list) {
     const std::string_view element = ElementName(static_cast<const T*>(nullptr));
-    const std::uint32_t listClass = AddClass(ListName(element, library_), true,
-                                             {{"_items", BinaryType::Class, PrimitiveType::None, element},
-                                              kInt32("_size"), kInt32("_version")});
+    const std::uint32_t listClass =
+        AddClass(ListName(element, library_), true,
+                 {{"_items", BinaryType::Class, PrimitiveType::None, element}, kInt32("_size"), kInt32("_version")});
     const std::uint32_t elementClass = ElementClass(static_cast<const T*>(nullptr));
     const auto size = static_cast<std::int32_t>(list.items.size());
     const std::uint32_t listIndex = AddObject(listClass, {});
@@ -412,9 +428,8 @@ class Builder {
 
 std::string_view RootName(SaveRoot root) {
   static constexpr std::array<std::string_view, 8> kNames = {
-      "HighwayLevels", "InvadersLevels",    "Resource",
-      "Codes",         "Rating",            "List<ShipLoadout>",
-      "List<UnlockableObject>", "List<Tutorial>"};
+      "HighwayLevels",     "InvadersLevels",         "Resource",      "Codes", "Rating",
+      "List<ShipLoadout>", "List<UnlockableObject>", "List<Tutorial>"};
   return kNames[static_cast<std::size_t>(root)];
 }
 

@@ -25,9 +25,9 @@ inline constexpr std::string_view kDefaultLibrary = "Starvane, Version=1.0.0.0, 
 /// runtime keeps, so that a file can be rewritten unchanged.
 template <class T>
 struct SaveList {
-  std::int32_t capacity = 0;              ///< length of the stored `_items` array; raised to size on write
-  std::int32_t version = 0;               ///< `_version`, the runtime's modification counter
-  std::vector<std::optional<T>> items;    ///< the first `_size` slots; nullopt is a null slot
+  std::int32_t capacity = 0;            ///< length of the stored `_items` array; raised to size on write
+  std::int32_t version = 0;             ///< `_version`, the runtime's modification counter
+  std::vector<std::optional<T>> items;  ///< the first `_size` slots; nullopt is a null slot
 
   /// Appends like the runtime list: capacity 0 grows to 4, then doubles; counts a modification.
   void Add(T item) {
@@ -113,8 +113,8 @@ struct Codes {
 
 /// Root of the rating file.
 struct Rating {
-  bool rated = false;         ///< the player has rated
-  std::int32_t rateCount = 0; ///< how often the request was shown
+  bool rated = false;          ///< the player has rated
+  std::int32_t rateCount = 0;  ///< how often the request was shown
   /// Same content.
   bool operator==(const Rating&) const = default;
 };

@@ -392,7 +392,8 @@ std::string FormatFloatDec(std::uint32_t bits) {
   // Shortest round-trip digits, as "d[.ddd]e[+-]XX".
   std::array<char, 48> buffer{};
   const float magnitude = std::bit_cast<float>(bits & 0x7FFFFFFFu);
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific);
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific);
   const std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
   const std::size_t e = sci.find('e');
   std::string digits;

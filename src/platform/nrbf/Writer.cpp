@@ -118,9 +118,10 @@ class Writer {
         bool fits = false;
         switch (member.type) {
           case BinaryType::Primitive:
-            fits = (member.primitive == PrimitiveType::Boolean && value.kind == ValueKind::Boolean && value.data <= 1) ||
-                   (member.primitive == PrimitiveType::Int32 && value.kind == ValueKind::Int32) ||
-                   (member.primitive == PrimitiveType::Single && value.kind == ValueKind::Single);
+            fits =
+                (member.primitive == PrimitiveType::Boolean && value.kind == ValueKind::Boolean && value.data <= 1) ||
+                (member.primitive == PrimitiveType::Int32 && value.kind == ValueKind::Int32) ||
+                (member.primitive == PrimitiveType::Single && value.kind == ValueKind::Single);
             break;
           case BinaryType::String:
             fits = value.kind == ValueKind::Null ||
@@ -173,16 +174,19 @@ class Writer {
     classShape_.resize(graph_.classes.size());
     for (std::size_t c = 0; c < graph_.classes.size(); ++c) {
       const ClassInfo& info = graph_.classes[c];
-      const std::int64_t library = info.library == kSystemLibrary ? -1 : libraryName_[static_cast<std::size_t>(info.library)];
-      classSlot_[c] = slots.emplace(std::make_tuple(std::string_view(info.name), library),
-                                    static_cast<std::uint32_t>(slots.size()))
-                          .first->second;
+      const std::int64_t library =
+          info.library == kSystemLibrary ? -1 : libraryName_[static_cast<std::size_t>(info.library)];
+      classSlot_[c] =
+          slots.emplace(std::make_tuple(std::string_view(info.name), library), static_cast<std::uint32_t>(slots.size()))
+              .first->second;
       std::string shape;
       for (const MemberInfo& member : info.members) {
         shape += std::to_string(member.name.size()) + ':' + member.name;
-        shape += std::to_string(static_cast<int>(member.type)) + ',' + std::to_string(static_cast<int>(member.primitive));
+        shape +=
+            std::to_string(static_cast<int>(member.type)) + ',' + std::to_string(static_cast<int>(member.primitive));
         shape += ',' + std::to_string(member.className.size()) + ':' + member.className;
-        if (member.type == BinaryType::Class) shape += std::to_string(libraryName_[static_cast<std::size_t>(member.library)]);
+        if (member.type == BinaryType::Class)
+          shape += std::to_string(libraryName_[static_cast<std::size_t>(member.library)]);
         shape += ';';
       }
       classShape_[c] = shapes.emplace(std::move(shape), static_cast<std::uint32_t>(shapes.size())).first->second;
@@ -364,10 +368,10 @@ class Writer {
   std::vector<std::int32_t> objectIds_;
   std::vector<std::int32_t> stringIds_;
   std::vector<std::uint32_t> queue_;
-  std::vector<std::uint32_t> libraryName_;      // library index -> distinct name number
-  std::vector<std::int32_t> libraryIdByName_;   // distinct name number -> LibraryId, 0 before first use
-  std::vector<std::uint32_t> classSlot_;        // class index -> metadata slot (class name and library)
-  std::vector<std::uint32_t> classShape_;       // class index -> distinct member declaration number
+  std::vector<std::uint32_t> libraryName_;     // library index -> distinct name number
+  std::vector<std::int32_t> libraryIdByName_;  // distinct name number -> LibraryId, 0 before first use
+  std::vector<std::uint32_t> classSlot_;       // class index -> metadata slot (class name and library)
+  std::vector<std::uint32_t> classShape_;      // class index -> distinct member declaration number
   std::vector<std::pair<std::int32_t, std::uint32_t>> slotMetadata_;  // slot -> (ObjectId of record, shape)
   std::int32_t nextId_ = 1;
   std::uint64_t previousKey_ = ~std::uint64_t{0};

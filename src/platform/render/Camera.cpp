@@ -1,9 +1,8 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
-#include <vector>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "platform/core/Transform.h"
 

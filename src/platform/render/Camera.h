@@ -9,11 +9,11 @@ namespace starvane {
 class Camera final : public Component {
   STARVANE_COMPONENT(Camera)
  public:
-  float fieldOfView = 60.0f;        ///< vertical field of view in degrees
-  float nearClipPlane = 0.1f;       ///< nearest visible distance
-  float farClipPlane = 400.0f;      ///< farthest visible distance
+  float fieldOfView = 60.0f;                                ///< vertical field of view in degrees
+  float nearClipPlane = 0.1f;                               ///< nearest visible distance
+  float farClipPlane = 400.0f;                              ///< farthest visible distance
   glm::vec4 backgroundColor{0.027f, 0.043f, 0.094f, 1.0f};  ///< clear colour behind the backdrop (#070B18)
-  bool drawBackdrop = true;         ///< draw the nebula and starfield behind the scene
+  bool drawBackdrop = true;                                 ///< draw the nebula and starfield behind the scene
 
   /// The main camera (first enabled camera), or nullptr.
   static Camera* Main();

@@ -1,8 +1,7 @@
 #pragma once
 #include <algorithm>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/render/RenderRegistry.h"
@@ -18,17 +17,22 @@ class LineRenderer final : public Component {
   static constexpr std::size_t kReservedPoints = 16;
 
   LineRenderer() { positions_.reserve(kReservedPoints); }
-  LineRenderer(const LineRenderer& o) : Component(o), useWorldSpace(o.useWorldSpace), startWidth(o.startWidth),
-                                        endWidth(o.endWidth), startColor(o.startColor), endColor(o.endColor) {
+  LineRenderer(const LineRenderer& o)
+      : Component(o),
+        useWorldSpace(o.useWorldSpace),
+        startWidth(o.startWidth),
+        endWidth(o.endWidth),
+        startColor(o.startColor),
+        endColor(o.endColor) {
     positions_.reserve(std::max(kReservedPoints, o.positions_.size()));
     positions_ = o.positions_;
   }
 
-  bool useWorldSpace = false;            ///< points are world positions instead of local ones
-  float startWidth = 0.1f;               ///< width at the first point, world units
-  float endWidth = 0.1f;                 ///< width at the last point
-  glm::vec4 startColor{1.0f};            ///< colour at the first point (additive glow)
-  glm::vec4 endColor{1.0f};              ///< colour at the last point
+  bool useWorldSpace = false;  ///< points are world positions instead of local ones
+  float startWidth = 0.1f;     ///< width at the first point, world units
+  float endWidth = 0.1f;       ///< width at the last point
+  glm::vec4 startColor{1.0f};  ///< colour at the first point (additive glow)
+  glm::vec4 endColor{1.0f};    ///< colour at the last point
 
   /// Number of points.
   int PositionCount() const { return static_cast<int>(positions_.size()); }

@@ -13,9 +13,9 @@ enum class BlendMode {
 /// A simple surface: base colour (lit or unlit), an emissive colour that glows (and blooms on the
 /// high quality level) and a blend mode.
 struct Material {
-  glm::vec4 baseColor{1.0f};   ///< albedo and, for BlendMode::Alpha, opacity
-  glm::vec3 emissive{0.0f};    ///< light given off regardless of lighting, times the vertex colour and its alpha
-  bool lit = true;             ///< false: baseColor is shown as is
+  glm::vec4 baseColor{1.0f};  ///< albedo and, for BlendMode::Alpha, opacity
+  glm::vec3 emissive{0.0f};   ///< light given off regardless of lighting, times the vertex colour and its alpha
+  bool lit = true;            ///< false: baseColor is shown as is
   BlendMode blend = BlendMode::Opaque;
 
   /// A lit opaque surface.

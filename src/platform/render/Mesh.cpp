@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Transform.h"
@@ -59,8 +58,7 @@ MeshBuilder& MeshBuilder::Quad(const glm::vec3& a, const glm::vec3& b, const glm
 MeshBuilder& MeshBuilder::Box(const glm::vec3& size, const glm::mat4& pose) {
   const glm::vec3 h = size * 0.5f;
   glm::vec3 p[8];
-  for (int i = 0; i < 8; ++i)
-    p[i] = Apply(pose, {(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
+  for (int i = 0; i < 8; ++i) p[i] = Apply(pose, {(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
   const glm::vec3 inside = Apply(pose, glm::vec3(0.0f));
   static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                        {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
@@ -73,12 +71,11 @@ MeshBuilder& MeshBuilder::Box(const glm::vec3& size, const glm::mat4& pose) {
 
 MeshBuilder& MeshBuilder::Sphere(float radius, int detail, const glm::mat4& pose) {
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-  std::vector<glm::ivec3> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
-                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                               {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
-                               {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  std::vector<glm::ivec3> f = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                               {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                               {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
   for (auto& p : v) p = glm::normalize(p);
   detail = std::clamp(detail, 0, 3);
   for (int d = 0; d < detail; ++d) {
@@ -87,7 +84,8 @@ MeshBuilder& MeshBuilder::Sphere(float radius, int detail, const glm::mat4& pose
     for (const auto& tri : f) {
       int mid[3];
       for (int e = 0; e < 3; ++e) {
-        v.push_back(glm::normalize(v[static_cast<std::size_t>(tri[e])] + v[static_cast<std::size_t>(tri[(e + 1) % 3])]));
+        v.push_back(
+            glm::normalize(v[static_cast<std::size_t>(tri[e])] + v[static_cast<std::size_t>(tri[(e + 1) % 3])]));
         mid[e] = static_cast<int>(v.size()) - 1;
       }
       next.push_back({tri[0], mid[0], mid[2]});

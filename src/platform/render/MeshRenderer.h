@@ -14,8 +14,8 @@ class MeshRenderer final : public Component {
   /// A renderer of `mesh` with `material`.
   MeshRenderer(MeshHandle mesh, const Material& material) : mesh(std::move(mesh)), material(material) {}
 
-  MeshHandle mesh;     ///< shared mesh data (null draws nothing)
-  Material material;   ///< this renderer's own material
+  MeshHandle mesh;    ///< shared mesh data (null draws nothing)
+  Material material;  ///< this renderer's own material
 
   void OnEnable() override { RenderRegistry<MeshRenderer>::Add(this, slot_); }
   void OnDisable() override { RenderRegistry<MeshRenderer>::Remove(slot_); }

@@ -64,13 +64,14 @@ void ParticleStore::Prune(double now) {
   particles_.resize(w);
   const auto budget = static_cast<std::size_t>(std::max(0, QualitySettings::Current().particleBudget));
   const std::size_t limit = std::min(budget, kCapacity);
-  if (particles_.size() > limit) particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(particles_.size() - limit));
+  if (particles_.size() > limit)
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(particles_.size() - limit));
 }
 
 Particle* ParticleStore::Reserve(int count, double now, int& granted) {
   granted = 0;
-  const auto budget = static_cast<std::size_t>(std::clamp(QualitySettings::Current().particleBudget, 0,
-                                                          static_cast<int>(kCapacity)));
+  const auto budget =
+      static_cast<std::size_t>(std::clamp(QualitySettings::Current().particleBudget, 0, static_cast<int>(kCapacity)));
   if (count <= 0 || budget == 0) return nullptr;
   auto n = std::min(static_cast<std::size_t>(count), budget);
   if (particles_.size() + n > budget) Prune(now);

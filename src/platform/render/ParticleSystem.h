@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -24,26 +23,26 @@ enum class ParticleSpace { World, Local };
 
 /// How a particle system emits and how its particles live.
 struct ParticleSettings {
-  int burstCount = 20;                 ///< particles emitted by Play()
-  float emissionRate = 0;              ///< particles per second while playing (0: bursts only)
-  float duration = 0;                  ///< seconds of continuous emission after Play (0: until Stop)
-  float lifetimeMin = 0.4f;            ///< shortest particle life, seconds
-  float lifetimeMax = 0.8f;            ///< longest particle life
-  float speedMin = 1.0f;               ///< slowest start speed, units per second
-  float speedMax = 3.0f;               ///< fastest start speed
-  float startSize = 0.2f;              ///< size at birth
-  float endSize = 0.0f;                ///< size at death (linear over life)
-  glm::vec4 startColor{1.0f};          ///< colour at birth (alpha scales brightness: particles add light)
+  int burstCount = 20;                         ///< particles emitted by Play()
+  float emissionRate = 0;                      ///< particles per second while playing (0: bursts only)
+  float duration = 0;                          ///< seconds of continuous emission after Play (0: until Stop)
+  float lifetimeMin = 0.4f;                    ///< shortest particle life, seconds
+  float lifetimeMax = 0.8f;                    ///< longest particle life
+  float speedMin = 1.0f;                       ///< slowest start speed, units per second
+  float speedMax = 3.0f;                       ///< fastest start speed
+  float startSize = 0.2f;                      ///< size at birth
+  float endSize = 0.0f;                        ///< size at death (linear over life)
+  glm::vec4 startColor{1.0f};                  ///< colour at birth (alpha scales brightness: particles add light)
   glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};  ///< colour at death
-  glm::vec3 gravity{0.0f};             ///< world acceleration, units per second squared
-  float drag = 0;                      ///< velocity lost per second, as a rate
+  glm::vec3 gravity{0.0f};                     ///< world acceleration, units per second squared
+  float drag = 0;                              ///< velocity lost per second, as a rate
   ParticleShape shape = ParticleShape::Sphere;
-  float shapeRadius = 0;               ///< radius of Sphere, Hemisphere and Ring shapes
-  float coneAngle = 25.0f;             ///< half angle of the Cone shape, degrees
-  float stretch = 0;                   ///< streak length in seconds of travel (sparks with trails)
-  float orbitSpeed = 0;                ///< radians per second about the local y axis (Local space)
+  float shapeRadius = 0;    ///< radius of Sphere, Hemisphere and Ring shapes
+  float coneAngle = 25.0f;  ///< half angle of the Cone shape, degrees
+  float stretch = 0;        ///< streak length in seconds of travel (sparks with trails)
+  float orbitSpeed = 0;     ///< radians per second about the local y axis (Local space)
   ParticleSpace space = ParticleSpace::World;
-  bool playOnEnable = true;            ///< Play() each time the object becomes active
+  bool playOnEnable = true;  ///< Play() each time the object becomes active
 };
 
 /// One live particle. Motion is closed-form in game time, so a paused game (time scale 0) freezes it
@@ -61,7 +60,7 @@ struct Particle {
   float endSize = 0;
   float orbitSpeed = 0;
   bool local = false;
-  double birth = 0;          ///< game time of emission
+  double birth = 0;  ///< game time of emission
   Ref<class ParticleSystem> owner;
 
   /// Position and velocity `age` seconds after birth, in the particle's own space.

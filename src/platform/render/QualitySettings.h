@@ -6,11 +6,11 @@ namespace starvane {
 
 /// What one quality level costs and shows.
 struct QualityLevel {
-  std::string name;             ///< shown in the settings dialog
-  float resolutionScale = 1.0f; ///< share of the window's pixels the 3D scene is rendered at
-  int particleBudget = 0;       ///< most particles alive at once, across all systems
-  bool bloom = false;           ///< glow around emissive surfaces
-  int starCount = 0;            ///< stars in the backdrop
+  std::string name;              ///< shown in the settings dialog
+  float resolutionScale = 1.0f;  ///< share of the window's pixels the 3D scene is rendered at
+  int particleBudget = 0;        ///< most particles alive at once, across all systems
+  bool bloom = false;            ///< glow around emissive surfaces
+  int starCount = 0;             ///< stars in the backdrop
 };
 
 /// The named quality levels "Low", "Medium", "High" and the one in use.

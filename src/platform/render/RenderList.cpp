@@ -114,7 +114,8 @@ void RenderListBuilder::Build(Engine& engine, const Camera* camera, float aspect
     if (!mesh || mesh->TriangleCount() == 0) continue;
     const glm::mat4& m = r->GetTransform().LocalToWorld();
     const glm::vec3 centre = glm::vec3(m * glm::vec4(mesh->BoundsCenter(), 1.0f));
-    const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    const float scale =
+        std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     if (!frustum.Sees(centre, mesh->BoundsRadius() * scale)) {
       ++out.culled;
       continue;

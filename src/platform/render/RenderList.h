@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -63,10 +62,10 @@ struct RenderList {
   std::vector<MeshDraw> opaque;       ///< grouped by mesh (instancing), then near to far
   std::vector<MeshDraw> transparent;  ///< far to near
   std::vector<ParticleDraw> particles;
-  std::vector<LineVertex> lines;      ///< triangle list
-  double time = 0;                    ///< game time of the frame
-  double realTime = 0;                ///< seconds since start, unscaled (backdrop drift)
-  int culled = 0;                     ///< meshes outside the view
+  std::vector<LineVertex> lines;  ///< triangle list
+  double time = 0;                ///< game time of the frame
+  double realTime = 0;            ///< seconds since start, unscaled (backdrop drift)
+  int culled = 0;                 ///< meshes outside the view
 
   /// Empties the arrays, keeping their capacity.
   void Clear();

@@ -90,9 +90,7 @@ bool Files::CreateDirectories(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-bool Files::Remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
+bool Files::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 int Files::RemoveStaleTemporaries(const std::string& dir) {
   std::error_code ec;

@@ -20,7 +20,8 @@ class Files {
   /// failure returns false and fills `error`.
   static bool WriteAtomic(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
   /// Convenience overload for byte vectors.
-  static bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error = nullptr) {
+  static bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                          std::string* error = nullptr) {
     return WriteAtomic(path, bytes.data(), bytes.size(), error);
   }
   /// Creates a directory and its parents; true when it exists afterwards.

@@ -20,11 +20,20 @@ std::string Escape(std::string_view s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -39,11 +48,20 @@ bool Unescape(std::string_view s, std::string& out) {
     }
     if (++i >= s.size()) return false;
     switch (s[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      default: return false;
+      case '\\':
+        out += '\\';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        return false;
     }
   }
   return true;
@@ -204,7 +222,9 @@ void PreferenceStore::DeleteAll() {
 
 int Preferences::GetInt(std::string_view k, int f) { return Engine::Get().Prefs().GetInt(k, f); }
 float Preferences::GetFloat(std::string_view k, float f) { return Engine::Get().Prefs().GetFloat(k, f); }
-std::string Preferences::GetString(std::string_view k, std::string_view f) { return Engine::Get().Prefs().GetString(k, f); }
+std::string Preferences::GetString(std::string_view k, std::string_view f) {
+  return Engine::Get().Prefs().GetString(k, f);
+}
 void Preferences::SetInt(std::string_view k, int v) { Engine::Get().Prefs().SetInt(k, v); }
 void Preferences::SetFloat(std::string_view k, float v) { Engine::Get().Prefs().SetFloat(k, v); }
 void Preferences::SetString(std::string_view k, std::string_view v) { Engine::Get().Prefs().SetString(k, v); }

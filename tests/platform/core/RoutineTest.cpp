@@ -175,11 +175,11 @@ TEST(FrameTest, PhysicsStepsAccumulateScaledFrameTime) {
   };
   const Case cases[] = {
       {{0.02, 0.02, 0.02}, 1, 3},
-      {{1.0 / 60, 1.0 / 60, 1.0 / 60}, 1, 2},   // 0.05 s
+      {{1.0 / 60, 1.0 / 60, 1.0 / 60}, 1, 2},  // 0.05 s
       {{0.01, 0.01, 0.01, 0.01}, 1, 2},
-      {{0.05}, 1, 2},                          // one long frame, two steps, 0.01 carried
+      {{0.05}, 1, 2},  // one long frame, two steps, 0.01 carried
       {{0.05, 0.01}, 1, 3},
-      {{10.0}, 1, 16},                         // a stall is capped at 1/3 s
+      {{10.0}, 1, 16},  // a stall is capped at 1/3 s
       {{0.04, 0.04}, 0.5f, 2},
       {{0.1, 0.1}, 0, 0},
   };

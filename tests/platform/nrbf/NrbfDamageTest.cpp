@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/nrbf/Graph.h"
+#include "platform/nrbf/NrbfTestUtil.h"
 #include "platform/nrbf/SaveFiles.h"
 #include "platform/nrbf/Sidecar.h"
-#include "platform/nrbf/NrbfTestUtil.h"
 
 namespace starvane::nrbf {
 namespace {
@@ -145,7 +145,8 @@ struct Damage {
 void ExpectError(const Result<Decoded>& result, const Damage& d) {
   ASSERT_FALSE(result) << d.name;
   EXPECT_EQ(result.GetError().offset, d.offset) << d.name << ": " << result.GetError().message;
-  EXPECT_NE(result.GetError().message.find(d.message), std::string::npos) << d.name << ": " << result.GetError().message;
+  EXPECT_NE(result.GetError().message.find(d.message), std::string::npos)
+      << d.name << ": " << result.GetError().message;
 }
 
 // A generic class "Node" in library 2 with one member "next" of class Node.
@@ -164,13 +165,16 @@ std::vector<Damage> StreamDamages() {
   cases.push_back({"record type 8 (MemberPrimitiveTyped)", patched(plain.list, 8), plain.list, "record type 8"});
   cases.push_back({"record type 3 (ClassWithMembers)", patched(plain.list, 3), plain.list, "record type 3"});
   cases.push_back({"record type 0xFF", patched(plain.list, 0xFF), plain.list, "record type 255"});
-  cases.push_back({"dangling reference", patched(plain.levelsValue + 1, 77), plain.levelsValue, "undefined ObjectId 77"});
+  cases.push_back(
+      {"dangling reference", patched(plain.levelsValue + 1, 77), plain.levelsValue, "undefined ObjectId 77"});
   cases.push_back({"no header", patched(0, 12), 0, "SerializedStreamHeader"});
   cases.push_back({"format version 2", patched(9, 2), 9, "version"});
   cases.push_back({"array rank 2", patched(plain.array + 6, 2), plain.array + 6, "rank"});
   cases.push_back({"array type 1 (jagged)", patched(plain.array + 5, 1), plain.array + 5, "array type"});
-  cases.push_back({"member type Object", patched(plain.firstElement + 34, 2), plain.firstElement + 34, "unsupported type 2"});
-  cases.push_back({"primitive Int64", patched(plain.firstElement + 36, 9), plain.firstElement + 36, "primitive type 9"});
+  cases.push_back(
+      {"member type Object", patched(plain.firstElement + 34, 2), plain.firstElement + 34, "unsupported type 2"});
+  cases.push_back(
+      {"primitive Int64", patched(plain.firstElement + 36, 9), plain.firstElement + 36, "primitive type 9"});
   cases.push_back({"unknown LibraryId", patched(plain.firstElement + 38, 7), plain.firstElement + 38, "LibraryId 7"});
   {
     HighwayFile f = BuildHighway();
@@ -350,30 +354,38 @@ TEST(NrbfReader, UnexpectedShapesAreErrors) {
   };
   HighwayOptions o;
   o.swapMembers = true;
-  add("members in another order", o, [](const HighwayFile& f) { return f.firstElement; }, "member score");
+  add(
+      "members in another order", o, [](const HighwayFile& f) { return f.firstElement; }, "member score");
   o = {};
   o.levelPrimitive = 11;
-  add("level stored as Single", o, [](const HighwayFile& f) { return f.firstElement; }, "member level");
+  add(
+      "level stored as Single", o, [](const HighwayFile& f) { return f.firstElement; }, "member level");
   o = {};
   o.elementClass = "InvadersLevel";
-  add("Invaders records in a Highway file", o, [](const HighwayFile& f) { return f.root; }, "member levels");
+  add(
+      "Invaders records in a Highway file", o, [](const HighwayFile& f) { return f.root; }, "member levels");
   o = {};
   o.listLibrary = "Other, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
-  add("list of another library's class", o, [](const HighwayFile& f) { return f.root; }, "member levels");
+  add(
+      "list of another library's class", o, [](const HighwayFile& f) { return f.root; }, "member levels");
   o = {};
   o.size = 5;
-  add("_size past the capacity", o, [](const HighwayFile& f) { return f.list; }, "_size 5");
+  add(
+      "_size past the capacity", o, [](const HighwayFile& f) { return f.list; }, "_size 5");
   o = {};
   o.size = -1;
-  add("negative _size", o, [](const HighwayFile& f) { return f.list; }, "_size -1");
+  add(
+      "negative _size", o, [](const HighwayFile& f) { return f.list; }, "_size -1");
   o = {};
   o.length = 0x7FFFFFFF;
   o.size = 0x7FFFFFFF;
   o.slots = {};
-  add("_size of two billion nulls", o, [](const HighwayFile& f) { return f.list; }, "exceeds the stream length");
+  add(
+      "_size of two billion nulls", o, [](const HighwayFile& f) { return f.list; }, "exceeds the stream length");
   o = {};
   o.nullItems = true;
-  add("list without _items", o, [](const HighwayFile& f) { return f.list; }, "_items");
+  add(
+      "list without _items", o, [](const HighwayFile& f) { return f.list; }, "_items");
   {
     Bytes b;
     b.Start();
@@ -454,14 +466,16 @@ TEST(NrbfWriter, RejectsInconsistentGraphs) {
   };
   const Case cases[] = {
       {"root out of range", [](Graph& g) { g.root = 1000; }},
-      {"string index out of range", [](Graph& g) {
+      {"string index out of range",
+       [](Graph& g) {
          for (Object& o : g.objects) {
            for (Value& v : o.values) {
              if (v.kind == ValueKind::String) v.data = 1000;
            }
          }
        }},
-      {"Int32 where a string belongs", [](Graph& g) {
+      {"Int32 where a string belongs",
+       [](Graph& g) {
          for (Object& o : g.objects) {
            for (Value& v : o.values) {
              if (v.kind == ValueKind::String) v = Value::Int32(3);
@@ -469,7 +483,8 @@ TEST(NrbfWriter, RejectsInconsistentGraphs) {
          }
        }},
       {"missing member value", [](Graph& g) { g.objects[g.root].values.clear(); }},
-      {"array slot past the length", [](Graph& g) {
+      {"array slot past the length",
+       [](Graph& g) {
          for (Object& o : g.objects) {
            if (o.kind == ObjectKind::Array) o.slots.assign(o.slots.size(), o.length);
          }

@@ -5,8 +5,8 @@
 #include <charconv>
 
 #include "platform/Json.h"
-#include "platform/nrbf/Sidecar.h"
 #include "platform/nrbf/NrbfTestUtil.h"
+#include "platform/nrbf/Sidecar.h"
 
 namespace starvane::nrbf {
 namespace {
@@ -19,13 +19,12 @@ TEST(NrbfSidecar, FloatDecimalText) {
   // The vectors pin the exponent switch for large values ("4E+01", "1.3E+02", "125"); the small
   // side follows the same general format: exponent form below 1E-04.
   const Case cases[] = {
-      {0x42200000u, "4E+01"},         {0x43020000u, "1.3E+02"},     {0x42FA0000u, "125"},
-      {0x47C35000u, "1E+05"},         {0x47C34FFFu, "99999.99"},    {0x3DCCCCCDu, "0.1"},
-      {0x7F7FFFFFu, "3.4028235E+38"}, {0x00000001u, "1E-45"},       {0x80000001u, "-1E-45"},
-      {0xBFC00000u, "-1.5"},          {0x38D1B717u, "0.0001"},      {0x3727C5ACu, "1E-05"},
-      {0x3A83126Fu, "0.001"},         {0x4CEB79A3u, "1.2345679E+08"}, {0x4B800000u, "16777216"},
-      {0x00000000u, "0"},             {0x80000000u, "-0"},          {0x7F800000u, "Infinity"},
-      {0xFF800000u, "-Infinity"},     {0xFFC00000u, "NaN"},         {0x7F800001u, "NaN"},
+      {0x42200000u, "4E+01"},    {0x43020000u, "1.3E+02"},       {0x42FA0000u, "125"},           {0x47C35000u, "1E+05"},
+      {0x47C34FFFu, "99999.99"}, {0x3DCCCCCDu, "0.1"},           {0x7F7FFFFFu, "3.4028235E+38"}, {0x00000001u, "1E-45"},
+      {0x80000001u, "-1E-45"},   {0xBFC00000u, "-1.5"},          {0x38D1B717u, "0.0001"},        {0x3727C5ACu, "1E-05"},
+      {0x3A83126Fu, "0.001"},    {0x4CEB79A3u, "1.2345679E+08"}, {0x4B800000u, "16777216"},      {0x00000000u, "0"},
+      {0x80000000u, "-0"},       {0x7F800000u, "Infinity"},      {0xFF800000u, "-Infinity"},     {0xFFC00000u, "NaN"},
+      {0x7F800001u, "NaN"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFloatDec(c.bits), c.text) << std::hex << c.bits;
 }
@@ -116,7 +115,8 @@ TEST(NrbfSidecar, BadDocumentsAreErrorsAtTheFault) {
     const std::size_t expected = c.inTo >= 0 ? at + static_cast<std::size_t>(c.inTo) : text.find(c.anchor);
     const Result<Decoded> result = FromSidecarJson(text);
     ASSERT_FALSE(result) << c.name;
-    EXPECT_NE(result.GetError().message.find(c.message), std::string::npos) << c.name << ": " << result.GetError().message;
+    EXPECT_NE(result.GetError().message.find(c.message), std::string::npos)
+        << c.name << ": " << result.GetError().message;
     EXPECT_EQ(result.GetError().offset, expected) << c.name << ": " << result.GetError().message;
   }
 }
@@ -134,11 +134,28 @@ TEST(Json, AcceptsAndRejects) {
     bool ok;
   };
   const Case cases[] = {
-      {"0", true},       {"-0", true},        {"1e5", true},        {"-12.5E-3", true},  {"01", false},
-      {"1.", false},     {".5", false},       {"+1", false},        {"\"\\u00e9\"", true}, {"\"\\x41\"", false},
-      {"[1,2]", true},   {"[1,]", false},     {"{\"a\":1}", true},  {"{\"a\":1,}", false}, {"{a:1}", false},
-      {"nul", false},    {"true false", false}, {"", false},        {" \n[ ] ", true},   {"\"\\ud83d\\ude80\"", true},
-      {"\"\\ude80\"", false}, {"\"tab\there\"", false},
+      {"0", true},
+      {"-0", true},
+      {"1e5", true},
+      {"-12.5E-3", true},
+      {"01", false},
+      {"1.", false},
+      {".5", false},
+      {"+1", false},
+      {"\"\\u00e9\"", true},
+      {"\"\\x41\"", false},
+      {"[1,2]", true},
+      {"[1,]", false},
+      {"{\"a\":1}", true},
+      {"{\"a\":1,}", false},
+      {"{a:1}", false},
+      {"nul", false},
+      {"true false", false},
+      {"", false},
+      {" \n[ ] ", true},
+      {"\"\\ud83d\\ude80\"", true},
+      {"\"\\ude80\"", false},
+      {"\"tab\there\"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseJson(c.text).value.has_value(), c.ok) << c.text;
 }

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "platform/nrbf/Graph.h"
+#include "platform/nrbf/NrbfTestUtil.h"
 #include "platform/nrbf/SaveFiles.h"
 #include "platform/nrbf/Sidecar.h"
-#include "platform/nrbf/NrbfTestUtil.h"
 
 namespace starvane::nrbf {
 namespace {
@@ -18,8 +18,8 @@ using test::Vector;
 // Files in which one string instance is used in several places: the typed content cannot say so,
 // so a rewrite from it writes the text again instead of a reference.
 const std::set<std::string> kSharedStrings = {
-    "codes_duplicate",       "loadout_empty_strings", "loadout_shared_string_members",
-    "loadout_shared_string_records", "tutorial_repeated_key", "unlock_shared_name",
+    "codes_duplicate",       "loadout_empty_strings", "loadout_shared_string_members", "loadout_shared_string_records",
+    "tutorial_repeated_key", "unlock_shared_name",
 };
 
 TEST(NrbfVectors, DirectoryHoldsTheFullSet) {
@@ -116,8 +116,8 @@ TEST(NrbfVectors, ListBookkeepingMatchesTheRuntime) {
     const char* file;
     int removeAt;  // -1: none
   };
-  for (const Case c : {Case{"hw_one", -1}, Case{"hw_default_growth_5", -1}, Case{"hw_1000_levels", -1},
-                       Case{"hw_after_remove", 1}}) {
+  for (const Case c :
+       {Case{"hw_one", -1}, Case{"hw_default_growth_5", -1}, Case{"hw_1000_levels", -1}, Case{"hw_after_remove", 1}}) {
     const auto stored = DecodeSaveAs<HighwayLevels>(Vector(c.file));
     ASSERT_TRUE(stored) << c.file;
     HighwayLevels rebuilt;

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -51,16 +50,23 @@ TEST(MeshBuilderTest, PrimitivesHaveExpectedCountsAndOutwardNormals) {
   };
   const auto origin = [](glm::vec3) { return glm::vec3(0.0f); };
   const std::vector<Case> cases = {
-      {"box", [](MeshBuilder& b) { b.Box({1, 2, 3}); }, 12, origin},
+      {"box",
+       [](MeshBuilder& b) {
+         b.Box({1, 2, 3});
+       },
+       12, origin},
       {"sphere0", [](MeshBuilder& b) { b.Sphere(1, 0); }, 20, origin},
       {"sphere1", [](MeshBuilder& b) { b.Sphere(1, 1); }, 80, origin},
       {"cone", [](MeshBuilder& b) { b.Cone(1, 2, 8); }, 16, [](glm::vec3) { return glm::vec3(0, 0.5f, 0); }},
       {"cylinder", [](MeshBuilder& b) { b.Cylinder(1, 2, 6); }, 24, origin},
       {"torus", [](MeshBuilder& b) { b.Torus(2, 0.5f, 12, 6); }, 144,
        [](glm::vec3 c) { return glm::normalize(glm::vec3(c.x, 0, c.z)) * 2.0f; }},
-      {"hull", [](MeshBuilder& b) {
-         b.Hull({{1, 0}, {0, 1}, {-1, 0}, {0, -1}}, {{-1, {1, 1}, {0, 0}}, {0, {2, 1}, {0, 0}}, {1, {0.5f, 0.5f}, {0, 0}}});
-       }, 8 * 2 + 4 * 2, [](glm::vec3 c) { return glm::vec3(0, 0, c.z * 0.5f); }},
+      {"hull",
+       [](MeshBuilder& b) {
+         b.Hull({{1, 0}, {0, 1}, {-1, 0}, {0, -1}},
+                {{-1, {1, 1}, {0, 0}}, {0, {2, 1}, {0, 0}}, {1, {0.5f, 0.5f}, {0, 0}}});
+       },
+       8 * 2 + 4 * 2, [](glm::vec3 c) { return glm::vec3(0, 0, c.z * 0.5f); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,8 +294,8 @@ TEST_F(ListFixture, GathersVisibleRenderersGroupedByMeshAndSortsTransparentFarTo
   Cube({0, 0, 5}, cube);
   Cube({1, 0, 6}, ball);
   Cube({-1, 0, 7}, cube);
-  Cube({0, 0, -5}, cube);   // behind the camera
-  Cube({50, 0, 5}, cube);   // far off to the side
+  Cube({0, 0, -5}, cube);  // behind the camera
+  Cube({50, 0, 5}, cube);  // far off to the side
   Cube({0, 0, 8}, cube, BlendMode::Additive);
   Cube({0, 0, 20}, cube, BlendMode::Alpha);
   MeshRenderer* hidden = Cube({0, 0, 9}, cube);
@@ -335,11 +341,11 @@ TEST_F(ListFixture, LinesBecomeCameraFacingStripsInWorldSpace) {
   builder.Build(engine, 1.0f, list);
   ASSERT_EQ(list.lines.size(), 12u);  // two segments, two triangles each
   for (const LineVertex& v : list.lines) {
-    EXPECT_GE(v.position.z, 4.99f);  // local points moved to the object's place
+    EXPECT_GE(v.position.z, 4.99f);          // local points moved to the object's place
     EXPECT_NEAR(v.position.y, 0.0f, 1e-4f);  // the strip's width runs across the view: along x here
   }
-  EXPECT_NEAR(std::abs(list.lines[0].position.x), 0.1f, 1e-4f);  // half the start width
-  EXPECT_NEAR(std::abs(list.lines[7].position.x), 0.05f, 1e-4f); // half the end width at the last point
+  EXPECT_NEAR(std::abs(list.lines[0].position.x), 0.1f, 1e-4f);   // half the start width
+  EXPECT_NEAR(std::abs(list.lines[7].position.x), 0.05f, 1e-4f);  // half the end width at the last point
 }
 
 TEST_F(ListFixture, ParticlesAreGatheredWithSizeAndColourOverLife) {

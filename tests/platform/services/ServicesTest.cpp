@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,8 +41,10 @@ TEST(FilesTest, DataDirectoryResolutionOrder) {
   ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(ResolveDataDir(), "/h/.local/share/starvane");
   for (std::size_t i = 0; i < 3; ++i) {
-    if (saved[i].empty()) ::unsetenv(keep[i]);
-    else ::setenv(keep[i], saved[i].c_str(), 1);
+    if (saved[i].empty())
+      ::unsetenv(keep[i]);
+    else
+      ::setenv(keep[i], saved[i].c_str(), 1);
   }
 }
 
