@@ -105,6 +105,6 @@ void ControlManager::ProcessTouchInputConfirmed() {
 
 // The test at the start of the frame, before clicks ran: a button that hides its panel when
 // clicked must still count as under the finger that clicked it.
-bool ControlManager::IsPointerOverUIObject() const { return UI::IsPointerOverUI(); }
+bool ControlManager::IsPointerOverUIObject() const { return UIQuery::IsPointerOverUI(); }
 
 }  // namespace starvane

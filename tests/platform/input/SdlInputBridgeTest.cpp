@@ -120,7 +120,7 @@ TEST_F(SdlBridgeTest, MouseClickReachesAButtonInALandscapeWindow) {
   Push(Mouse(SDL_MOUSEMOTION, 640, 110));
   Push(Mouse(SDL_MOUSEBUTTONDOWN, 640, 110));
   Frame();
-  EXPECT_TRUE(UI::IsPointerOverUI());
+  EXPECT_TRUE(UIQuery::IsPointerOverUI());
   ASSERT_EQ(Input::TouchCount(), 1) << "the mouse is the first touch";
   EXPECT_EQ(Input::GetTouch(0).fingerId, Input::kMouseFinger);
   Push(Mouse(SDL_MOUSEBUTTONUP, 640, 110));
