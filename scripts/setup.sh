@@ -9,7 +9,7 @@ type="${2:-Release}"
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libglm-dev libbullet-dev libfreetype-dev libfontconfig-dev libpng-dev libcli11-dev libgtest-dev
   libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-mesa0
-  clang clang-format libclang-rt-14-dev)
+  clang clang-format libclang-rt-14-dev desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do

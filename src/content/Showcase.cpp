@@ -541,8 +541,26 @@ void BuildShowcase(Engine& e, const ShowcaseOptions& options) {
   if (options.withUi) BuildUi(e);
 }
 
+void BuildIcon(Engine& e) {
+  RenderSettings& rs = RenderSettings::Get();
+  rs = RenderSettings{};
+  // Teal and cyan behind a cyan-trimmed ship: the icon says "this is you" at 16 px as at 512 px.
+  rs.nebulaColorA = {0.05f, 0.38f, 0.5f};
+  rs.nebulaColorB = {0.2f, 0.2f, 0.65f};
+  rs.nebulaIntensity = 0.7f;
+  rs.starDensity = 0.6f;
+
+  GameObject* camObj = Object(e, "Main Camera", {0.0f, 1.85f, -2.25f});
+  camObj->GetTransform().LookAt({0.0f, -0.05f, 0.1f});
+  camObj->AddComponent<Camera>()->fieldOfView = 40;
+
+  GameObject* ship = Object(e, "PlayerShip", {0.0f, 0.0f, 0.0f}, {0, 40, -18});
+  ship->AddComponent<MeshRenderer>(PlayerShipMesh(), Material::Lit({1, 1, 1}, {1.9f, 1.9f, 1.9f}));
+}
+
 void RegisterShowcase(Engine& engine) {
   engine.RegisterScene("Showcase", 50, [](SceneSetup& s) { s.Populate([] { BuildShowcase(Engine::Get()); }); });
+  engine.RegisterScene("Icon", 51, [](SceneSetup& s) { s.Populate([] { BuildIcon(Engine::Get()); }); });
 }
 
 }  // namespace starvane::content

@@ -24,7 +24,10 @@ struct ShowcaseOptions {
 /// rocks, lanes, a portal, the starfield and a UI panel.
 void BuildShowcase(Engine& engine, const ShowcaseOptions& options = {});
 
-/// Registers the "Showcase" scene (build index 50).
+/// Builds the application icon's picture: the player's ship on the backdrop, framed for a square.
+void BuildIcon(Engine& engine);
+
+/// Registers the "Showcase" scene (build index 50) and the "Icon" scene (51).
 void RegisterShowcase(Engine& engine);
 
 }  // namespace content
