@@ -113,8 +113,13 @@ void BuildOverlay(GameObject* hangar) {
   }
   overlay->leftArrowObj = left;
   overlay->rightArrowObj = right;
-  Label(panel, "Hint", P::Top(kLayout.topBar + 30, 56, 180), "Tap the hangar to browse every upgrade", ms::kCaption,
-        false, kDim);
+  // Upright: between the arrows under the top bar; sideways: over the ship, between the panels.
+  GameObject* hint = Element(panel, "Hint", P::Top(kLayout.topBar + 30, 56, 180),
+                             P{{0, 1}, {1, 1}, {0.5f, 1}, {400, -kLayout.topBar - 30}, {-1400, 56}});
+  Text* hintText = hint->AddComponent<Text>();
+  hintText->SetText("Tap the hangar to browse every upgrade");
+  hintText->SetFontSize(ms::kCaption);
+  hintText->SetColor(kDim);
 }
 
 // A big mode card: icon on the left, the mode's name and what it is.
@@ -268,6 +273,7 @@ void BuildMenuScreens(const MenuScreenParts& parts) {
 
   GameObject* canvas = e.CreateObject("MenuCanvas");
   canvas->AddComponent<Canvas>();
+  canvas->AddComponent<OrientationReference>();
   canvas->AddComponent<RectTransform>();
   // The controller first: its first-frame hiding must run before the intro's first-frame check.
   auto* menu = canvas->AddComponent<UIMenu>();
@@ -288,6 +294,7 @@ void BuildMenuScreens(const MenuScreenParts& parts) {
 
   GameObject* top = e.CreateObject("BlackoutCanvas");
   top->AddComponent<Canvas>()->SetSortOrder(100);
+  top->AddComponent<OrientationReference>();
   top->AddComponent<RectTransform>();
   GameObject* black = Element(top, "Blackout", P::Fill());
   Image* img = black->AddComponent<Image>();

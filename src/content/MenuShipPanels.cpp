@@ -7,6 +7,7 @@
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UIStyle.h"
 #include "ui/UILoadoutEntryButtons.h"
+#include "ui/UIScreen.h"
 #include "ui/UIRefusal.h"
 #include "ui/UIShipDetail.h"
 #include "ui/UIShipLoadoutSelection.h"
@@ -48,7 +49,7 @@ GameObject* ShipPanel(GameObject* hangar, const char* name) {
 
 Image* Icon(GameObject* parent, const char* name, const P& at) {
   Image* img = Element(parent, name, at)->AddComponent<Image>();
-  img->SetColor(glm::vec4(1));
+  img->SetColor(glm::vec4(1, 1, 1, 0));  // drawn once it has a sprite
   img->SetRaycastTarget(false);
   return img;
 }
@@ -295,7 +296,7 @@ void BuildLoadoutView(GameObject* hangar) {
   float top = m + 100;
   for (const auto& r : kRows) {
     Image* img = Icon(panel, r.name, P::At({0, 1}, {m + 40, -top}, {140, 140}));
-    img->SetSprite(kEmptySlotSprite);
+    screens::SetIcon(img, kEmptySlotSprite);
     view->*(r.image) = img;
     Label(panel, (std::string(r.name) + "Caption").c_str(), P{{0, 1}, {1, 1}, {0, 1}, {m + 220, -top}, {-m - 260, 140}},
           r.caption, ms::kBody, false, UIStyle::kLightText, TextAlign::MiddleLeft);

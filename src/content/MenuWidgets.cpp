@@ -1,5 +1,6 @@
 #include "content/MenuWidgets.h"
 
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIStyle.h"
 
@@ -22,6 +23,15 @@ void AspectPlacement::Apply() {
   if (!rt || !canvas) return;
   const glm::vec2 size = canvas->Size();
   (size.x > size.y ? landscape : portrait).ApplyTo(*rt);
+}
+
+void OrientationReference::OnEnable() { Update(); }
+
+void OrientationReference::Update() {
+  Canvas* canvas = GetComponent<Canvas>();
+  if (!canvas) return;
+  const glm::vec2 screen = Input::ScreenSize();
+  canvas->SetReferenceResolution(screen.x > screen.y ? landscape : portrait);
 }
 
 GameObject* Element(GameObject* parent, std::string_view name, const Placement& at) {

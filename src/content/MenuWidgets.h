@@ -52,6 +52,19 @@ class AspectPlacement final : public Component {
   void Apply();
 };
 
+/// Picks its canvas's reference resolution by the screen's shape: the 1080x1920 phone layout held
+/// upright, a shorter reference on a landscape screen so that text and buttons keep a readable
+/// size there (1280x720 draws the canvas at half scale instead of 0.375).
+class OrientationReference final : public Component {
+  STARVANE_COMPONENT(OrientationReference)
+
+ public:
+  glm::vec2 portrait{1080.0f, 1920.0f};   ///< screen taller than wide
+  glm::vec2 landscape{1080.0f, 1440.0f};  ///< screen wider than tall
+  void OnEnable() override;
+  void Update() override;
+};
+
 /// Sizes the menu builders use, canvas units of the 1080x1920 reference. A 1080 px wide phone
 /// shows a canvas unit as a pixel; at about 15 px per millimetre a 140 unit button is over 9 mm.
 namespace menusize {

@@ -28,7 +28,11 @@ void UIHangar::Show() {
   UIScreen::Show();
   screens::SetActive(_shipObj, true);
   screens::SetActive(_hangarObj, true);
-  screens::Show<UIShipDetail>();
+  if (UIShipDetail* detail = UIShipDetail::instance) {
+    detail->Show();
+    // The camera picked its ship while the hangar was hidden: describe it now.
+    if (const GameControl* gc = GameControl::_instance) detail->SetDetails(gc->_selectedShip.Get());
+  }
   screens::Hide<UIShipUnlockDetail>();
   screens::Hide<UIShipLoadoutSelection>();
   screens::Hide<UIShipLoadout>();

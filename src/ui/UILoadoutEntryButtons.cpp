@@ -14,12 +14,10 @@ namespace starvane {
 namespace {
 
 void ShowIcon(const Ref<Image>& image, const Ref<Unlockable>& item, const std::string* empty) {
-  Image* img = image.Get();
-  if (!img) return;
   if (const Unlockable* u = item.Get())
-    img->SetSprite(u->_icon);
+    screens::SetIcon(image.Get(), u->_icon);
   else if (empty)
-    img->SetSprite(*empty);
+    screens::SetIcon(image.Get(), *empty);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #pragma once
+#include <string_view>
+
 #include "platform/core/Engine.h"
+#include "platform/ui/Graphic.h"
 
 namespace starvane {
 
@@ -36,6 +39,12 @@ template <class T>
 bool Shown() {
   const T* s = T::instance;
   return s && s->IsShown();
+}
+/// Shows `sprite` on an icon image; an icon without a sprite is not drawn (no blank tile).
+inline void SetIcon(Image* img, std::string_view sprite) {
+  if (!img) return;
+  img->SetSprite(sprite);
+  img->SetAlpha(sprite.empty() ? 0.0f : 1.0f);
 }
 /// Sets an optional object active or inactive.
 inline void SetActive(const Ref<GameObject>& obj, bool active) {

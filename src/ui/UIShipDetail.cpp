@@ -65,7 +65,7 @@ void UIShipDetail::Show() {
 
 void UIShipDetail::SetDetails(FriendlyEntity* entity) {
   if (!entity) return;
-  if (Image* icon = _shipIcon.Get(); icon && !entity->_entityIcon.empty()) icon->SetSprite(entity->_entityIcon);
+  if (!entity->_entityIcon.empty()) screens::SetIcon(_shipIcon.Get(), entity->_entityIcon);
   SetText(_shipName, entity->_entityName);
   SetText(_shipHealth, uiformat::General(entity->_defaultHealth));
   SetText(_shipShield, uiformat::General(entity->_defaultShield));

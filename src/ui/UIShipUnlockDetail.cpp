@@ -59,7 +59,7 @@ void UIShipUnlockDetail::PopulateDetails(UIShipUnlockButton* _uiBtn) {
   // The item first: whether it is fitted is asked of this item, not of the one shown before.
   _unlockableObj = _uiBtn->_unlockableObj;
   SetText(_name, _uiBtn->_objName);
-  if (Image* icon = _icon.Get()) icon->SetSprite(_uiBtn->_icon);
+  screens::SetIcon(_icon.Get(), _uiBtn->_icon);
   if (_uiBtn->_unlocked)
     CheckActivation();
   else

@@ -77,11 +77,11 @@ class MenuScreensTest : public ::testing::Test {
   void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
   // A real tap on the element: down in the next frame, up (the click) in the one after.
   void Tap(const char* path) {
-    ASSERT_TRUE(UI::Click(path)) << path;
+    ASSERT_TRUE(UIQuery::Click(path)) << path;
     Frames(3);
   }
   static bool Shown(const char* path) {
-    const GameObject* go = UI::Find(path);
+    const GameObject* go = UIQuery::Find(path);
     return go && go->IsActiveInHierarchy();
   }
 
@@ -107,7 +107,7 @@ TEST_F(MenuScreensTest, TheSceneOpensOnTheIntroAndTheEnterButtonFadesIntoTheHang
   EXPECT_TRUE(Shown("MenuCanvas/Hangar"));
   EXPECT_TRUE(Shown("MenuCanvas/Hangar/Overlay"));
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::PreMenu) << "hangar input waits 0.25 s";
-  const Image* black = UI::Find("BlackoutCanvas/Blackout")->GetComponent<Image>();
+  const Image* black = UIQuery::Find("BlackoutCanvas/Blackout")->GetComponent<Image>();
   EXPECT_GT(black->Color().a, 0.5f);
   Seconds(0.3);
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Menu);
@@ -131,10 +131,10 @@ TEST_F(MenuScreensTest, TheOverlayShowsTheBalanceAtOnceAndTheHighScoreWithItsDec
   engine->Prefs().SetFloat("highScoreLanes", 812.5f);
   Tap("MenuCanvas/Intro/Enter");
   Seconds(0.6);
-  EXPECT_EQ(UI::LabelText("MenuCanvas/Hangar/Overlay/TopBar/HighScore"), "812.5");
-  EXPECT_EQ(UI::LabelText("MenuCanvas/Hangar/Overlay/TopBar/Balance"), "0");
+  EXPECT_EQ(UIQuery::LabelText("MenuCanvas/Hangar/Overlay/TopBar/HighScore"), "812.5");
+  EXPECT_EQ(UIQuery::LabelText("MenuCanvas/Hangar/Overlay/TopBar/Balance"), "0");
   ResourceData::control.Value()->SetResourceValue(1250);
-  EXPECT_EQ(UI::LabelText("MenuCanvas/Hangar/Overlay/TopBar/Balance"), "1250");
+  EXPECT_EQ(UIQuery::LabelText("MenuCanvas/Hangar/Overlay/TopBar/Balance"), "1250");
 }
 
 class GameSelectionTest : public MenuScreensTest {
@@ -149,7 +149,7 @@ class GameSelectionTest : public MenuScreensTest {
   std::vector<std::pair<std::string, std::string>> Levels() {
     std::vector<std::pair<std::string, std::string>> out;
     std::vector<UIGameSelectionLevelsButton*> buttons;
-    UI::Find("MenuCanvas/LevelSelection/Column/List/Content")->GetComponentsInChildren(buttons);
+    UIQuery::Find("MenuCanvas/LevelSelection/Column/List/Content")->GetComponentsInChildren(buttons);
     for (const auto* b : buttons)
       if (!b->GetGameObject()->IsDestroying())
         out.emplace_back(b->levelText->Value(), b->scoreText->Value());
@@ -163,7 +163,7 @@ TEST_F(GameSelectionTest, InvadersWithoutAWeaponIsRefusedWithAFadingMessage) {
   EXPECT_FALSE(Shown("MenuCanvas/LevelSelection"));
   const char* msg = "MenuCanvas/GameSelection/Column/WeaponRequired";
   ASSERT_TRUE(Shown(msg));
-  const Text* t = UI::Find(msg)->GetComponent<Text>();
+  const Text* t = UIQuery::Find(msg)->GetComponent<Text>();
   Seconds(0.25);
   EXPECT_GT(t->Color().a, 0.2f);
   EXPECT_LT(t->Color().a, 0.8f);
@@ -180,7 +180,7 @@ TEST_F(GameSelectionTest, TheLevelListShowsTheStoredRecordsInOrderAndTheNextLeve
   Tap("MenuCanvas/GameSelection/Column/Highway");
   EXPECT_FALSE(Shown("MenuCanvas/GameSelection"));
   ASSERT_TRUE(Shown("MenuCanvas/LevelSelection"));
-  EXPECT_EQ(UI::LabelText("MenuCanvas/LevelSelection/Column/Title"), "Highway");
+  EXPECT_EQ(UIQuery::LabelText("MenuCanvas/LevelSelection/Column/Title"), "Highway");
   Frames(1);
   EXPECT_EQ(Levels(), (std::vector<std::pair<std::string, std::string>>{{"1", "0"}})) << "no record: level 1";
 
@@ -201,7 +201,7 @@ TEST_F(GameSelectionTest, ALevelButtonSetsTheRunAndLoadsTheModesSceneWithTheList
   Tap("MenuCanvas/GameSelection/Column/Highway");
   Frames(1);
   std::vector<UIGameSelectionLevelsButton*> buttons;
-  UI::Find("MenuCanvas/LevelSelection/Column/List/Content")->GetComponentsInChildren(buttons);
+  UIQuery::Find("MenuCanvas/LevelSelection/Column/List/Content")->GetComponentsInChildren(buttons);
   ASSERT_EQ(buttons.size(), 3u);
   ASSERT_TRUE(buttons[2]->GetComponent<Button>()->Press());
   const GameControl* gc = GameControl::_instance;
@@ -210,7 +210,7 @@ TEST_F(GameSelectionTest, ALevelButtonSetsTheRunAndLoadsTheModesSceneWithTheList
   EXPECT_EQ(gc->_gameType, GameControl::GameType::Highway);
   EXPECT_TRUE(Shown("MenuCanvas/LevelSelection/Column/Loading"));
   EXPECT_FALSE(buttons[0]->GetComponent<Button>()->IsUsable()) << "no second level can be started";
-  EXPECT_FALSE(UI::Find("MenuCanvas/LevelSelection/Column/Return")->GetComponent<Button>()->IsUsable());
+  EXPECT_FALSE(UIQuery::Find("MenuCanvas/LevelSelection/Column/Return")->GetComponent<Button>()->IsUsable());
   Frames(6);
   EXPECT_EQ(engine->ActiveScene().Name(), "Game-Lanes");
 }
@@ -218,13 +218,13 @@ TEST_F(GameSelectionTest, ALevelButtonSetsTheRunAndLoadsTheModesSceneWithTheList
 TEST_F(GameSelectionTest, TheFirstPersonSwitchNamesTheNextActionAndTogglesBack) {
   Tap("MenuCanvas/GameSelection/Column/Highway");
   const char* fps = "MenuCanvas/LevelSelection/Column/FPS";
-  EXPECT_EQ(UI::LabelText(fps), "FPS ON");
+  EXPECT_EQ(UIQuery::LabelText(fps), "FPS ON");
   Tap(fps);
   EXPECT_TRUE(GameControl::_instance.Value()->fpsEnabled);
-  EXPECT_EQ(UI::LabelText(fps), "FPS OFF");
+  EXPECT_EQ(UIQuery::LabelText(fps), "FPS OFF");
   Tap(fps);
   EXPECT_FALSE(GameControl::_instance.Value()->fpsEnabled);
-  EXPECT_EQ(UI::LabelText(fps), "FPS ON");
+  EXPECT_EQ(UIQuery::LabelText(fps), "FPS ON");
 }
 
 }  // namespace
