@@ -27,7 +27,7 @@ struct AppOptions {
   std::string report;
   std::string size;
   std::vector<std::string> taps;  // UI paths tapped in turn (screenshots of deeper screens)
-  std::string quality;  // "" (adaptive in a window) or a quality level's name
+  std::string quality;            // "" (adaptive in a window) or a quality level's name
   // Tools.
   std::string tool;  // "" or "saves-dump", "saves-write", "saves-list"
   std::vector<std::string> toolArgs;

@@ -31,8 +31,8 @@ using P = Placement;
 
 // Screen tuning: where the big pieces sit in each orientation.
 struct MenuLayoutTuning {
-  float topBar = 150;          ///< overlay bar height
-  float columnWidth = 960;     ///< width of the game and level selection column
+  float topBar = 150;       ///< overlay bar height
+  float columnWidth = 960;  ///< width of the game and level selection column
   float modeButtonHeight = 300;
   float levelButtonHeight = 150;
   glm::vec2 arrowSize{130, 190};
@@ -90,8 +90,8 @@ void BuildOverlay(GameObject* hangar) {
   GameObject* bar = Element(panel, "TopBar", P::Top(0, kLayout.topBar));
   Image* barImg = bar->AddComponent<Image>();
   barImg->SetColor(UIStyle::kPanelFill);
-  Label(bar, "BalanceCaption", P{{0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 10}, {520, 44}}, "DARK MATTER", ms::kCaption,
-        false, kDim, TextAlign::MiddleLeft);
+  Label(bar, "BalanceCaption", P{{0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 10}, {520, 44}}, "DARK MATTER", ms::kCaption, false,
+        kDim, TextAlign::MiddleLeft);
   overlay->_txtUICoins = Label(bar, "Balance", P{{0, 0.5f}, {0, 0.5f}, {0, 1}, {40, 10}, {520, 70}}, "0", 60, true,
                                Rgb(0xB58CFF), TextAlign::MiddleLeft);
   Label(bar, "HighScoreCaption", P{{1, 0.5f}, {1, 0.5f}, {1, 0}, {-40, 10}, {520, 44}}, "HIGHWAY BEST", ms::kCaption,
@@ -100,10 +100,10 @@ void BuildOverlay(GameObject* hangar) {
                                    true, UIStyle::kLightText, TextAlign::MiddleRight);
 
   const glm::vec2 as = kLayout.arrowSize;
-  GameObject* left = Element(panel, "LeftArrow", P::At({0, 1}, {24, -190}, as),
-                             P{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1100, -75}, as});
-  GameObject* right = Element(panel, "RightArrow", P::At({1, 1}, {-24, -190}, as),
-                              P{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-300, -75}, as});
+  GameObject* left =
+      Element(panel, "LeftArrow", P::At({0, 1}, {24, -190}, as), P{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1100, -75}, as});
+  GameObject* right =
+      Element(panel, "RightArrow", P::At({1, 1}, {-24, -190}, as), P{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-300, -75}, as});
   for (GameObject* arrow : {left, right}) {
     Button* b = SecondaryButton(arrow, "Button", P::Fill(), arrow == left ? "<" : ">", 80);
     if (arrow == left)
@@ -161,14 +161,15 @@ void BuildGameSelection(GameObject* canvas) {
                     "Invaders needs a weapon: fit a primary or secondary weapon to this ship first.", ms::kBody, true,
                     glm::vec4(1, 1, 1, 0));
   sel->_weaponRequiredTextObj = msg->GetGameObject();
-  sel->_loadSlider = Bar(col, "Loading", P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 230}, {kLayout.columnWidth, 40}},
-                         UIStyle::kCyan);
+  sel->_loadSlider =
+      Bar(col, "Loading", P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 230}, {kLayout.columnWidth, 40}}, UIStyle::kCyan);
   Button* back = SecondaryButton(col, "Return", P::Bottom(40, ms::kButton, 200), "BACK");
   back->onClick.AddListener<&UIGameSelection::OnButtonReturn>(sel);
 }
 
 GameObject* LevelButtonTemplate(GameObject* holder) {
-  GameObject* go = Element(holder, "LevelButton", P::At({0.5f, 1}, {0, 0}, {kLayout.columnWidth - 40, kLayout.levelButtonHeight}));
+  GameObject* go =
+      Element(holder, "LevelButton", P::At({0.5f, 1}, {0, 0}, {kLayout.columnWidth - 40, kLayout.levelButtonHeight}));
   Image* img = go->AddComponent<Image>();
   Button* b = go->AddComponent<Button>();
   b->SetTargetGraphic(img);
@@ -185,8 +186,8 @@ GameObject* LevelButtonTemplate(GameObject* holder) {
         TextAlign::MiddleLeft);
   lb->levelText = Label(go, "Level", P{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {300, 0}, {160, 90}}, "1", 64, true,
                         UIStyle::kLightText, TextAlign::MiddleLeft);
-  Label(go, "ScoreCaption", P{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-350, 0}, {140, 60}}, "BEST", ms::kCaption, false,
-        kDim, TextAlign::MiddleRight);
+  Label(go, "ScoreCaption", P{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-350, 0}, {140, 60}}, "BEST", ms::kCaption, false, kDim,
+        TextAlign::MiddleRight);
   lb->scoreText = Label(go, "Score", P{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {320, 90}}, "0", ms::kHeading, true,
                         UIStyle::kCyan, TextAlign::MiddleRight);
   return go;
@@ -208,7 +209,8 @@ void BuildLevelSelection(GameObject* canvas, GameObject* templates) {
 
   // The list between the switch and the loading bar.
   const float top = 360, bottom = 300;
-  GameObject* list = Element(col, "List", P{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (bottom - top) / 2}, {0, -(top + bottom)}});
+  GameObject* list =
+      Element(col, "List", P{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (bottom - top) / 2}, {0, -(top + bottom)}});
   Image* listBg = list->AddComponent<Image>();
   listBg->SetColor(Rgb(0x050914, 0.6f));
   listBg->SetCornerRadius(UIStyle::kCornerRadius);
@@ -221,8 +223,8 @@ void BuildLevelSelection(GameObject* canvas, GameObject* templates) {
   lvl->contentTransform = content;
   lvl->uiGameSelectionLevelsButtonObj = LevelButtonTemplate(templates);
 
-  lvl->loadingBar = Bar(col, "Loading", P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 230}, {kLayout.columnWidth, 40}},
-                        UIStyle::kCyan);
+  lvl->loadingBar =
+      Bar(col, "Loading", P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 230}, {kLayout.columnWidth, 40}}, UIStyle::kCyan);
   Button* back = SecondaryButton(col, "Return", P::Bottom(40, ms::kButton, 200), "BACK");
   back->onClick.AddListener<&UIGameSelectionLevels::OnButtonClickReturn>(lvl);
 }

@@ -7,8 +7,8 @@
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UIStyle.h"
 #include "ui/UILoadoutEntryButtons.h"
-#include "ui/UIScreen.h"
 #include "ui/UIRefusal.h"
+#include "ui/UIScreen.h"
 #include "ui/UIShipDetail.h"
 #include "ui/UIShipLoadoutSelection.h"
 #include "ui/UIShipUnlock.h"
@@ -31,10 +31,10 @@ struct ShipPanelTuning {
   P portraitSlots{{1, 0}, {1, 0}, {1, 0}, {-30, 860}, {210, 660}};
   P landscapeSlots{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-60, -75}, {220, 700}};
   float slot = 200;
-  float listTile = 270;       ///< item tile of the item list (its name sits below it)
+  float listTile = 270;  ///< item tile of the item list (its name sits below it)
   float listTileLabel = 56;
-  float viewTile = 140;       ///< item tile of the unlock view
-  float icon = 160;           ///< ship and item icons on the panels
+  float viewTile = 140;  ///< item tile of the unlock view
+  float icon = 160;      ///< ship and item icons on the panels
 };
 constexpr ShipPanelTuning kShip{};
 
@@ -81,8 +81,8 @@ void BuildShipDetail(GameObject* hangar) {
   const float textX = m + kShip.icon + 28;
   d->_shipName = Label(panel, "Name", P{{0, 1}, {1, 1}, {0, 1}, {textX, -m - 6}, {-textX - m, 90}}, "", 68, true,
                        UIStyle::kLightText, TextAlign::MiddleLeft);
-  d->_shipClass = Label(panel, "Class", P{{0, 1}, {1, 1}, {0, 1}, {textX, -m - 100}, {-textX - m, 56}}, "",
-                        ms::kBody, false, kDim, TextAlign::MiddleLeft);
+  d->_shipClass = Label(panel, "Class", P{{0, 1}, {1, 1}, {0, 1}, {textX, -m - 100}, {-textX - m, 56}}, "", ms::kBody,
+                        false, kDim, TextAlign::MiddleLeft);
   const char* const captions[3] = {"HEALTH", "SHIELD", "SPEED"};
   Ref<Text>* values[3] = {&d->_shipHealth, &d->_shipShield, &d->_shipSpeed};
   StatColumns(panel, m + kShip.icon + 24, captions, values);
@@ -156,8 +156,8 @@ GameObject* ItemTile(GameObject* holder, const char* name, float size, bool with
   body->SetCornerRadius(12 * k);
   body->SetRaycastTarget(false);
   u->_lock = lock;
-  u->_costText = Label(lock, "Cost", P{{0, 0}, {1, 0}, {0.5f, 0}, {0, 14 * k}, {0, 56 * k}}, "0", 44 * k, true,
-                       kDarkMatter);
+  u->_costText =
+      Label(lock, "Cost", P{{0, 0}, {1, 0}, {0.5f, 0}, {0, 14 * k}, {0, 56 * k}}, "0", 44 * k, true, kDarkMatter);
 
   GameObject* mark;
   if (fittedBadge) {
@@ -179,8 +179,8 @@ GameObject* ItemTile(GameObject* holder, const char* name, float size, bool with
   u->_selectedObj = mark;
   mark->SetActive(false);
   if (withName)
-    u->_nameText = Label(go, "Name", P{{0, 0}, {1, 0}, {0.5f, 1}, {0, -8}, {40, kShip.listTileLabel}}, "",
-                         ms::kCaption, true, UIStyle::kLightText);
+    u->_nameText = Label(go, "Name", P{{0, 0}, {1, 0}, {0.5f, 1}, {0, -8}, {40, kShip.listTileLabel}}, "", ms::kCaption,
+                         true, UIStyle::kLightText);
   return go;
 }
 
@@ -190,7 +190,8 @@ void BuildItemList(GameObject* hangar, GameObject* templates) {
   const float m = ms::kMargin;
   list->_titleText = Label(panel, "Title", P::Top(m, 80, m), "", ms::kHeading, true, UIStyle::kCyan);
   const float top = m + 100, bottom = m + ms::kSmallButton + ms::kGap;
-  GameObject* view = Element(panel, "List", P{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (bottom - top) / 2}, {-2 * m, -(top + bottom)}});
+  GameObject* view =
+      Element(panel, "List", P{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (bottom - top) / 2}, {-2 * m, -(top + bottom)}});
   view->AddComponent<ScrollList>()->SetWheelStep(kShip.listTile);
   Image* catcher = view->AddComponent<Image>();  // drags between tiles scroll too
   catcher->SetColor(glm::vec4(0));
@@ -234,13 +235,13 @@ void BuildItemDetail(GameObject* hangar) {
                   ms::kHeading, true, UIStyle::kLightText);
   }
   // One row of buttons: the offer (or "Activate") and the way back.
-  Button* unlock = PrimaryButton(panel, "Unlock", P{{0, 0}, {0.62f, 0}, {0, 0}, {m, m}, {-m - ms::kGap / 2, ms::kButton}},
-                                 "Unlock", ms::kHeading);
+  Button* unlock = PrimaryButton(
+      panel, "Unlock", P{{0, 0}, {0.62f, 0}, {0, 0}, {m, m}, {-m - ms::kGap / 2, ms::kButton}}, "Unlock", ms::kHeading);
   unlock->onClick.AddListener<&UIShipUnlockDetail::OnUnlockButtonClick>(d);
   d->_unlockButtonObj = unlock->GetGameObject();
   d->_unlockButtonText = ButtonLabel(unlock);
-  Button* back = SecondaryButton(panel, "Return", P{{0.62f, 0}, {1, 0}, {1, 0}, {-m, m}, {-m - ms::kGap / 2, ms::kButton}},
-                                 "BACK", ms::kHeading);
+  Button* back = SecondaryButton(
+      panel, "Return", P{{0.62f, 0}, {1, 0}, {1, 0}, {-m, m}, {-m - ms::kGap / 2, ms::kButton}}, "BACK", ms::kHeading);
   back->onClick.AddListener<&UIShipUnlockDetail::OnReturnButtonClick>(d);
   Text* fitted = Label(panel, "Fitted", P::Bottom(m + ms::kButton + ms::kGap, 56, m), "Fitted to this ship",
                        ms::kCaption, true, UIStyle::kCyan);
@@ -265,8 +266,8 @@ void BuildUnlockView(GameObject* hangar, GameObject* templates) {
                {"ShieldRow", "Shields", &UIShipUnlock::_defenceSpacer}};
   float top = m + ms::kSmallButton + 20;
   for (const auto& r : kRows) {
-    Label(panel, (std::string(r.name) + "Caption").c_str(), P::Top(top, 44, m), r.caption, ms::kCaption, false,
-          kDim, TextAlign::MiddleLeft);
+    Label(panel, (std::string(r.name) + "Caption").c_str(), P::Top(top, 44, m), r.caption, ms::kCaption, false, kDim,
+          TextAlign::MiddleLeft);
     GameObject* row = Element(panel, r.name, P::Top(top + 50, kShip.viewTile, m));
     auto* line = row->AddComponent<HorizontalLayoutGroup>();
     line->SetSpacing(18);

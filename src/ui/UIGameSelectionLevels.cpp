@@ -37,9 +37,7 @@ void UIGameSelectionLevels::OnDestroy() {
 
 void UIGameSelectionLevels::OnEnable() { GameControl::onGameLoadingE.Join<&UIGameSelectionLevels::SetSlider>(this); }
 
-void UIGameSelectionLevels::OnDisable() {
-  GameControl::onGameLoadingE.Leave<&UIGameSelectionLevels::SetSlider>(this);
-}
+void UIGameSelectionLevels::OnDisable() { GameControl::onGameLoadingE.Leave<&UIGameSelectionLevels::SetSlider>(this); }
 
 void UIGameSelectionLevels::Start() {
   if (Slider* s = loadingBar.Get()) {

@@ -1,10 +1,10 @@
-#include "ships/FriendlyEntity.h"
 #include "ui/UILoadoutEntryButtons.h"
 
 #include "flow/GameControl.h"
 #include "platform/services/Log.h"
 #include "progress/ActivatedObjects.h"
 #include "progress/UnlockManager.h"
+#include "ships/FriendlyEntity.h"
 #include "ui/UIMenu.h"
 #include "ui/UIShipDetail.h"
 #include "ui/UIShipLoadoutSelection.h"

@@ -1,20 +1,20 @@
-#include "ships/FriendlyEntity.h"
 #include "ui/UIMenu.h"
 
 #include "flow/AudioManager.h"
 #include "flow/GameControl.h"
+#include "input/ControlManager.h"
 #include "platform/services/Application.h"
+#include "ships/FriendlyEntity.h"
 #include "ui/UIGameSelection.h"
 #include "ui/UIGameSelectionLevels.h"
 #include "ui/UIHangar.h"
 #include "ui/UIIntroMenu.h"
-#include "ui/UIMenuOverlay.h"
 #include "ui/UILoadoutEntryButtons.h"
+#include "ui/UIMenuOverlay.h"
 #include "ui/UIShipDetail.h"
 #include "ui/UIShipLoadoutSelection.h"
 #include "ui/UIShipUnlock.h"
 #include "ui/UIShipUnlockDetail.h"
-#include "input/ControlManager.h"
 
 namespace starvane {
 

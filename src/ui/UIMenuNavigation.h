@@ -17,9 +17,9 @@ class UIMenuNavigation final : public Component {
  public:
   /// A screen the focus can be in, top-most first in `layers`.
   struct Layer {
-    Ref<GameObject> panel;  ///< shown means this layer is on top (unless a layer before it is shown)
-    Ref<GameObject> scope;  ///< the buttons that can take the focus (the panel when empty)
-    Ref<Button> back;       ///< pressed by Escape / pad B; none: Escape does nothing here
+    Ref<GameObject> panel;         ///< shown means this layer is on top (unless a layer before it is shown)
+    Ref<GameObject> scope;         ///< the buttons that can take the focus (the panel when empty)
+    Ref<Button> back;              ///< pressed by Escape / pad B; none: Escape does nothing here
     bool arrowsMoveShips = false;  ///< left and right belong to the hangar camera
   };
   std::vector<Layer> layers;

@@ -47,10 +47,8 @@ class MenuScreensTest : public ::testing::Test {
       s.Populate([] {
         Engine& e = Engine::Get();
         if (!GameControl::_instance.Value()) e.CreateObject("GameControl")->AddComponent<GameControl>();
-        if (!HighwayLevelData::control.Value())
-          e.CreateObject("HighwayLevelData")->AddComponent<HighwayLevelData>();
-        if (!InvadersLevelData::control.Value())
-          e.CreateObject("InvadersLevelData")->AddComponent<InvadersLevelData>();
+        if (!HighwayLevelData::control.Value()) e.CreateObject("HighwayLevelData")->AddComponent<HighwayLevelData>();
+        if (!InvadersLevelData::control.Value()) e.CreateObject("InvadersLevelData")->AddComponent<InvadersLevelData>();
         if (!ResourceData::control.Value()) e.CreateObject("ResourceData")->AddComponent<ResourceData>();
         GameObject* audio = e.CreateObject("AudioManager");
         audio->AddComponent<AudioManager>();
@@ -92,8 +90,8 @@ class MenuScreensTest : public ::testing::Test {
 TEST_F(MenuScreensTest, TheSceneOpensOnTheIntroAndTheEnterButtonFadesIntoTheHangar) {
   EXPECT_TRUE(Shown("MenuCanvas/Intro"));
   EXPECT_TRUE(Shown("IntroScenery"));
-  for (const char* hidden : {"MenuCanvas/Hangar", "MenuCanvas/GameSelection", "MenuCanvas/LevelSelection",
-                             "BlackoutCanvas/Blackout"})
+  for (const char* hidden :
+       {"MenuCanvas/Hangar", "MenuCanvas/GameSelection", "MenuCanvas/LevelSelection", "BlackoutCanvas/Blackout"})
     EXPECT_FALSE(Shown(hidden)) << hidden;
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::PreMenu);
 
@@ -151,8 +149,7 @@ class GameSelectionTest : public MenuScreensTest {
     std::vector<UIGameSelectionLevelsButton*> buttons;
     UIQuery::Find("MenuCanvas/LevelSelection/Column/List/Content")->GetComponentsInChildren(buttons);
     for (const auto* b : buttons)
-      if (!b->GetGameObject()->IsDestroying())
-        out.emplace_back(b->levelText->Value(), b->scoreText->Value());
+      if (!b->GetGameObject()->IsDestroying()) out.emplace_back(b->levelText->Value(), b->scoreText->Value());
     return out;
   }
 };
