@@ -3,6 +3,7 @@
 #include "content/LaunchCountdown.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/RunScreens.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "content/Tuning.h"
@@ -156,6 +157,8 @@ void PopulateLanes(bool tutorial) {
   spawner->portalTimeMax = st.portalTimeMax;
   spawner->enemyShipTimeMin = st.enemyShipTimeMin;
   spawner->enemyShipTimeMax = st.enemyShipTimeMax;
+
+  BuildRunUI(tutorial ? RunUIKind::Tutorial : RunUIKind::Highway);
 }
 
 }  // namespace
