@@ -112,10 +112,11 @@ void PopulateLanes(bool tutorial) {
   CameraFollow* follow = rig->AddComponent<CameraFollow>();
   follow->target = ship;
   follow->smoothing = t::kCamera.smoothing;
-  GameObject* lens = e.CreateObject("Lens", &rig->GetTransform());
+  GameObject* framing = e.CreateObject("Framing", &rig->GetTransform());
+  framing->AddComponent<LaneFraming>();
+  GameObject* lens = e.CreateObject("Lens", &framing->GetTransform());
   Camera* cam = lens->AddComponent<Camera>();
   cam->fieldOfView = t::kCamera.fieldOfView;
-  lens->AddComponent<LaneFraming>();
   lens->AddComponent<CameraShake>();
 
   GameObject* music = e.CreateObject("Music");
