@@ -1,5 +1,7 @@
 #include "progress/ObjectData.h"
 
+#include "progress/UnlockJournal.h"
+
 namespace starvane {
 
 bool ObjectData::Save() { return WriteSave(_unlockedObjects); }
@@ -9,10 +11,33 @@ void ObjectData::Load() {
     _unlockedObjects = std::move(*stored);
 }
 
+bool ObjectData::Holds(const std::string& name) const {
+  for (const std::optional<UnlockableObject>& entry : _unlockedObjects.items)
+    if (entry && entry->_name && *entry->_name == name) return true;
+  return false;
+}
+
+bool ObjectData::AddToObject(const std::string& name) {
+  Load();
+  _added = false;
+  if (Holds(name)) return false;
+  _unlockedObjects.Add(UnlockableObject{name});
+  _added = true;
+  Save();
+  return true;
+}
+
+bool ObjectData::GetUnlockedObject(const std::string& name) {
+  if (_unlockedObjects.items.empty()) StartUpStep();
+  return Holds(name);
+}
+
 void ObjectData::Awake() { KeepSingleton(control, this); }
 
 void ObjectData::Start() {
-  if (control.Value() == this) StartUpStep();
+  if (control.Value() != this) return;
+  StartUpStep();
+  UnlockJournal::Recover();
 }
 
 void ObjectData::OnDestroy() { ReleaseSingleton(control, this); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/services/Log.h"
+#include "progress/UnlockJournal.h"
 
 namespace starvane {
 
@@ -42,7 +43,9 @@ void ResourceData::StartUpStep() {
 void ResourceData::Awake() { KeepSingleton(control, this); }
 
 void ResourceData::Start() {
-  if (control.Value() == this) StartUpStep();
+  if (control.Value() != this) return;
+  StartUpStep();
+  UnlockJournal::Recover();
 }
 
 void ResourceData::OnDestroy() { ReleaseSingleton(control, this); }
