@@ -1,3 +1,5 @@
+#include <strings.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +15,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/ui/UISystem.h"
@@ -119,6 +123,11 @@ int RunApp(const AppOptions& o) {
   config.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));
   config.dataDir = dataDir;
   Engine engine(config);
+  if (!o.quality.empty()) {
+    const std::vector<std::string>& names = QualitySettings::Names();
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (strcasecmp(names[i].c_str(), o.quality.c_str()) == 0) QualitySettings::SetQualityLevel(static_cast<int>(i));
+  }
   content::RegisterScenes(engine);
   std::string scene = o.scene;
   if (scene.empty())
@@ -143,6 +152,7 @@ int RunApp(const AppOptions& o) {
 
   // Input first: the bot feeds it, and the window reuses it.
   engine.AddSystem(std::make_unique<Input>());
+  engine.AddSystem(std::make_unique<PhysicsWorld>());
   const Autoplay* bot = o.autoplay ? AddAutoplay(engine) : nullptr;
   if (o.headless) {
     engine.AddSystem(std::make_unique<UISystem>());

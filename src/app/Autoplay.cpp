@@ -7,6 +7,7 @@
 
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
+#include "levels/Lanes.h"
 #include "levels/Spawner.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -21,27 +22,11 @@
 namespace starvane {
 namespace {
 
-constexpr std::array<float, 5> kLanes{-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
 constexpr float kShipHalfWidth = 0.15f;
 constexpr float kShipHalfLength = 0.21f;
 constexpr float kMargin = 0.05f;
 constexpr std::int64_t kBotFinger = 0x0b07;
 constexpr float kNever = std::numeric_limits<float>::max();
-
-int NearestLane(float x) {
-  int best = 0;
-  for (int i = 1; i < 5; ++i)
-    if (std::abs(kLanes[static_cast<std::size_t>(i)] - x) < std::abs(kLanes[static_cast<std::size_t>(best)] - x))
-      best = i;
-  return best;
-}
-
-// Something in the lanes ahead: which lanes it covers and from when to when (seconds from now).
-struct Obstruction {
-  std::array<bool, 5> lanes{};
-  float from = 0, to = 0;
-  float cost = 0;  // > 0 a hit, < 0 a gain
-};
 
 // When the ship, heading from lane `c` to lane `j` one change at a time, touches lane `k`
 // (seconds from now). A change takes `step`; the ship eases out fast, so it reaches into the next
@@ -127,47 +112,71 @@ void Autoplay::EndFrame(Engine& engine) {
   if (moving_ && now >= moveUntil_) moving_ = false;
   if (now < nextDecision_) return;
   nextDecision_ = now + decisionInterval;
-  Decide(*ship, *spawner, now);
+  Scan(*ship, *spawner, view_);
+  Act(*ship, view_, PlanLane(view_), now);
 }
 
-void Autoplay::Decide(FriendlyEntity& ship, const Spawner& spawner, double now) {
-  const glm::vec3 pos = ship.GetTransform().Position();
-  const float v = std::max(ship.GetMovementSpeed(), 0.5f);
-  const float horizon = v * horizonSeconds;
-  const bool playing = GameStateManager::GameState.Value() == GameState::Playing;
-  const int current = moving_ ? NearestLane(moveTarget_) : NearestLane(pos.x);
-  // One lane change: the frames the key takes to act, the move, and the frame its routine ends in.
-  const float step = ship._timeToMoveSideways + 4.0f / 60.0f;
+void Autoplay::Add(View& view, float x, float halfWidth, float from, float to, float cost) const {
+  if (view.count == view.found.size()) return;
+  Obstruction& o = view.found[view.count++];
+  for (int i = 0; i < Lanes::count; ++i)
+    o.lanes[static_cast<std::size_t>(i)] = std::abs(Lanes::X(i) - x) < halfWidth + kShipHalfWidth + kMargin;
+  o.from = from;
+  o.to = to;
+  o.cost = cost;
+}
 
-  const float health = ship._currentHealth / std::max(1.0f, ship._defaultHealth);
+void Autoplay::Scan(FriendlyEntity& ship, const Spawner& spawner, View& view) {
+  view.pos = ship.GetTransform().Position();
+  view.speed = std::max(ship.GetMovementSpeed(), 0.5f);
+  view.current = moving_ ? Lanes::Nearest(moveTarget_) : Lanes::Nearest(view.pos.x);
+  // One lane change: the frames the key takes to act, the move, and the frame its routine ends in.
+  view.step = ship._timeToMoveSideways + 4.0f / 60.0f;
+  view.health = ship._currentHealth / std::max(1.0f, ship._defaultHealth);
   // The fitted weapons stay for the ship's life: looked up once.
   if (!primary_) primary_ = WeaponOn(ship._weaponObj);
   if (!special_) special_ = WeaponOn(ship._specialWeaponObj);
-  Weapon* primary = primary_.Get();
-  Weapon* special = special_.Get();
-  const float primaryAmmo = primary ? primary->GetCurrentAmmo() : 0.0f;
-  const float primaryFraction = primary ? primaryAmmo / std::max(1.0f, primary->GetMaximumAmmo()) : 1.0f;
-  const float specialAmmo = special ? special->GetCurrentAmmo() : 0.0f;
-  const float specialFraction = special ? specialAmmo / std::max(1.0f, special->GetMaximumAmmo()) : 1.0f;
+  const Weapon* primary = primary_.Get();
+  const Weapon* special = special_.Get();
+  view.primaryAmmo = primary ? primary->GetCurrentAmmo() : 0.0f;
+  view.primaryFraction = primary ? view.primaryAmmo / std::max(1.0f, primary->GetMaximumAmmo()) : 1.0f;
+  view.specialAmmo = special ? special->GetCurrentAmmo() : 0.0f;
+  view.specialFraction = special ? view.specialAmmo / std::max(1.0f, special->GetMaximumAmmo()) : 1.0f;
+  view.count = 0;
+  view.target = nullptr;
+  view.targetHalfWidth = 0;
+  view.targetDz = kNever;
+  view.blockerInLane.fill(kNever);
+  view.incomingInLane = kNever;
+  ScanLaneObjects(ship, spawner, view);
+  // Loose shots are looked at only while something can shoot.
+  if (view.target || spawner._bossBattle) ScanEnemyFire(view);
+}
 
-  std::array<Obstruction, 48> found;
-  std::size_t count = 0;
-  auto add = [&](float x, float halfWidth, float from, float to, float cost) {
-    if (count == found.size()) return;
-    Obstruction& o = found[count++];
-    for (std::size_t i = 0; i < 5; ++i) o.lanes[i] = std::abs(kLanes[i] - x) < halfWidth + kShipHalfWidth + kMargin;
-    o.from = from;
-    o.to = to;
-    o.cost = cost;
-  };
+float Autoplay::PickupGain(const FriendlyEntity& ship, const Collectable& c, const View& view) const {
+  const Weights& w = weights;
+  switch (c._collectableType) {
+    case Collectable::CollectableType::Score:
+      return w.score + w.scorePerValue * static_cast<float>(c._value);
+    case Collectable::CollectableType::Health:
+      return view.health < 1.0f ? w.healthBase + w.healthNeed * (1.0f - view.health) : w.healthFull;
+    case Collectable::CollectableType::StandardAmmo:
+      return primary_ ? w.ammoBase + w.ammoNeed * (1.0f - view.primaryFraction) : 0.0f;
+    case Collectable::CollectableType::SpecialAmmo:
+      return special_ ? w.specialAmmoBase + w.specialAmmoNeed * (1.0f - view.specialFraction) : 0.0f;
+    case Collectable::CollectableType::Shield:
+      return ship._currentShield < ship._defaultShield
+                 ? w.shieldBase + w.shieldNeed * (1.0f - ship._currentShield / std::max(1.0f, ship._defaultShield))
+                 : w.shieldFull;
+  }
+  return 0;
+}
 
-  // The nearest enemy ship or boss ahead, to shoot at.
-  const GameObject* target = nullptr;
-  float targetHalfWidth = 0, targetDz = kNever;
-  // The nearest breakable obstacle ahead in each lane, to shoot when it cannot be avoided.
-  std::array<float, 5> blockerInLane;
-  blockerInLane.fill(kNever);
-
+void Autoplay::ScanLaneObjects(const FriendlyEntity& ship, const Spawner& spawner, View& view) {
+  const Weights& w = weights;
+  const float v = view.speed;
+  const float horizon = v * horizonSeconds;
+  const bool playing = GameStateManager::GameState.Value() == GameState::Playing;
   for (const Ref<GameObject>& parentRef :
        {spawner._spawnedEnemies, spawner._spawnedCollectables, spawner._spawnedPortal}) {
     const GameObject* parent = parentRef.Get();
@@ -178,15 +187,15 @@ void Autoplay::Decide(FriendlyEntity& ship, const Spawner& spawner, double now) 
       if (!go->IsActiveSelf()) continue;
       const Parts& parts = PartsOf(*go);
       const glm::vec3 p = go->GetTransform().Position();
-      const float dz = p.z - pos.z;
+      const float dz = p.z - view.pos.z;
       const EnemyEntity* enemy = parts.enemy;
       if (!enemy && dz > horizon + 1.0f) continue;
       const glm::vec3 half = HalfExtents(parts.collider);
       if (enemy && enemy->_subClass != EnemyEntity::SubClass::Environment) {
-        if (dz > 0.3f && dz < targetDz) {
-          target = go;
-          targetDz = dz;
-          targetHalfWidth = half.x;
+        if (dz > 0.3f && dz < view.targetDz) {
+          view.target = go;
+          view.targetDz = dz;
+          view.targetHalfWidth = half.x;
         }
         continue;
       }
@@ -196,91 +205,78 @@ void Autoplay::Decide(FriendlyEntity& ship, const Spawner& spawner, double now) 
       const SpawnedObject* so = parts.spawned;
       const float x = (so && playing) ? p.x - so->_movementSpeed * from : p.x;
       if (const Collectable* c = parts.collectable) {
-        float gain = 0;
-        switch (c->_collectableType) {
-          case Collectable::CollectableType::Score:
-            gain = 6.0f + 1.5f * static_cast<float>(c->_value);
-            break;
-          case Collectable::CollectableType::Health:
-            gain = health < 1.0f ? 4.0f + 14.0f * (1.0f - health) : 0.5f;
-            break;
-          case Collectable::CollectableType::StandardAmmo:
-            gain = primary ? 2.0f + 8.0f * (1.0f - primaryFraction) : 0.0f;
-            break;
-          case Collectable::CollectableType::SpecialAmmo:
-            gain = special ? 2.0f + 6.0f * (1.0f - specialFraction) : 0.0f;
-            break;
-          case Collectable::CollectableType::Shield:
-            gain = ship._currentShield < ship._defaultShield
-                       ? 3.0f + 6.0f * (1.0f - ship._currentShield / std::max(1.0f, ship._defaultShield))
-                       : 0.5f;
-            break;
-        }
-        add(x, half.x, from, to, -gain);
+        Add(view, x, half.x, from, to, -PickupGain(ship, *c, view));
         continue;
       }
       if (parts.portal) {
-        add(x, half.x, from, to, -4.0f);
+        Add(view, x, half.x, from, to, -w.portal);
         continue;
       }
       if (!so || !enemy) continue;
       float cost = 0;
       switch (so->_ObjectType) {
         case SpawnedObject::ObjectType::InstaDeath:
-          cost = 10000.0f;
+          cost = w.instantDeath;
           break;
         case SpawnedObject::ObjectType::Enemy:
         case SpawnedObject::ObjectType::ForceField: {
           // Health lost matters more the less of it is left.
           const float frac = so->_damageCaused / std::max(1.0f, ship._currentHealth);
-          cost = 60.0f + 400.0f * frac;
-          if (so->_ObjectType == SpawnedObject::ObjectType::Enemy && enemy->_currentHealth < 40 && dz > 1.2f) {
-            for (std::size_t l = 0; l < 5; ++l)
-              if (std::abs(kLanes[l] - x) < half.x + kShipHalfWidth + kMargin)
-                blockerInLane[l] = std::min(blockerInLane[l], dz);
+          cost = w.hitBase + w.hitPerHealth * frac;
+          if (so->_ObjectType == SpawnedObject::ObjectType::Enemy && enemy->_currentHealth < w.breakableHealth &&
+              dz > w.breakableFrom) {
+            for (int l = 0; l < Lanes::count; ++l)
+              if (std::abs(Lanes::X(l) - x) < half.x + kShipHalfWidth + kMargin) {
+                float& nearest = view.blockerInLane[static_cast<std::size_t>(l)];
+                nearest = std::min(nearest, dz);
+              }
           }
           break;
         }
         default:
           continue;
       }
-      add(x, half.x, from, to, cost);
+      Add(view, x, half.x, from, to, cost);
     }
   }
+}
 
-  // Enemy fire on its way: scan the loose shots only while something can shoot.
-  float incomingInLane = kNever;  // seconds until an enemy shot reaches the ship's own lane
-  if (target || spawner._bossBattle) {
-    for (GameObject* root : Engine::Get().ActiveScene().Roots()) {
-      if (!root->IsActiveSelf()) continue;
-      const ShootObject* shot = PartsOf(*root).shot;
-      if (!shot || shot->_localisedSpawn || !shot->IsShot()) continue;
-      const Entity* owner = shot->Source();
-      if (owner && !owner->IsEnemy()) continue;
-      const Transform& st = root->GetTransform();
-      const glm::vec3 dir = st.Forward() * shot->_shootSpeed;
-      const float closing = v - dir.z;
-      const float dz = st.Position().z - pos.z;
-      if (closing <= 0.1f || dz < -kShipHalfLength) continue;
-      const float t = std::max(0.0f, dz / closing);
-      if (t > 1.5f) continue;
-      const float x = st.Position().x + dir.x * t;
-      add(x, 0.06f, std::max(0.0f, t - 0.06f), t + 0.06f, 45.0f + 100.0f * (1.0f - health));
-      if (std::abs(x - pos.x) < 0.06f + kShipHalfWidth + kMargin) incomingInLane = std::min(incomingInLane, t);
-    }
+void Autoplay::ScanEnemyFire(View& view) {
+  const Weights& w = weights;
+  const float v = view.speed;
+  for (GameObject* root : Engine::Get().ActiveScene().Roots()) {
+    if (!root->IsActiveSelf()) continue;
+    const ShootObject* shot = PartsOf(*root).shot;
+    if (!shot || shot->_localisedSpawn || !shot->IsShot()) continue;
+    const Entity* owner = shot->Source();
+    if (owner && !owner->IsEnemy()) continue;
+    const Transform& st = root->GetTransform();
+    const glm::vec3 dir = st.Forward() * shot->_shootSpeed;
+    const float closing = v - dir.z;
+    const float dz = st.Position().z - view.pos.z;
+    if (closing <= 0.1f || dz < -kShipHalfLength) continue;
+    const float t = std::max(0.0f, dz / closing);
+    if (t > w.shotHorizon) continue;
+    const float x = st.Position().x + dir.x * t;
+    Add(view, x, 0.06f, std::max(0.0f, t - 0.06f), t + 0.06f, w.shotBase + w.shotWhenHurt * (1.0f - view.health));
+    if (std::abs(x - view.pos.x) < 0.06f + kShipHalfWidth + kMargin)
+      view.incomingInLane = std::min(view.incomingInLane, t);
   }
+}
 
-  // The plan: the lane whose path costs least and gains most.
-  int best = current;
-  float bestScore = -kNever, bestCost = 0, bestFirstHit = kNever;
-  for (int j = 0; j < 5; ++j) {
+Autoplay::Plan Autoplay::PlanLane(const View& view) const {
+  const Weights& w = weights;
+  // The lane whose path costs least and gains most.
+  Plan best{view.current, 0, kNever};
+  float bestScore = -kNever;
+  for (int j = 0; j < Lanes::count; ++j) {
     float cost = 0, gain = 0, firstHit = kNever;
-    for (std::size_t o = 0; o < count; ++o) {
-      const Obstruction& ob = found[o];
-      for (int k = 0; k < 5; ++k) {
+    for (std::size_t o = 0; o < view.count; ++o) {
+      const Obstruction& ob = view.found[o];
+      for (int k = 0; k < Lanes::count; ++k) {
         if (!ob.lanes[static_cast<std::size_t>(k)]) continue;
         float from, to;
-        Window(current, j, k, step, from, to);
+        Window(view.current, j, k, view.step, from, to);
         if (ob.to < from || ob.from > to) continue;
         if (ob.cost > 0) {
           cost += ob.cost;
@@ -291,61 +287,62 @@ void Autoplay::Decide(FriendlyEntity& ship, const Spawner& spawner, double now) 
         break;  // one obstruction counts once per plan
       }
     }
-    float score = gain - cost - 0.6f * static_cast<float>(std::abs(j - current));
-    if (target) {
-      const float tx = target->GetTransform().Position().x;
-      if (std::abs(kLanes[static_cast<std::size_t>(j)] - tx) < targetHalfWidth + 0.05f) score += 8.0f;
+    float score = gain - cost - w.laneChange * static_cast<float>(std::abs(j - view.current));
+    if (view.target) {
+      const float tx = view.target->GetTransform().Position().x;
+      if (std::abs(Lanes::X(j) - tx) < view.targetHalfWidth + 0.05f) score += w.lineUp;
     }
-    if (j == 0 || j == 4) score -= 0.3f;  // outer lanes leave one way out
-    if (score > bestScore + 1e-4f || (std::abs(score - bestScore) <= 1e-4f && j == current)) {
+    if (j == 0 || j == Lanes::count - 1) score -= w.outerLane;
+    if (score > bestScore + 1e-4f || (std::abs(score - bestScore) <= 1e-4f && j == view.current)) {
       bestScore = score;
-      best = j;
-      bestCost = cost;
-      bestFirstHit = firstHit;
+      best = Plan{j, cost, firstHit};
     }
   }
+  return best;
+}
 
-  if (best != current && !moving_) {
-    const int next = current + (best > current ? 1 : -1);
-    Press(best > current ? Key::RightArrow : Key::LeftArrow);
+void Autoplay::Act(FriendlyEntity& ship, const View& view, const Plan& plan, double now) {
+  const Weights& w = weights;
+  if (plan.lane != view.current && !moving_) {
+    const int next = view.current + (plan.lane > view.current ? 1 : -1);
+    Press(plan.lane > view.current ? Key::RightArrow : Key::LeftArrow);
     moving_ = true;
-    moveTarget_ = kLanes[static_cast<std::size_t>(next)];
+    moveTarget_ = Lanes::X(next);
     moveUntil_ = now + static_cast<double>(ship._timeToMoveSideways) + 5.0 / 60.0;
   }
 
   // Primary fire: at the enemy ahead when lined up with it, else at a breakable obstacle that the
   // plan runs into.
-  if (primary && primaryAmmo >= 1.0f && now >= nextShot_) {
+  const Weapon* primary = primary_.Get();
+  const float tx = view.target ? view.target->GetTransform().Position().x : 0.0f;
+  if (primary && view.primaryAmmo >= 1.0f && now >= nextShot_) {
     bool fire = false;
-    if (target && targetDz < 16.0f) {
-      const float tx = target->GetTransform().Position().x;
-      fire = std::abs(tx - pos.x) < targetHalfWidth + 0.08f || primary->_homingMissile;
-    }
-    const float blocker = blockerInLane[static_cast<std::size_t>(best)];
-    if (!fire && bestCost > 0 && blocker < 9.0f && best == current) fire = true;
+    if (view.target && view.targetDz < w.targetRange)
+      fire = std::abs(tx - view.pos.x) < view.targetHalfWidth + 0.08f || primary->_homingMissile;
+    const float blocker = view.blockerInLane[static_cast<std::size_t>(plan.lane)];
+    if (!fire && plan.cost > 0 && blocker < w.breakableRange && plan.lane == view.current) fire = true;
     if (fire) {
       Tap();
-      nextShot_ = now + 0.2;
+      nextShot_ = now + w.shotInterval;
     }
   }
 
   // Secondary fire at enemy ships and bosses.
-  if (special && specialAmmo >= 1.0f && target && targetDz < 14.0f && now >= nextSpecial_) {
-    const float tx = target->GetTransform().Position().x;
-    if (std::abs(tx - pos.x) < targetHalfWidth + 0.05f) {
-      Press(Key::UpArrow);
-      nextSpecial_ = now + 1.8;
-    }
+  if (special_ && view.specialAmmo >= 1.0f && view.target && view.targetDz < w.specialRange && now >= nextSpecial_ &&
+      std::abs(tx - view.pos.x) < view.targetHalfWidth + 0.05f) {
+    Press(Key::UpArrow);
+    nextSpecial_ = now + w.specialInterval;
   }
 
   // Shield: when a hit is coming that the plan cannot steer clear of (an instant-death object is
   // never taken on purpose, and no shield would help against it).
-  if (!ship._shieldActivated && ship._shieldUnlocked && ship._currentShield > 0.2f * ship._defaultShield &&
+  if (!ship._shieldActivated && ship._shieldUnlocked && ship._currentShield > w.shieldReserve * ship._defaultShield &&
       now >= nextShield_) {
-    const bool hitComing = (bestCost > 0 && bestCost < 10000.0f && bestFirstHit < 0.5f) || incomingInLane < 0.45f;
+    const bool hitComing = (plan.cost > 0 && plan.cost < w.instantDeath && plan.firstHit < w.shieldHitWithin) ||
+                           view.incomingInLane < w.shieldShotWithin;
     if (hitComing) {
       Press(Key::DownArrow);
-      nextShield_ = now + 0.6;
+      nextShield_ = now + w.shieldInterval;
     }
   }
 }

@@ -1,13 +1,16 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "levels/Lanes.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Key.h"
 
 namespace starvane {
 
+class Collectable;
 class FriendlyEntity;
 class Spawner;
 
@@ -19,6 +22,37 @@ class Spawner;
 /// cannot steer around. It does nothing outside Playing and Tutorial.
 class Autoplay final : public EngineSystem {
  public:
+  /// Every number the bot's judgement rests on: what a hit costs, what a pick-up is worth, when to
+  /// fire and when to raise the shield.
+  struct Weights {
+    float instantDeath = 10000;                                ///< cost of touching an instant-death object
+    float hitBase = 60;                                        ///< cost of any hit by an obstacle or force field...
+    float hitPerHealth = 400;                                  ///< ...plus this times the share of the health it takes
+    float shotBase = 45;                                       ///< cost of an enemy shot in the path...
+    float shotWhenHurt = 100;                                  ///< ...plus this times the share of health already lost
+    float score = 6, scorePerValue = 1.5f;                     ///< a dark-matter pick-up
+    float healthBase = 4, healthNeed = 14, healthFull = 0.5f;  ///< a repair kit (by health lost)
+    float ammoBase = 2, ammoNeed = 8;                          ///< a primary ammunition pack
+    float specialAmmoBase = 2, specialAmmoNeed = 6;            ///< a secondary ammunition pack
+    float shieldBase = 3, shieldNeed = 6, shieldFull = 0.5f;   ///< a shield cell (by shield lost)
+    float portal = 4;                                          ///< a portal (it clears the lanes)
+    float laneChange = 0.6f;                                   ///< cost of each lane change of a plan
+    float outerLane = 0.3f;                                    ///< cost of ending in an outer lane (one way out only)
+    float lineUp = 8;                                          ///< bonus for a lane in line with the enemy ahead
+    float breakableHealth = 40;      ///< obstacles with less health are shot when they block the plan
+    float breakableFrom = 1.2f;      ///< ...once at least this far ahead
+    float breakableRange = 9;        ///< ...and at most this far
+    float targetRange = 16;          ///< primary fire at enemy ships this close
+    float specialRange = 14;         ///< secondary fire at enemy ships this close
+    float shotHorizon = 1.5f;        ///< seconds ahead that enemy shots are dodged
+    double shotInterval = 0.2;       ///< seconds between primary taps
+    double specialInterval = 1.8;    ///< seconds between secondary presses
+    double shieldInterval = 0.6;     ///< seconds between shield presses
+    float shieldReserve = 0.2f;      ///< share of the shield it must hold to be raised
+    float shieldHitWithin = 0.5f;    ///< raised when an unavoidable hit comes within this (s)...
+    float shieldShotWithin = 0.45f;  ///< ...or an enemy shot in the lane within this (s)
+  };
+
   /// What the bot did, for reports.
   struct Stats {
     std::uint64_t laneChanges = 0;  ///< arrow keys left/right queued
@@ -34,6 +68,8 @@ class Autoplay final : public EngineSystem {
   float horizonSeconds = 1.9f;
   /// While false the bot only watches (the player has the controls alone).
   bool active = true;
+  /// The bot's judgement.
+  Weights weights;
 
   /// Observes the frame that just ended and queues the input for the next.
   void EndFrame(Engine& engine) override;
@@ -51,8 +87,42 @@ class Autoplay final : public EngineSystem {
     const class ShootObject* shot = nullptr;
     bool portal = false;
   };
+  // Something in the lanes ahead: which lanes it covers and from when to when (seconds from now).
+  struct Obstruction {
+    std::array<bool, Lanes::count> lanes{};
+    float from = 0, to = 0;
+    float cost = 0;  // > 0 a hit, < 0 a gain
+  };
+  // What the bot sees at one decision.
+  struct View {
+    glm::vec3 pos{0.0f};
+    float speed = 0;   // forward, at least a little
+    int current = 0;   // lane it is in or heading to
+    float step = 0;    // seconds of one lane change, key lag included
+    float health = 1;  // share of full health
+    float primaryAmmo = 0, primaryFraction = 1, specialAmmo = 0, specialFraction = 1;
+    std::array<Obstruction, 48> found{};
+    std::size_t count = 0;
+    const GameObject* target = nullptr;  // nearest enemy ship or boss ahead
+    float targetHalfWidth = 0, targetDz = 0;
+    std::array<float, Lanes::count> blockerInLane{};  // nearest breakable obstacle ahead per lane
+    float incomingInLane = 0;                         // seconds until an enemy shot reaches the ship's lane
+  };
+  // The lane the bot heads for and what that path runs into.
+  struct Plan {
+    int lane = 0;
+    float cost = 0;
+    float firstHit = 0;
+  };
+
   const Parts& PartsOf(const GameObject& go);
-  void Decide(FriendlyEntity& ship, const Spawner& spawner, double now);
+  void Scan(FriendlyEntity& ship, const Spawner& spawner, View& view);
+  void ScanLaneObjects(const FriendlyEntity& ship, const Spawner& spawner, View& view);
+  void ScanEnemyFire(View& view);
+  float PickupGain(const FriendlyEntity& ship, const Collectable& c, const View& view) const;
+  Plan PlanLane(const View& view) const;
+  void Act(FriendlyEntity& ship, const View& view, const Plan& plan, double now);
+  void Add(View& view, float x, float halfWidth, float from, float to, float cost) const;
   void Tap();
   void Press(Key key);
 
@@ -67,6 +137,7 @@ class Autoplay final : public EngineSystem {
   Ref<FriendlyEntity> ship_;
   Ref<class Weapon> primary_, special_;
   std::array<Parts, 1024> parts_{};
+  View view_;  // kept between decisions: its tables are large
 };
 
 /// Adds the bot to the engine's systems (after its input system, which it feeds).

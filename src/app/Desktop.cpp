@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrameStats.h"
 #include "app/Tools.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -16,6 +17,9 @@
 #include "platform/desktop/RenderSystem.h"
 #include "platform/desktop/Window.h"
 #include "platform/input/Input.h"
+#include "platform/render/AdaptiveQuality.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/services/Log.h"
 #include "platform/ui/UISystem.h"
 
 #if __has_include("platform/desktop/SdlInput.h")
@@ -43,6 +47,18 @@ void AddDesktopSystems(Engine& engine) {
 #ifdef STARVANE_HAS_SDL_AUDIO
   if (!engine.GetSystem<AudioSystem>()) engine.AddSystem(CreateSdlAudioSystem());
 #endif
+}
+
+// Peak resident memory of the process (VmHWM), in MB; 0 where the kernel does not say.
+double PeakMemoryMb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb / 1024.0;
 }
 
 }  // namespace
@@ -94,6 +110,11 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
   long long frames = 0;
   int code = 0;
   bool quit = false;
+  FrameStats stats;
+  // A chosen level stands; otherwise the window finds the level this machine can hold.
+  AdaptiveQuality adaptive;
+  if (o.quality.empty() && !screenshot) adaptive.Enable(QualitySettings::Count() - 1);
+  Clock::time_point previousStart = start;
   while (!quit) {
     if (!screenshot) {
       if (o.frames && frames >= *o.frames) break;
@@ -112,6 +133,11 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
 #endif
     }
     if (quit) break;
+    if (frames > 0) {
+      const double period = std::chrono::duration<double>(frameStart - previousStart).count();
+      stats.Add(period, std::chrono::duration<double>(frameStart - start).count());
+    }
+    previousStart = frameStart;
     const double realDt = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     const bool capture = screenshot && frames + 1 == captureFrame;
@@ -131,6 +157,16 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
       break;
     }
     window->Swap();
+    if (adaptive.Enabled()) {
+      const double period = std::chrono::duration<double>(Clock::now() - frameStart).count();
+      const double budget = 1.0 / std::max(1, engine.TargetFrameRate());
+      const int to = adaptive.Frame(std::max(period, realDt), period, budget);
+      if (to >= 0) {
+        Log::Write("Graphics quality adapted to " + QualitySettings::Level(to).name + " after frames of ",
+                   std::to_string(static_cast<int>(realDt * 1000.0 + 0.5)) + " ms");
+        QualitySettings::SetQualityLevel(to);
+      }
+    }
     if (!screenshot) {
       // Pace to the target frame rate when the swap did not wait (no vsync, or a faster display).
       const int fps = std::max(1, engine.TargetFrameRate());
@@ -144,10 +180,12 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
   if (o.report == "json") {
     const double real = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf(
-        "{\"scene\": \"%s\", \"frames\": %lld, \"real_seconds\": %.3f, \"fps\": %.2f, \"cpu_seconds\": %.3f, "
+        "{\"scene\": \"%s\", \"frames\": %lld, \"real_seconds\": %.3f, \"average_fps\": %.2f, %s, "
+        "\"quality\": \"%s\", \"quality_changes\": %d, \"cpu_seconds\": %.3f, \"peak_memory_mb\": %.1f, "
         "\"renderer\": \"%s\"}\n",
         engine.ActiveScene().Name().c_str(), frames, real, real > 0 ? static_cast<double>(frames) / real : 0.0,
-        CpuSeconds() - cpu0, window->GlRendererName().c_str());
+        stats.JsonFields().c_str(), QualitySettings::Current().name.c_str(), adaptive.Changes(), CpuSeconds() - cpu0,
+        PeakMemoryMb(), window->GlRendererName().c_str());
   }
   render->Shutdown();
 #ifdef STARVANE_HAS_SDL_INPUT

@@ -32,6 +32,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
                : std::string("expected WxH");
   });
 
+  app.add_option("--quality", o.quality, "Graphics quality (Low, Medium, High); without it a window adapts")
+      ->check(CLI::IsMember({"Low", "Medium", "High"}, CLI::ignore_case));
+
   auto* saves = app.add_subcommand("saves", "Inspect and write save files");
   saves->require_subcommand(1);
   auto* dump = saves->add_subcommand("dump", "Print a save file as JSON");

@@ -26,6 +26,7 @@ struct AppOptions {
   long long atFrame = 60;
   std::string report;
   std::string size;
+  std::string quality;  // "" (adaptive in a window) or a quality level's name
   // Tools.
   std::string tool;  // "" or "saves-dump", "saves-write", "saves-list"
   std::vector<std::string> toolArgs;

@@ -126,6 +126,8 @@ void PopulateLanes(bool tutorial) {
   loop->SetClip(lib.sounds.musicHighway);
   loop->SetLoop(true);
   loop->SetVolume(0.35f);
+  loop->SetBus(AudioBus::Music);
+  loop->SetSpatial(false);
   loop->SetPlayOnAwake(true);
 
   GameObject* lanes = e.CreateObject("Lanes");

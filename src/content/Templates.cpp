@@ -8,6 +8,7 @@
 #include "content/Tuning.h"
 #include "flow/EnvironmentEnemy.h"
 #include "flow/EnvironmentScene.h"
+#include "levels/Lanes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -86,7 +87,7 @@ void BuildSounds() { Lib().sounds = content::Sounds(); }
 
 void BuildEffectsStep() { Lib().effects = BuildEffects(Engine::Get(), Lib().sounds); }
 
-WeaponTemplates BuildWeapon(const t::WeaponTuning& w, int modelIndex, int shotMesh, bool enemy) {
+WeaponTemplates BuildWeapon(const t::WeaponTuning& w, int modelIndex, bool enemy) {
   Engine& e = Engine::Get();
   Library& lib = Lib();
   const std::string name = w.name;
@@ -108,7 +109,7 @@ WeaponTemplates BuildWeapon(const t::WeaponTuning& w, int modelIndex, int shotMe
   so->_timesToBounce = w.timesToBounce;
   so->_searchDistance = w.searchDistance;
   if (w.beam) {
-    Trigger(shot, {0.12f, 0.12f, w.beamLength}, {0, 0, w.beamLength * 0.5f});
+    Trigger(shot, {w.beamWidth, w.beamWidth, w.beamLength}, {0, 0, w.beamLength * 0.5f});
     GameObject* line = Child(shot, "Line");
     auto* lr = line->AddComponent<LineRenderer>();
     lr->SetPositionCount(2);
@@ -126,14 +127,14 @@ WeaponTemplates BuildWeapon(const t::WeaponTuning& w, int modelIndex, int shotMe
   } else {
     auto* c = shot->AddComponent<SphereCollider>();
     c->isTrigger = true;
-    c->radius = 0.06f;
-    Model(shot, m::Shot(shotMesh), m::Trimmed(2.2f));
+    c->radius = w.shotRadius;
+    Model(shot, m::Shot(static_cast<int>(w.shot)), m::Trimmed(2.2f));
     Lifetime(shot, w.shotLife);
   }
 
   GameObject* weapon = e.CreateTemplate(name);
   Weapon* wp = weapon->AddComponent<Weapon>();
-  wp->_weaponType = w.special ? Weapon::WeaponType::Special : Weapon::WeaponType::Standard;
+  wp->_weaponType = w.type;
   wp->_shootObj = so;
   wp->_fireWeaponEffect = enemy ? lib.effects.muzzleEnemy : lib.effects.muzzlePlayer;
   wp->_maximumAmmo = w.maximumAmmo;
@@ -147,7 +148,8 @@ WeaponTemplates BuildWeapon(const t::WeaponTuning& w, int modelIndex, int shotMe
   wp->_shootBuildUp = w.buildUp;
   wp->_shootBuildUpDelay = w.buildUpDelay;
   wp->_shootBuildUpObj = enemy ? lib.effects.buildUpEnemy : lib.effects.buildUpPlayer;
-  wp->_shootClip = w.beam ? lib.sounds.beam : (w.special || w.homing) ? lib.sounds.specialShot : lib.sounds.primaryShot;
+  const bool special = w.type == Weapon::WeaponType::Special;
+  wp->_shootClip = w.beam ? lib.sounds.beam : (special || w.homing) ? lib.sounds.specialShot : lib.sounds.primaryShot;
 
   WeaponTemplates out;
   out.weapon = weapon;
@@ -161,25 +163,22 @@ WeaponTemplates BuildWeapon(const t::WeaponTuning& w, int modelIndex, int shotMe
 
 void BuildWeapons() {
   Library& lib = Lib();
-  const int primaryShots[5] = {0, 1, 2, 3, 4};
+  // Weapon pods: the primaries first, then the secondaries.
   for (std::size_t i = 0; i < t::kPrimaryWeapons.size(); ++i)
-    lib.primaries.push_back(BuildWeapon(t::kPrimaryWeapons[i], static_cast<int>(i), primaryShots[i], false));
+    lib.primaries.push_back(BuildWeapon(t::kPrimaryWeapons[i], static_cast<int>(i), false));
+  const int pods = static_cast<int>(t::kPrimaryWeapons.size());
   for (std::size_t i = 0; i < t::kSecondaryWeapons.size(); ++i)
-    lib.secondaries.push_back(BuildWeapon(t::kSecondaryWeapons[i], 5 + static_cast<int>(i), 5, false));
-  for (std::size_t i = 0; i < t::kEnemyWeapons.size(); ++i)
-    lib.enemyWeapons.push_back(BuildWeapon(t::kEnemyWeapons[i], -1, i == 3 || i == 4 ? 7 : 6, true));
+    lib.secondaries.push_back(BuildWeapon(t::kSecondaryWeapons[i], pods + static_cast<int>(i), false));
+  for (const t::WeaponTuning& w : t::kEnemyWeapons) lib.enemyWeapons.push_back(BuildWeapon(w, -1, true));
 }
 
 void BuildShields() {
   Engine& e = Engine::Get();
   Library& lib = Lib();
-  const glm::vec3 tints[5] = {
-      {0.25f, 0.55f, 1.0f}, {0.2f, 0.8f, 1.0f}, {0.45f, 0.3f, 1.0f}, {0.3f, 1.0f, 0.8f}, {0.75f, 0.85f, 1.0f}};
-  for (std::size_t i = 0; i < t::kShields.size(); ++i) {
-    const t::ShieldTuning& st = t::kShields[i];
+  for (const t::ShieldTuning& st : t::kShields) {
     GameObject* go = e.CreateTemplate(st.name);
     Shield* s = go->AddComponent<Shield>();
-    s->_shieldType = static_cast<Shield::ShieldType>(st.type);
+    s->_shieldType = st.type;
     s->_defaultShield = st.defaultShield;
     s->_shieldRegenRate = st.regenRate;
     s->_shieldRegenInterval = st.regenInterval;
@@ -189,9 +188,10 @@ void BuildShields() {
     auto* hum = go->AddComponent<AudioSource>();
     hum->SetClip(lib.sounds.shieldUp);
     hum->SetPlayOnAwake(true);
-    Model(go, m::ShieldBubble(st.type), m::Veil(tints[i], 0.12f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
+    const int look = static_cast<int>(st.type);
+    Model(go, m::ShieldBubble(look), m::Veil(st.tint, 0.12f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
     GameObject* rim =
-        Model(go, m::ShieldRim(st.type), m::Glow(tints[i] * 0.55f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Rim");
+        Model(go, m::ShieldRim(look), m::Glow(st.tint * 0.55f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Rim");
     rim->AddComponent<ShieldFlicker>();
     if (Shield::Magnetises(s->_shieldType)) rim->AddComponent<Spin>()->degreesPerSecond = {0, 0, 60};
     lib.shields.emplace_back(go);
@@ -205,8 +205,7 @@ void Exhaust(GameObject* ship, glm::vec3 at, const glm::vec4& start, const glm::
 void BuildPlayerShips() {
   Engine& e = Engine::Get();
   Library& lib = Lib();
-  for (std::size_t i = 0; i < t::kPlayerShips.size(); ++i) {
-    const t::PlayerShipTuning& st = t::kPlayerShips[i];
+  for (const t::PlayerShipTuning& st : t::kPlayerShips) {
     GameObject* go = e.CreateTemplate(st.name);
     FriendlyEntity* ship = go->AddComponent<FriendlyEntity>();
     ship->_unlocked = true;
@@ -219,7 +218,7 @@ void BuildPlayerShips() {
     stat._defaultMovementSpeed = stat._currentMovementSpeed = st.speed;
     stat._speedIncrease = st.speedIncrease;
     stat._speedIncreaseTime = st.speedIncreaseTime;
-    stat._moveToSideDistance = 0.5f;  // the lanes are half a unit apart
+    stat._moveToSideDistance = Lanes::spacing;
     stat._moveToSideRotationSpeed = st.rollTime;
     ship->_entityStats = {stat};
     ship->_timeToMoveSideways = st.timeToMoveSideways;
@@ -229,13 +228,12 @@ void BuildPlayerShips() {
     ship->_damagedShipObj = lib.effects.damagedShip;
     go->AddComponent<ShieldChime>()->_shieldDownClip = lib.sounds.shieldDown;
 
-    GameObject* model = Model(go, m::PlayerShip(static_cast<int>(i)), m::Trimmed(1.8f), i == 0 ? 0.34f : 0.42f);
+    GameObject* model = Model(go, m::PlayerShip(st.model), m::Trimmed(1.8f), st.modelScale);
     ship->_rescaledObjects = {model};
-    Trigger(go, {0.3f, 0.2f, 0.42f});
+    Trigger(go, st.hitBox);
 
-    const float barrelX = st.barrels > 1 ? 0.1f : 0.0f;
     for (int b = 0; b < st.barrels; ++b) {
-      const float x = st.barrels > 1 ? (b == 0 ? -barrelX : barrelX) : 0.0f;
+      const float x = st.barrels > 1 ? (b == 0 ? -0.5f : 0.5f) * st.barrelSpacing : 0.0f;
       GameObject* barrel = Child(go, "Barrel", {x, -0.01f, 0.16f});
       ship->_barrelObjs.emplace_back(barrel);
       ship->_primaryWeaponTransforms.emplace_back(barrel);
@@ -263,13 +261,11 @@ void BuildPlayerShips() {
     ship->_shieldInterval = regenerates ? shield->_shieldRegenInterval : 0.0f;
 
     const glm::vec4 hot(0.55f, 0.95f, 1.0f, 0.7f), cool(0.1f, 0.35f, 1.0f, 0.0f);
-    if (i == 2) {
-      Exhaust(go, {0.19f, 0, -0.2f}, hot, cool, 30);
-      Exhaust(go, {-0.19f, 0, -0.2f}, hot, cool, 30);
-    } else if (i == 1) {
-      Exhaust(go, {0, 0, -0.24f}, hot, cool, 45);
+    if (st.exhausts > 1) {
+      Exhaust(go, {st.exhaustX, 0, st.exhaustZ}, hot, cool, st.exhaustRate);
+      Exhaust(go, {-st.exhaustX, 0, st.exhaustZ}, hot, cool, st.exhaustRate);
     } else {
-      Exhaust(go, {0, 0, -0.22f}, hot, cool, 40);  // the twin nozzles sit close together
+      Exhaust(go, {0, 0, st.exhaustZ}, hot, cool, st.exhaustRate);
     }
     lib.playerShips.emplace_back(go);
   }
@@ -294,8 +290,7 @@ EnemyEntity* EnemyBase(GameObject* go, EnemyEntity::SubClass sub, float health, 
 void BuildEnemyShips() {
   Engine& e = Engine::Get();
   Library& lib = Lib();
-  for (std::size_t i = 0; i < t::kEnemyShips.size(); ++i) {
-    const t::EnemyShipTuning& st = t::kEnemyShips[i];
+  for (const t::EnemyShipTuning& st : t::kEnemyShips) {
     GameObject* go = e.CreateTemplate(st.name);
     go->GetTransform().SetLocalEulerAngles({0, 180, 0});  // facing the player
     EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Enemy, st.health, st.minimumLevel);
@@ -304,14 +299,13 @@ void BuildEnemyShips() {
     en->_weaponObj = lib.enemyWeapons[static_cast<std::size_t>(st.weapon)].weapon;
     en->_deadEffectObj = lib.effects.explosion;
     en->_damagedShipObj = lib.effects.damagedShip;
-    en->_scoreValue = 1 + static_cast<float>(i);
+    en->_scoreValue = st.scoreValue;
     // Tilted towards the chase camera, which would otherwise see the flat ship edge-on.
-    GameObject* model = Model(go, m::EnemyShip(static_cast<int>(i)), m::Trimmed(1.8f), i == 0 ? 0.42f : 0.46f,
-                              {0, 0.02f, 0}, {28, 0, 0});
+    GameObject* model = Model(go, m::EnemyShip(st.model), m::Trimmed(1.8f), st.modelScale, {0, 0.02f, 0}, {28, 0, 0});
     en->_rescaledObjects = {model};
-    Trigger(go, {0.42f, 0.22f, 0.42f});
+    Trigger(go, st.hitBox);
     for (int b = 0; b < st.barrels; ++b) {
-      const float x = st.barrels > 1 ? (b == 0 ? -0.11f : 0.11f) : 0.0f;
+      const float x = st.barrels > 1 ? (b == 0 ? -0.5f : 0.5f) * st.barrelSpacing : 0.0f;
       en->_barrelObjs.emplace_back(Child(go, "Barrel", {x, 0, 0.22f}));
     }
     en->_barrelObj = en->_barrelObjs.front();
@@ -328,8 +322,8 @@ void BuildBosses() {
     const t::BossTuning& bt = t::kBosses[i];
     GameObject* go = e.CreateTemplate(bt.name);
     go->GetTransform().SetLocalEulerAngles({0, 180, 0});
-    EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Boss, bt.health, 1);
-    en->_weaponObj = lib.enemyWeapons[4].weapon;
+    EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Boss, bt.health, bt.minimumLevel);
+    en->_weaponObj = lib.enemyWeapons[static_cast<std::size_t>(bt.weapon)].weapon;
     en->_deadEffectObj = lib.effects.bossExplosion;
     en->_damagedShipObj = lib.effects.damagedShip;
     HighwayBoss* hb = go->AddComponent<HighwayBoss>();
@@ -344,14 +338,15 @@ void BuildBosses() {
         Model(go, m::BossHull(static_cast<int>(i)), m::Trimmed(1.9f), 1.15f, glm::vec3(0.0f), {18, 0, 0});
     GameObject* ring =
         Model(go, m::BossRing(static_cast<int>(i)), m::Trimmed(2.0f), 1.15f, {0, 0.12f, -0.05f}, {18, 0, 0}, "Ring");
-    ring->AddComponent<Spin>()->degreesPerSecond = {0, i == 1 ? -70.0f : 55.0f, 0};
+    ring->AddComponent<Spin>()->degreesPerSecond = {0, bt.ringSpin, 0};
     GameObject* core = Model(go, m::BossCore(), m::Trimmed(1.3f), 1.15f, {0, 0.18f, 0.0f}, {0, 0, 0}, "Core");
     core->AddComponent<Pulse>()->rate = 5.0f;
     en->_rescaledObjects = {hull, ring, core};
-    Trigger(go, {2.0f, 0.5f, 1.2f});
+    Trigger(go, bt.hitBox);
     for (int b = 0; b < bt.barrels; ++b) {
-      const float x =
-          bt.barrels == 1 ? 0.0f : -0.7f + 1.4f * static_cast<float>(b) / static_cast<float>(bt.barrels - 1);
+      const float x = bt.barrels == 1
+                          ? 0.0f
+                          : bt.barrelSpread * (static_cast<float>(b) / static_cast<float>(bt.barrels - 1) - 0.5f);
       en->_barrelObjs.emplace_back(Child(go, "Barrel", {x, 0, 0.7f}));
     }
     en->_barrelObj = en->_barrelObjs.front();
@@ -429,17 +424,18 @@ void BuildObstacles() {
   Library& lib = Lib();
   for (const t::HazardTuning& h : t::kHazards) {
     GameObject* go = e.CreateTemplate(h.name);
-    const bool field = h.objectType == 1, mine = h.objectType == 4;
+    const bool field = h.objectType == SpawnedObject::ObjectType::ForceField;
+    const bool mine = h.objectType == SpawnedObject::ObjectType::InstaDeath;
+    const t::HazardShapeTuning& shape = t::kHazardShapes[static_cast<std::size_t>(h.kind)];
     EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Environment, h.health, h.minimumLevel);
     en->_deadEffectObj = lib.effects.debris;
-    en->RandomiseRotation =
-        h.kind == t::HazardKind::Rock || h.kind == t::HazardKind::Ice || h.kind == t::HazardKind::Hull;
+    en->RandomiseRotation = shape.tumble;
     auto* env = go->AddComponent<EnvironmentEnemy>();
     for (std::size_t k = 0; k < lib.environments.size(); ++k)
       if (h.environments & (1u << k))
         env->_compatibleEnvironments.emplace_back(lib.environments[k]->GetComponent<EnvironmentScene>());
     SpawnedObject* so = go->AddComponent<SpawnedObject>();
-    so->_ObjectType = static_cast<SpawnedObject::ObjectType>(h.objectType);
+    so->_ObjectType = h.objectType;
     so->_damageCaused = h.damage;
     so->_minimumLevelUntilSpawn = h.minimumLevel;
     so->_largeObj = h.large;
@@ -461,7 +457,6 @@ void BuildObstacles() {
       scroll->from = -0.22f;
       scroll->to = 0.32f;
       scroll->speed = 0.45f + 0.1f * static_cast<float>(h.variant);
-      Trigger(go, {0.46f, 0.6f, 0.1f}, {0, 0.05f, 0});
     } else if (mine) {
       GameObject* body = Model(go, m::MineBody(h.variant), m::Trimmed(2.0f), 1.0f);
       body->AddComponent<Spin>()->degreesPerSecond = {20, 45, 0};
@@ -471,37 +466,11 @@ void BuildObstacles() {
       pulse->minScale = 0.8f;
       pulse->maxScale = 1.25f;
       pulse->rate = 6.0f;
-      Trigger(go, {0.34f, 0.34f, 0.34f});
     } else {
-      const int kind = static_cast<int>(h.kind);
-      float scale = 0.36f;
-      glm::vec3 box(0.36f, 0.34f, 0.36f);
-      switch (h.kind) {
-        case t::HazardKind::Crystal:
-          scale = 0.62f;
-          box = {1.1f, 0.7f, 0.55f};
-          break;
-        case t::HazardKind::Wreck:
-          scale = 0.95f;
-          box = {1.15f, 0.62f, 0.62f};
-          break;
-        case t::HazardKind::Magma:
-          scale = 0.78f;
-          box = {1.1f, 0.66f, 0.8f};
-          break;
-        case t::HazardKind::Hull:
-          scale = 0.42f;
-          break;
-        case t::HazardKind::Ice:
-          scale = 0.8f;
-          break;
-        default:
-          break;
-      }
-      GameObject* model = Model(go, m::Hazard(kind, h.variant), rock, scale);
+      GameObject* model = Model(go, m::Hazard(static_cast<int>(h.kind), h.variant), rock, shape.modelScale);
       if (h.drift > 0) model->AddComponent<Spin>()->degreesPerSecond = {25, 40, 15};
-      Trigger(go, box);
     }
+    Trigger(go, shape.hitBox, shape.hitCentre);
     lib.obstacles.emplace_back(go);
   }
 }
@@ -516,25 +485,26 @@ void BuildCollectables() {
   for (const t::PickupTuning& p : t::kPickups) {
     GameObject* go = e.CreateTemplate(p.name);
     Collectable* c = go->AddComponent<Collectable>();
-    c->_collectableType = static_cast<Collectable::CollectableType>(p.type);
+    const int kind = static_cast<int>(p.type);
+    c->_collectableType = p.type;
     c->_value = p.value;
     c->_chanceOfSpawning = p.chanceOfSpawning;
-    c->_collectedClip = clips[p.type];
-    c->_collectedEffect = lib.effects.pickupBurst[static_cast<std::size_t>(p.type)];
+    c->_collectedClip = clips[kind];
+    c->_collectedEffect = lib.effects.pickupBurst[static_cast<std::size_t>(kind)];
     // Tagged as a lane object, so that a portal clears it with the rest.
     SpawnedObject* so = go->AddComponent<SpawnedObject>();
     so->_ObjectType = SpawnedObject::ObjectType::Collectable;
     so->_damageCaused = 0;
     auto* col = go->AddComponent<SphereCollider>();
     col->isTrigger = true;
-    col->radius = 0.17f;
+    col->radius = t::kPickupRadius;
     Lifetime(go, t::kLaneObjectLife);
-    const bool cluster = p.type == 0 && p.value > 1;
+    const bool cluster = p.type == Collectable::CollectableType::Score && p.value > 1;
     GameObject* pivot = Child(go, "Pivot", {0, 0.02f, 0});
     pivot->AddComponent<Bob>();
-    GameObject* model = Model(pivot, m::Pickup(p.type), m::Trimmed(1.15f), cluster ? 1.25f : 1.0f);
+    GameObject* model = Model(pivot, m::Pickup(kind), m::Trimmed(1.15f), cluster ? 1.25f : 1.0f);
     model->AddComponent<Spin>()->degreesPerSecond = {0, cluster ? 160.0f : 110.0f, 0};
-    Model(pivot, m::MineGlow(), m::Veil(halo[p.type], 0.05f), cluster ? 1.0f : 0.8f, glm::vec3(0.0f), glm::vec3(0.0f),
+    Model(pivot, m::MineGlow(), m::Veil(halo[kind], 0.05f), cluster ? 1.0f : 0.8f, glm::vec3(0.0f), glm::vec3(0.0f),
           "Halo");
     lib.collectables.emplace_back(go);
   }
@@ -552,7 +522,7 @@ void BuildPortals() {
     SpawnedObject* so = go->AddComponent<SpawnedObject>();
     so->_ObjectType = SpawnedObject::ObjectType::Portal;
     so->_damageCaused = 0;
-    Trigger(go, {0.5f, 0.6f, 0.2f}, {0, 0.05f, 0});
+    Trigger(go, t::kPortalBox, {0, 0.05f, 0});
     Lifetime(go, t::kLaneObjectLife);
     GameObject* ring =
         Model(go, m::PortalRing(static_cast<int>(i)), m::Trimmed(1.5f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Ring");

@@ -1,8 +1,14 @@
 #pragma once
 // Every tuning number of the Highway content, one table per template family, so that a designer
 // finds them in one place. Colours and shapes live with the meshes; the game rules read these
-// values through the fields of the templates.
+// values through the fields of the templates. Rows name only what differs from the defaults.
 #include <array>
+#include <glm/glm.hpp>
+
+#include "ships/Collectable.h"
+#include "ships/Shield.h"
+#include "ships/SpawnedObject.h"
+#include "ships/Weapon.h"
 
 namespace starvane::content::tuning {
 
@@ -12,77 +18,93 @@ namespace starvane::content::tuning {
 // ---------------------------------------------------------------------------------------------
 // Weapons
 
+/// Projectile models (meshes::Shot).
+enum class ShotModel { PlayerBolt = 0, ScatterPellet, SeekerMissile, RicochetDisc, MortarShell, LanceBolt, EnemyNeedle, EnemyHeavyBolt };
+
 /// A projectile or beam and the weapon that fires it.
 struct WeaponTuning {
-  const char* name;
-  bool special;             ///< secondary weapon (swipe up) instead of primary (tap)
-  int bulletsToShoot;       ///< shots per volley
-  float delayFire;          ///< seconds between the shots of a volley
-  float maximumAmmo;
-  float ammoRegenValue;
-  float ammoRegenInterval;  ///< seconds
-  bool homing;
-  float rocketRadius;       ///< homing search radius
-  bool buildUp;             ///< charge effect and wait before each shot
-  float buildUpDelay;       ///< seconds
-  bool beam;                ///< the shot stays on the ship as a beam
-  float beamLength;         ///< units
-  float beamLife;           ///< seconds a beam lasts
-  float shotSpeed;          ///< units per second
-  float minDamage;
-  float maxDamage;          ///< per hit; per physics step and per frame for a beam
-  float aoeRadius;          ///< area damage radius, 0 for none
-  bool bounce;
-  int timesToBounce;
-  float searchDistance;     ///< bounce search radius
-  float shotLife;           ///< seconds before a missed shot is removed
+  const char* name = "";
+  Weapon::WeaponType type = Weapon::WeaponType::Standard;  ///< Special: swipe up instead of a tap
+  int bulletsToShoot = 1;         ///< shots per volley
+  float delayFire = 0;            ///< seconds between the shots of a volley
+  float maximumAmmo = 30;
+  float ammoRegenValue = 1;
+  float ammoRegenInterval = 1;    ///< seconds
+  bool homing = false;
+  float rocketRadius = 0;         ///< homing search radius
+  bool buildUp = false;           ///< charge effect and wait before each shot
+  float buildUpDelay = 0;         ///< seconds
+  bool beam = false;              ///< the shot stays on the ship as a beam
+  float beamLength = 0;           ///< units
+  float beamLife = 0;             ///< seconds a beam lasts
+  float beamWidth = 0.12f;        ///< width and height of the beam's hit volume
+  float shotSpeed = 10;           ///< units per second
+  float shotRadius = 0.06f;       ///< hit sphere of a travelling shot
+  float minDamage = 1.5f;
+  float maxDamage = 2.5f;         ///< per hit; per physics step and per frame for a beam
+  float aoeRadius = 0;            ///< area damage radius, 0 for none
+  bool bounce = false;
+  int timesToBounce = 0;
+  float searchDistance = 0;       ///< bounce search radius
+  float shotLife = 1.5f;          ///< seconds before a missed shot is removed
+  ShotModel shot = ShotModel::PlayerBolt;
 };
+
+/// Rows of kPrimaryWeapons.
+enum class PrimaryWeapon { PulseCannon = 0, ScatterBlaster, SeekerLauncher, RicochetDriver, NovaMortar };
 
 /// Primary weapons: plain, multi-shot, homing, bouncing, area damage.
 inline constexpr std::array<WeaponTuning, 5> kPrimaryWeapons{{
-    {"Pulse Cannon", false, 1, 0.0f, 30, 1, 0.45f, false, 0, false, 0, false, 0, 0, 15, 2.0f, 3.5f, 0, false, 0, 0, 1.0f},
-    {"Scatter Blaster", false, 3, 0.07f, 24, 1, 0.6f, false, 0, false, 0, false, 0, 0, 14, 1.4f, 2.4f, 0, false, 0, 0, 0.9f},
-    {"Seeker Launcher", false, 1, 0.0f, 18, 1, 0.8f, true, 14, false, 0, false, 0, 0, 10, 3.0f, 5.0f, 0, false, 0, 0, 1.5f},
-    {"Ricochet Driver", false, 1, 0.0f, 24, 1, 0.6f, false, 0, false, 0, false, 0, 0, 13, 2.0f, 3.0f, 0, true, 2, 3.5f, 1.2f},
-    {"Nova Mortar", false, 1, 0.0f, 14, 1, 0.9f, false, 0, false, 0, false, 0, 0, 9, 3.0f, 5.0f, 1.6f, false, 0, 0, 1.6f},
+    {.name = "Pulse Cannon", .ammoRegenInterval = 0.45f, .shotSpeed = 15, .minDamage = 2.0f, .maxDamage = 3.5f, .shotLife = 1.0f, .shot = ShotModel::PlayerBolt},
+    {.name = "Scatter Blaster", .bulletsToShoot = 3, .delayFire = 0.07f, .maximumAmmo = 24, .ammoRegenInterval = 0.6f, .shotSpeed = 14, .minDamage = 1.4f, .maxDamage = 2.4f, .shotLife = 0.9f, .shot = ShotModel::ScatterPellet},
+    {.name = "Seeker Launcher", .maximumAmmo = 18, .ammoRegenInterval = 0.8f, .homing = true, .rocketRadius = 14, .shotSpeed = 10, .minDamage = 3.0f, .maxDamage = 5.0f, .shotLife = 1.5f, .shot = ShotModel::SeekerMissile},
+    {.name = "Ricochet Driver", .maximumAmmo = 24, .ammoRegenInterval = 0.6f, .shotSpeed = 13, .minDamage = 2.0f, .maxDamage = 3.0f, .bounce = true, .timesToBounce = 2, .searchDistance = 3.5f, .shotLife = 1.2f, .shot = ShotModel::RicochetDisc},
+    {.name = "Nova Mortar", .maximumAmmo = 14, .ammoRegenInterval = 0.9f, .shotSpeed = 9, .minDamage = 3.0f, .maxDamage = 5.0f, .aoeRadius = 1.6f, .shotLife = 1.6f, .shot = ShotModel::MortarShell},
 }};
+
+/// Rows of kSecondaryWeapons.
+enum class SecondaryWeapon { ChargeLance = 0, ArcBeam };
 
 /// Secondary weapons: a charged lance (build-up) and a beam (build-up, then a sustained ray).
 inline constexpr std::array<WeaponTuning, 2> kSecondaryWeapons{{
-    {"Charge Lance", true, 1, 0.0f, 6, 1, 4.0f, false, 0, true, 0.6f, false, 0, 0, 18, 9.0f, 14.0f, 1.2f, false, 0, 0, 1.0f},
-    {"Arc Beam", true, 1, 0.0f, 5, 1, 5.0f, false, 0, true, 0.35f, true, 14.0f, 1.6f, 0, 0.06f, 0.1f, 0, false, 0, 0, 0},
+    {.name = "Charge Lance", .type = Weapon::WeaponType::Special, .maximumAmmo = 6, .ammoRegenInterval = 4.0f, .buildUp = true, .buildUpDelay = 0.6f, .shotSpeed = 18, .minDamage = 9.0f, .maxDamage = 14.0f, .aoeRadius = 1.2f, .shotLife = 1.0f, .shot = ShotModel::LanceBolt},
+    {.name = "Arc Beam", .type = Weapon::WeaponType::Special, .maximumAmmo = 5, .ammoRegenInterval = 5.0f, .buildUp = true, .buildUpDelay = 0.35f, .beam = true, .beamLength = 14.0f, .beamLife = 1.6f, .shotSpeed = 0, .minDamage = 0.06f, .maxDamage = 0.1f, .shotLife = 0, .shot = ShotModel::LanceBolt},
 }};
+
+/// Rows of kEnemyWeapons.
+enum class EnemyWeapon { NeedleGun = 0, TwinLance, ReaverBurst, WardenCannon, BossBattery };
 
 /// Guns of the enemy ships and bosses.
 inline constexpr std::array<WeaponTuning, 5> kEnemyWeapons{{
-    {"Needle Gun", false, 1, 0.0f, 40, 1, 1.0f, false, 0, false, 0, false, 0, 0, 8, 1.5f, 2.5f, 0, false, 0, 0, 1.5f},
-    {"Twin Lance", false, 1, 0.0f, 40, 1, 1.0f, false, 0, false, 0, false, 0, 0, 9, 1.5f, 2.5f, 0, false, 0, 0, 1.5f},
-    {"Reaver Burst", false, 3, 0.12f, 40, 1, 1.0f, false, 0, false, 0, false, 0, 0, 9, 1.2f, 2.0f, 0, false, 0, 0, 1.5f},
-    {"Warden Cannon", false, 1, 0.0f, 40, 1, 1.0f, false, 0, true, 0.5f, false, 0, 0, 10, 3.0f, 4.5f, 0, false, 0, 0, 1.5f},
-    {"Boss Battery", false, 1, 0.0f, 200, 2, 1.0f, false, 0, false, 0, false, 0, 0, 8, 1.5f, 2.5f, 0, false, 0, 0, 2.0f},
+    {.name = "Needle Gun", .maximumAmmo = 40, .shotSpeed = 8, .shot = ShotModel::EnemyNeedle},
+    {.name = "Twin Lance", .maximumAmmo = 40, .shotSpeed = 9, .shot = ShotModel::EnemyNeedle},
+    {.name = "Reaver Burst", .bulletsToShoot = 3, .delayFire = 0.12f, .maximumAmmo = 40, .shotSpeed = 9, .minDamage = 1.2f, .maxDamage = 2.0f, .shot = ShotModel::EnemyNeedle},
+    {.name = "Warden Cannon", .maximumAmmo = 40, .buildUp = true, .buildUpDelay = 0.5f, .shotSpeed = 10, .minDamage = 3.0f, .maxDamage = 4.5f, .shot = ShotModel::EnemyHeavyBolt},
+    {.name = "Boss Battery", .maximumAmmo = 200, .ammoRegenValue = 2, .shotSpeed = 8, .shotLife = 2.0f, .shot = ShotModel::EnemyHeavyBolt},
 }};
 
 // ---------------------------------------------------------------------------------------------
 // Shields
 
-/// One shield of each type.
+/// One shield of each type, in the order of Shield::ShieldType.
 struct ShieldTuning {
-  const char* name;
-  int type;                 ///< Shield::ShieldType
-  float defaultShield;
-  float regenRate;
-  float regenInterval;
-  float magnetismPulse;
-  float magnetismRadius;
-  float magnetismSpeed;
+  const char* name = "";
+  Shield::ShieldType type = Shield::ShieldType::Standard;
+  float defaultShield = 30;
+  float regenRate = 0;
+  float regenInterval = 0;
+  float magnetismPulse = 0.5f;
+  float magnetismRadius = 1;
+  float magnetismSpeed = 1;
+  glm::vec3 tint{0.25f, 0.55f, 1.0f};  ///< bubble and rim colour
 };
 
 inline constexpr std::array<ShieldTuning, 5> kShields{{
-    {"Standard Bubble", 0, 30, 0, 0, 0.5f, 1, 1},
-    {"Magnet Field", 1, 24, 0, 0, 0.35f, 2.2f, 3.5f},
-    {"Dark Veil", 2, 45, 0, 0, 0.5f, 1, 1},
-    {"Regen Halo", 3, 20, 2.0f, 1, 0.5f, 1, 1},
-    {"Quantum Shell", 4, 24, 1.5f, 1, 0.4f, 1.6f, 3.0f},
+    {.name = "Standard Bubble", .type = Shield::ShieldType::Standard, .defaultShield = 30, .tint = {0.25f, 0.55f, 1.0f}},
+    {.name = "Magnet Field", .type = Shield::ShieldType::Magnetic, .defaultShield = 24, .magnetismPulse = 0.35f, .magnetismRadius = 2.2f, .magnetismSpeed = 3.5f, .tint = {0.2f, 0.8f, 1.0f}},
+    {.name = "Dark Veil", .type = Shield::ShieldType::Dark, .defaultShield = 45, .tint = {0.45f, 0.3f, 1.0f}},
+    {.name = "Regen Halo", .type = Shield::ShieldType::Regenerative, .defaultShield = 20, .regenRate = 2.0f, .regenInterval = 1, .tint = {0.3f, 1.0f, 0.8f}},
+    {.name = "Quantum Shell", .type = Shield::ShieldType::Quantum, .defaultShield = 24, .regenRate = 1.5f, .regenInterval = 1, .magnetismPulse = 0.4f, .magnetismRadius = 1.6f, .magnetismSpeed = 3.0f, .tint = {0.75f, 0.85f, 1.0f}},
 }};
 
 // ---------------------------------------------------------------------------------------------
@@ -90,64 +112,82 @@ inline constexpr std::array<ShieldTuning, 5> kShields{{
 
 /// A ship the player can fly.
 struct PlayerShipTuning {
-  const char* name;
-  const char* shipClass;
-  float health;
-  float healthRegenRate;
-  float healthInterval;
-  float speed;              ///< forward speed at the start of a run
-  float speedIncrease;      ///< added every `speedIncreaseTime` seconds while playing
-  float speedIncreaseTime;
-  float rollTime;           ///< seconds of the barrel roll of a lane change
-  float timeToMoveSideways; ///< seconds of a lane change
-  int barrels;              ///< primary barrels
-  int primary;              ///< index into kPrimaryWeapons
-  int secondary;            ///< index into kSecondaryWeapons
-  int shield;               ///< index into kShields
+  const char* name = "";
+  const char* shipClass = "";
+  float health = 30;
+  float healthRegenRate = 0;
+  float healthInterval = 0;
+  float speed = 5;                ///< forward speed at the start of a run
+  float speedIncrease = 0.05f;    ///< added every `speedIncreaseTime` seconds while playing
+  float speedIncreaseTime = 2;
+  float rollTime = 0.5f;          ///< seconds of the barrel roll of a lane change
+  float timeToMoveSideways = 0.15f;  ///< seconds of a lane change
+  int barrels = 1;                ///< primary barrels
+  float barrelSpacing = 0.2f;     ///< between the two barrels of a twin mount
+  PrimaryWeapon primary = PrimaryWeapon::PulseCannon;
+  SecondaryWeapon secondary = SecondaryWeapon::ChargeLance;
+  Shield::ShieldType shield = Shield::ShieldType::Standard;
+  glm::vec3 hitBox{0.3f, 0.2f, 0.42f};
+  int model = 0;                  ///< meshes::PlayerShip
+  float modelScale = 0.42f;
+  int exhausts = 1;               ///< engine plumes: 1 on the centre line, 2 side by side
+  float exhaustX = 0.19f;         ///< of a pair of plumes
+  float exhaustZ = -0.22f;        ///< behind the ship's centre
+  float exhaustRate = 40;         ///< particles per second of each plume
 };
 
 inline constexpr std::array<PlayerShipTuning, 3> kPlayerShips{{
-    {"Vanguard", "Interceptor", 30, 0, 0, 5.0f, 0.05f, 2, 0.5f, 0.15f, 2, 0, 1, 0},
-    {"Wraith", "Striker", 22, 0, 0, 5.6f, 0.06f, 2, 0.4f, 0.12f, 1, 1, 0, 1},
-    {"Bulwark", "Gunship", 42, 1.0f, 3.0f, 4.6f, 0.04f, 2, 0.6f, 0.18f, 2, 2, 1, 3},
+    {.name = "Vanguard", .shipClass = "Interceptor", .health = 30, .speed = 5.0f, .speedIncrease = 0.05f, .rollTime = 0.5f, .timeToMoveSideways = 0.15f, .barrels = 2, .primary = PrimaryWeapon::PulseCannon, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Standard, .model = 0, .modelScale = 0.34f, .exhaustZ = -0.22f, .exhaustRate = 40},
+    {.name = "Wraith", .shipClass = "Striker", .health = 22, .speed = 5.6f, .speedIncrease = 0.06f, .rollTime = 0.4f, .timeToMoveSideways = 0.12f, .barrels = 1, .primary = PrimaryWeapon::ScatterBlaster, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 1, .exhaustZ = -0.24f, .exhaustRate = 45},
+    {.name = "Bulwark", .shipClass = "Gunship", .health = 42, .healthRegenRate = 1.0f, .healthInterval = 3.0f, .speed = 4.6f, .speedIncrease = 0.04f, .rollTime = 0.6f, .timeToMoveSideways = 0.18f, .barrels = 2, .primary = PrimaryWeapon::SeekerLauncher, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Regenerative, .model = 2, .exhausts = 2, .exhaustZ = -0.2f, .exhaustRate = 30},
 }};
 
 /// An enemy ship of the Highway, announced by the spawner and gated by level.
 struct EnemyShipTuning {
-  const char* name;
-  float minimumLevel;
-  float health;
-  int barrels;
-  int weapon;               ///< index into kEnemyWeapons
-  bool targetPlayer;        ///< barrels turn to the player
-  float chargeTime;         ///< seconds from a firing cycle's start to the shot
+  const char* name = "";
+  float minimumLevel = 1;
+  float health = 10;
+  int barrels = 1;
+  float barrelSpacing = 0.22f;    ///< between the two barrels of a twin mount
+  EnemyWeapon weapon = EnemyWeapon::NeedleGun;
+  bool targetPlayer = false;      ///< barrels turn to the player
+  float chargeTime = 0.5f;        ///< seconds from a firing cycle's start to the shot
+  float scoreValue = 1;
+  glm::vec3 hitBox{0.42f, 0.22f, 0.42f};
+  int model = 0;                  ///< meshes::EnemyShip
+  float modelScale = 0.46f;
 };
 
 inline constexpr std::array<EnemyShipTuning, 4> kEnemyShips{{
-    {"Dart", 1, 8, 1, 0, false, 0.25f},
-    {"Lancer", 3, 14, 2, 1, true, 0.6f},
-    {"Reaver", 6, 22, 1, 2, true, 0.9f},
-    {"Warden", 10, 34, 2, 3, true, 1.2f},
+    {.name = "Dart", .minimumLevel = 1, .health = 8, .barrels = 1, .weapon = EnemyWeapon::NeedleGun, .chargeTime = 0.25f, .scoreValue = 1, .model = 0, .modelScale = 0.42f},
+    {.name = "Lancer", .minimumLevel = 3, .health = 14, .barrels = 2, .weapon = EnemyWeapon::TwinLance, .targetPlayer = true, .chargeTime = 0.6f, .scoreValue = 2, .model = 1},
+    {.name = "Reaver", .minimumLevel = 6, .health = 22, .barrels = 1, .weapon = EnemyWeapon::ReaverBurst, .targetPlayer = true, .chargeTime = 0.9f, .scoreValue = 3, .model = 2},
+    {.name = "Warden", .minimumLevel = 10, .health = 34, .barrels = 2, .weapon = EnemyWeapon::WardenCannon, .targetPlayer = true, .chargeTime = 1.2f, .scoreValue = 4, .model = 3},
 }};
 
 /// The boss of one environment.
 struct BossTuning {
-  const char* name;
-  float health;
-  int barrels;
-  float approachSpeed;
-  float stationDistance;
-  float sweepWidth;
-  float sweepSpeed;
-  float fireInterval;
-  float battleDuration;
-  int reward;               ///< dark matter for shooting it down
+  const char* name = "";
+  float minimumLevel = 1;
+  float health = 80;
+  int barrels = 3;
+  float barrelSpread = 1.4f;      ///< from the leftmost barrel to the rightmost
+  EnemyWeapon weapon = EnemyWeapon::BossBattery;
+  float approachSpeed = 36;
+  float stationDistance = 10;
+  float sweepWidth = 1;
+  float sweepSpeed = 0.8f;
+  float fireInterval = 1.7f;
+  float battleDuration = 35;
+  int reward = 25;                ///< dark matter for shooting it down
+  glm::vec3 hitBox{2.0f, 0.5f, 1.2f};
+  float ringSpin = 55;            ///< degrees per second of the hull's ring
 };
 
 inline constexpr std::array<BossTuning, 3> kBosses{{
-    {"Violet Leviathan", 70, 3, 40, 9, 1.0f, 0.8f, 1.7f, 35, 25},
-    {"Teal Sentinel", 85, 2, 36, 10, 0.8f, 1.0f, 1.5f, 35, 30},
-    {"Ember Colossus", 100, 3, 32, 10, 1.0f, 0.6f, 1.9f, 40, 35},
+    {.name = "Violet Leviathan", .health = 70, .barrels = 3, .approachSpeed = 40, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.7f, .battleDuration = 35, .reward = 25, .ringSpin = 55},
+    {.name = "Teal Sentinel", .health = 85, .barrels = 2, .approachSpeed = 36, .stationDistance = 10, .sweepWidth = 0.8f, .sweepSpeed = 1.0f, .fireInterval = 1.5f, .battleDuration = 35, .reward = 30, .ringSpin = -70},
+    {.name = "Ember Colossus", .health = 100, .barrels = 3, .approachSpeed = 32, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.6f, .fireInterval = 1.9f, .battleDuration = 40, .reward = 35, .ringSpin = 55},
 }};
 
 // ---------------------------------------------------------------------------------------------
@@ -156,40 +196,64 @@ inline constexpr std::array<BossTuning, 3> kBosses{{
 /// Shape families of the hazards.
 enum class HazardKind { Rock, Hull, Crystal, Ice, Wreck, Magma, ForceField, Mine, Shard };
 
+/// Size of a hazard of each kind: the model's scale and the box that hits.
+struct HazardShapeTuning {
+  float modelScale = 0.36f;
+  glm::vec3 hitBox{0.36f, 0.34f, 0.36f};
+  glm::vec3 hitCentre{0.0f};
+  bool tumble = false;  ///< placed at a random rotation
+};
+
+/// Indexed by HazardKind.
+inline constexpr std::array<HazardShapeTuning, 9> kHazardShapes{{
+    {.tumble = true},                                                  // Rock
+    {.modelScale = 0.42f, .tumble = true},                             // Hull
+    {.modelScale = 0.62f, .hitBox = {1.1f, 0.7f, 0.55f}},              // Crystal
+    {.modelScale = 0.8f, .tumble = true},                              // Ice
+    {.modelScale = 0.95f, .hitBox = {1.15f, 0.62f, 0.62f}},            // Wreck
+    {.modelScale = 0.78f, .hitBox = {1.1f, 0.66f, 0.8f}},              // Magma
+    {.modelScale = 1.0f, .hitBox = {0.46f, 0.6f, 0.1f}, .hitCentre = {0, 0.05f, 0}},  // ForceField
+    {.modelScale = 1.0f, .hitBox = {0.34f, 0.34f, 0.34f}},             // Mine
+    {},                                                                // Shard
+}};
+
 /// Environments a hazard may appear in (bit per environment of kEnvironments).
 inline constexpr unsigned kVioletDrift = 1, kTealExpanse = 2, kEmberBelt = 4, kAllEnvironments = 7;
 
 /// An obstacle template of the Highway.
 struct HazardTuning {
-  const char* name;
-  HazardKind kind;
-  int objectType;           ///< SpawnedObject::ObjectType: 0 Enemy, 1 ForceField, 4 InstaDeath
-  float minimumLevel;
-  unsigned environments;
-  bool large;               ///< at most one per row; it also covers the neighbouring lanes
-  float damage;             ///< on contact (Enemy and ForceField)
-  float health;             ///< shots can break it
-  float drift;              ///< sideways drift towards -x, units per second
-  int variant;              ///< shape variant
+  const char* name = "";
+  HazardKind kind = HazardKind::Rock;
+  SpawnedObject::ObjectType objectType = SpawnedObject::ObjectType::Enemy;  ///< Enemy, ForceField or InstaDeath
+  float minimumLevel = 1;
+  unsigned environments = kAllEnvironments;
+  bool large = false;             ///< at most one per row; it also covers the neighbouring lanes
+  float damage = 6;               ///< on contact (Enemy and ForceField)
+  float health = 6;               ///< shots can break it
+  float drift = 0;                ///< sideways drift towards -x, units per second
+  int variant = 0;                ///< shape variant
 };
 
+/// Hazards that shots cannot break.
+inline constexpr float kUnbreakable = 1e9f;
+
 inline constexpr std::array<HazardTuning, 16> kHazards{{
-    {"Hull Fragment", HazardKind::Hull, 0, 1, kAllEnvironments, false, 5, 6, 0, 0},
-    {"Amethyst Rock", HazardKind::Rock, 0, 1, kVioletDrift, false, 6, 6, 0, 1},
-    {"Crystal Spire", HazardKind::Crystal, 0, 2, kVioletDrift, true, 12, 24, 0, 0},
-    {"Ion Curtain", HazardKind::ForceField, 1, 3, kVioletDrift, false, 4, 1e9f, 0, 0},
-    {"Drifting Shard", HazardKind::Shard, 0, 4, kVioletDrift, false, 6, 6, 0.35f, 0},
-    {"Void Mine", HazardKind::Mine, 4, 5, kVioletDrift | kTealExpanse, false, 0, 1e9f, 0, 0},
-    {"Ice Chunk", HazardKind::Ice, 0, 1, kTealExpanse, false, 6, 6, 0, 0},
-    {"Frozen Hulk", HazardKind::Wreck, 0, 2, kTealExpanse, true, 12, 24, 0, 0},
-    {"Cryo Field", HazardKind::ForceField, 1, 3, kTealExpanse, false, 4, 1e9f, 0, 1},
-    {"Drifting Floe", HazardKind::Ice, 0, 4, kTealExpanse, false, 6, 6, 0.3f, 1},
-    {"Cinder Rock", HazardKind::Rock, 0, 1, kEmberBelt, false, 6, 6, 0, 2},
-    {"Magma Boulder", HazardKind::Magma, 0, 2, kEmberBelt, true, 14, 28, 0, 0},
-    {"Drifting Ember", HazardKind::Rock, 0, 3, kEmberBelt, false, 6, 6, 0.4f, 3},
-    {"Heat Barrier", HazardKind::ForceField, 1, 4, kEmberBelt, false, 5, 1e9f, 0, 2},
-    {"Solar Mine", HazardKind::Mine, 4, 5, kEmberBelt, false, 0, 1e9f, 0, 1},
-    {"Wreck Girder", HazardKind::Wreck, 0, 6, kAllEnvironments, true, 12, 30, 0, 1},
+    {.name = "Hull Fragment", .kind = HazardKind::Hull, .minimumLevel = 1, .environments = kAllEnvironments, .damage = 5},
+    {.name = "Amethyst Rock", .kind = HazardKind::Rock, .minimumLevel = 1, .environments = kVioletDrift, .variant = 1},
+    {.name = "Crystal Spire", .kind = HazardKind::Crystal, .minimumLevel = 2, .environments = kVioletDrift, .large = true, .damage = 12, .health = 24},
+    {.name = "Ion Curtain", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 3, .environments = kVioletDrift, .damage = 4, .health = kUnbreakable},
+    {.name = "Drifting Shard", .kind = HazardKind::Shard, .minimumLevel = 4, .environments = kVioletDrift, .drift = 0.35f},
+    {.name = "Void Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kVioletDrift | kTealExpanse, .damage = 0, .health = kUnbreakable},
+    {.name = "Ice Chunk", .kind = HazardKind::Ice, .minimumLevel = 1, .environments = kTealExpanse},
+    {.name = "Frozen Hulk", .kind = HazardKind::Wreck, .minimumLevel = 2, .environments = kTealExpanse, .large = true, .damage = 12, .health = 24},
+    {.name = "Cryo Field", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 3, .environments = kTealExpanse, .damage = 4, .health = kUnbreakable, .variant = 1},
+    {.name = "Drifting Floe", .kind = HazardKind::Ice, .minimumLevel = 4, .environments = kTealExpanse, .drift = 0.3f, .variant = 1},
+    {.name = "Cinder Rock", .kind = HazardKind::Rock, .minimumLevel = 1, .environments = kEmberBelt, .variant = 2},
+    {.name = "Magma Boulder", .kind = HazardKind::Magma, .minimumLevel = 2, .environments = kEmberBelt, .large = true, .damage = 14, .health = 28},
+    {.name = "Drifting Ember", .kind = HazardKind::Rock, .minimumLevel = 3, .environments = kEmberBelt, .drift = 0.4f, .variant = 3},
+    {.name = "Heat Barrier", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 4, .environments = kEmberBelt, .damage = 5, .health = kUnbreakable, .variant = 2},
+    {.name = "Solar Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kEmberBelt, .damage = 0, .health = kUnbreakable, .variant = 1},
+    {.name = "Wreck Girder", .kind = HazardKind::Wreck, .minimumLevel = 6, .environments = kAllEnvironments, .large = true, .damage = 12, .health = 30, .variant = 1},
 }};
 
 /// Seconds a lane object lives after it is placed: it is then behind the camera and goes back to
@@ -199,23 +263,29 @@ inline constexpr float kLaneObjectLife = 3.4f;
 
 /// A pick-up template.
 struct PickupTuning {
-  const char* name;
-  int type;                 ///< Collectable::CollectableType
-  int value;
-  float chanceOfSpawning;
+  const char* name = "";
+  Collectable::CollectableType type = Collectable::CollectableType::Score;
+  int value = 1;
+  float chanceOfSpawning = 1;
 };
 
 inline constexpr std::array<PickupTuning, 6> kPickups{{
-    {"Dark Matter", 0, 1, 1.0f},
-    {"Dark Matter Cluster", 0, 5, 0.2f},
-    {"Repair Kit", 1, 6, 0.45f},
-    {"Cell Pack", 2, 10, 0.55f},
-    {"Charge Pack", 3, 3, 0.35f},
-    {"Shield Cell", 4, 10, 0.4f},
+    {.name = "Dark Matter", .type = Collectable::CollectableType::Score, .value = 1, .chanceOfSpawning = 1.0f},
+    {.name = "Dark Matter Cluster", .type = Collectable::CollectableType::Score, .value = 5, .chanceOfSpawning = 0.2f},
+    {.name = "Repair Kit", .type = Collectable::CollectableType::Health, .value = 6, .chanceOfSpawning = 0.45f},
+    {.name = "Cell Pack", .type = Collectable::CollectableType::StandardAmmo, .value = 10, .chanceOfSpawning = 0.55f},
+    {.name = "Charge Pack", .type = Collectable::CollectableType::SpecialAmmo, .value = 3, .chanceOfSpawning = 0.35f},
+    {.name = "Shield Cell", .type = Collectable::CollectableType::Shield, .value = 10, .chanceOfSpawning = 0.4f},
 }};
+
+/// Radius of a pick-up's collection sphere.
+inline constexpr float kPickupRadius = 0.17f;
 
 /// Portals (ring colours are in the meshes).
 inline constexpr std::array<const char*, 2> kPortals{{"Rift Gate", "Warp Ring"}};
+
+/// The box a ship flies through to take a portal.
+inline constexpr glm::vec3 kPortalBox{0.5f, 0.6f, 0.2f};
 
 // ---------------------------------------------------------------------------------------------
 // Environments and the spawner
@@ -233,7 +303,8 @@ struct SpawnerTuning {
 inline constexpr SpawnerTuning kSpawner{};
 
 /// The tutorial flies slower waves and no portals come as early.
-inline constexpr SpawnerTuning kTutorialSpawner{1.2f, 2.6f, 1.2f, 2.4f, 18.0f, 28.0f, 14.0f, 22.0f};
+inline constexpr SpawnerTuning kTutorialSpawner{.enemyTimeMin = 1.2f, .enemyTimeMax = 2.6f, .collectableTimeMin = 1.2f, .collectableTimeMax = 2.4f,
+                                                .portalTimeMin = 18.0f, .portalTimeMax = 28.0f, .enemyShipTimeMin = 14.0f, .enemyShipTimeMax = 22.0f};
 
 /// The chase camera: where it starts relative to the ship, and where it looks.
 struct CameraTuning {

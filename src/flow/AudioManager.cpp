@@ -28,11 +28,13 @@ void AudioManager::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;
 }
 
-void AudioManager::PlayClip(const AudioClip* _clip) {
+void AudioManager::PlayClip(const AudioClip* _clip) { PlayClip(_clip, glm::vec3(0.0f)); }
+
+void AudioManager::PlayClip(const AudioClip* _clip, const glm::vec3& position) {
   AudioManager* self = instance;
   if (!self || !self->_audioObj) return;
   GameObject* copy =
-      Engine::Get().Instantiate(self->_audioObj.Get(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &self->GetTransform());
+      Engine::Get().Instantiate(self->_audioObj.Get(), position, glm::quat(1, 0, 0, 0), &self->GetTransform());
   if (!copy) return;
   if (AudioSource* source = copy->GetComponent<AudioSource>()) source->PlayOneShot(_clip);
 }

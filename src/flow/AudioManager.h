@@ -24,6 +24,8 @@ class AudioManager final : public Component {
 
   /// Copies `_audioObj` under the manager and plays `_clip` once on the copy.
   static void PlayClip(const AudioClip* _clip);
+  /// As PlayClip, with the copy placed at `position` so the sound sits where it happened in stereo.
+  static void PlayClip(const AudioClip* _clip, const glm::vec3& position);
   /// Plays `_clip` once on the manager's own audio source.
   static void PlayOneShotClip(const AudioClip* _clip);
   /// Sets the listener volume unless muted.

@@ -4,6 +4,7 @@
 
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
+#include "platform/core/Ease.h"
 #include "ships/FriendlyEntity.h"
 
 namespace starvane {
@@ -32,7 +33,7 @@ void CameraFollow::Start() {
 void CameraFollow::EaseTowards(const glm::vec3& goal, float elapsed) {
   Transform& self = GetTransform();
   const glm::vec3 p = self.Position();
-  self.SetPosition(p + (goal - p) * std::clamp(smoothing * elapsed, 0.0f, 1.0f));
+  self.SetPosition(EaseToward(p, goal, EaseFraction(smoothing, elapsed)));
 }
 
 void CameraFollow::FixedUpdate() {

@@ -4,6 +4,7 @@
 
 #include "flow/Environment.h"
 #include "flow/EnvironmentEnemy.h"
+#include "levels/Lanes.h"
 #include "platform/physics/Physics.h"
 #include "progress/ScoreManager.h"
 #include "ships/Collectable.h"
@@ -15,8 +16,6 @@
 
 namespace starvane {
 namespace {
-
-constexpr float kLanes[5] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
 
 // Templates are dormant, so their components are looked up including inactive ones.
 template <class T>
@@ -244,14 +243,14 @@ Routine Spawner::SpawnDifferences(Ref<GameObject> _obj, const std::vector<Ref<Ga
       }();
       const float z = PlayerZ() + 10.0f;
       bool laneLeftEmpty = false;
-      for (int i = 0; i < 5; ++i) {
+      for (int i = 0; i < Lanes::count; ++i) {
         const int coin = Random::Range(0, 2);
-        if (i == 4 && !laneLeftEmpty) break;
+        if (i == Lanes::count - 1 && !laneLeftEmpty) break;
         if (coin == 0 || _spawnedBigObj) {
           laneLeftEmpty = true;
           continue;
         }
-        Place(tpl, glm::vec3(kLanes[i], 0.0f, z), _parent.Get());
+        Place(tpl, glm::vec3(Lanes::X(i), 0.0f, z), _parent.Get());
         if (large) _spawnedBigObj = true;
       }
     }
@@ -268,9 +267,9 @@ Routine Spawner::SpawnCollectable(Ref<GameObject> _obj, const std::vector<Ref<Ga
     if (GameObject* tpl = _obj.Get(); tpl && _player && !_bossBattle && !_enemySpawned) {
       const float z = PlayerZ() + 10.0f;
       int placed = 0;
-      for (int i = 0; i < 5 && placed < 2; ++i) {
+      for (int i = 0; i < Lanes::count && placed < 2; ++i) {
         if (Random::Range(0, 2) != 1) continue;
-        CheckDistance(Place(tpl, glm::vec3(kLanes[i], 0.0f, z), _parent.Get()));
+        CheckDistance(Place(tpl, glm::vec3(Lanes::X(i), 0.0f, z), _parent.Get()));
         ++placed;
       }
     }
@@ -286,8 +285,8 @@ Routine Spawner::SpawnPortal(Ref<GameObject> _obj, const std::vector<Ref<GameObj
     _obj = (*_objs)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_objs->size())))];
     while (_bossBattle || _enemySpawned) co_await NextFrame();
     co_await WaitForSeconds(1.5f);
-    const int lane = Random::Range(0, 5);
-    if (_player) Place(_obj.Get(), glm::vec3(kLanes[lane], 0.0f, PlayerZ() + 7.5f), _parent.Get());
+    const int lane = Random::Range(0, Lanes::count);
+    if (_player) Place(_obj.Get(), glm::vec3(Lanes::X(lane), 0.0f, PlayerZ() + 7.5f), _parent.Get());
   }
   StartRoutine(SpawnPortal(_obj, _objs, _parent, _min, _max, _id));
 }

@@ -5,13 +5,6 @@
 
 namespace starvane {
 
-bool LoadoutData::Save() { return WriteSave(_shipLoadoutObjects); }
-
-void LoadoutData::Load() {
-  if (std::optional<SaveList<ShipLoadout>> stored = ReadSave<SaveList<ShipLoadout>>())
-    _shipLoadoutObjects = std::move(*stored);
-}
-
 bool LoadoutData::GetShipExistsStatus(const FriendlyEntity* ship) const {
   if (!ship) return false;
   for (const std::optional<ShipLoadout>& record : _shipLoadoutObjects.items)
@@ -68,16 +61,5 @@ std::string LoadoutData::GetSecondaryUnlockKey(const std::string& shipName) {
 std::string LoadoutData::GetDefenceUnlockKey(const std::string& shipName) {
   return KeyOf(shipName, &ShipLoadout::_defence);
 }
-
-void LoadoutData::Awake() {
-  // Only the kept holder: a duplicate writing its initial content would overwrite the file.
-  if (KeepSingleton(control, this)) StartUpStep();
-}
-
-void LoadoutData::Start() {
-  if (control.Value() == this) StartUpStep();
-}
-
-void LoadoutData::OnDestroy() { ReleaseSingleton(control, this); }
 
 }  // namespace starvane

@@ -4,13 +4,6 @@
 
 namespace starvane {
 
-bool ObjectData::Save() { return WriteSave(_unlockedObjects); }
-
-void ObjectData::Load() {
-  if (std::optional<SaveList<UnlockableObject>> stored = ReadSave<SaveList<UnlockableObject>>())
-    _unlockedObjects = std::move(*stored);
-}
-
 bool ObjectData::Holds(const std::string& name) const {
   for (const std::optional<UnlockableObject>& entry : _unlockedObjects.items)
     if (entry && entry->_name && *entry->_name == name) return true;
@@ -32,14 +25,9 @@ bool ObjectData::GetUnlockedObject(const std::string& name) {
   return Holds(name);
 }
 
-void ObjectData::Awake() { KeepSingleton(control, this); }
-
 void ObjectData::Start() {
-  if (control.Value() != this) return;
-  StartUpStep();
-  UnlockJournal::Recover();
+  SaveHolder::Start();
+  if (control.Value() == this) UnlockJournal::Recover();
 }
-
-void ObjectData::OnDestroy() { ReleaseSingleton(control, this); }
 
 }  // namespace starvane

@@ -6,20 +6,14 @@
 namespace starvane {
 
 /// Holder of the unlocked items ("sv-unlocked.dat").
-class ObjectData final : public IPersistantData {
+class ObjectData final : public SaveHolder<ObjectData, SaveList<UnlockableObject>> {
   STARVANE_COMPONENT(ObjectData)
 
  public:
-  /// The kept holder.
-  static inline Resettable<ObjectData*> control{nullptr};
-
   /// Scene-set initial content; replaced as a whole when the file is loaded.
   SaveList<UnlockableObject> _unlockedObjects;
 
-  ObjectData() : IPersistantData("sv-unlocked.dat") {}
-
-  bool Save() override;
-  void Load() override;
+  ObjectData() : SaveHolder("sv-unlocked.dat") {}
 
   /// Reloads the set, then adds `name` and saves when it is not there yet; true when it was added.
   bool AddToObject(const std::string& name);
@@ -28,11 +22,13 @@ class ObjectData final : public IPersistantData {
   /// Whether the last AddToObject added an entry.
   bool Added() const { return _added; }
 
-  void Awake() override;
+  /// The start-up step, then an unlock a crash interrupted is completed.
   void Start() override;
-  void OnDestroy() override;
 
  private:
+  friend SaveHolder;
+  SaveList<UnlockableObject> Content() const { return _unlockedObjects; }
+  void Restore(SaveList<UnlockableObject> stored) { _unlockedObjects = std::move(stored); }
   bool Holds(const std::string& name) const;
   bool _added = false;
 };

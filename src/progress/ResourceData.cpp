@@ -7,16 +7,10 @@
 
 namespace starvane {
 
-bool ResourceData::Save() {
-  if (!WriteSave(Resource{_darkMatter})) return false;
-  _ResourceUpdated.Raise();
-  return true;
-}
-
 void ResourceData::Load() {
   if (_clearData) return;
   Log::Write("Loading...");
-  if (std::optional<Resource> stored = ReadSave<Resource>()) _darkMatter = stored->_darkMatter;
+  SaveHolder::Load();
 }
 
 int ResourceData::GetResourceValue() {
@@ -40,14 +34,9 @@ void ResourceData::StartUpStep() {
   }
 }
 
-void ResourceData::Awake() { KeepSingleton(control, this); }
-
 void ResourceData::Start() {
-  if (control.Value() != this) return;
-  StartUpStep();
-  UnlockJournal::Recover();
+  SaveHolder::Start();
+  if (control.Value() == this) UnlockJournal::Recover();
 }
-
-void ResourceData::OnDestroy() { ReleaseSingleton(control, this); }
 
 }  // namespace starvane

@@ -37,12 +37,12 @@ void Collectable::Collect(FriendlyEntity* entity, Weapon* weapon) {
       if (entity) entity->RestoreShield(static_cast<float>(value));
       break;
   }
-  AudioManager::PlayClip(_collectedClip);
+  AudioManager::PlayClip(_collectedClip, GetTransform().Position());
   RemoveCollectable();
 }
 
 void Collectable::InvalidCollect() {
-  AudioManager::PlayClip(_collectedClip);
+  AudioManager::PlayClip(_collectedClip, GetTransform().Position());
   RemoveCollectable();
 }
 

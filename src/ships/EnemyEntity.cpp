@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "levels/EnemyInvadersControl.h"
+#include "platform/core/Ease.h"
 #include "ships/BonusInvadersEnemy.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
@@ -63,7 +64,7 @@ void EnemyEntity::FixedUpdate() {
   const glm::vec3 local = t.LocalPosition();
   const glm::vec3 pl = player->GetTransform().LocalPosition();
   const glm::vec3 target(pl.x, 0.0f, pl.z + 5.0f);
-  t.SetLocalPosition(local + (target - local) * 0.05f);
+  t.SetLocalPosition(EaseToward(local, target, 0.05f));
   // Half a step of slack: fifty float steps of 0.02 s sum to just under 1 s, which would stretch
   // every cycle by a step.
   if (_timer + 0.5f * dt >= _duration) {
@@ -78,14 +79,10 @@ void EnemyEntity::FixedUpdate() {
 Routine EnemyEntity::MoveToPosition(float z) {
   float t = 0;
   while (t < 1) {
-    const float dt = Time::DeltaTime();
-    // Each step eases from where the ship is now, so a paused frame must not step at all.
-    if (dt > 0 || timeToMove <= 0) {
-      t += timeToMove > 0 ? dt / timeToMove : 1.0f;
-      const float k = std::clamp(t, 0.0f, 1.0f);
+    if (const float k = EaseStep(t, Time::DeltaTime(), timeToMove); k > 0) {
       Transform& tr = GetTransform();
       glm::vec3 p = tr.Position();
-      p.z += (z - p.z) * k;
+      p.z = EaseToward(p.z, z, k);
       tr.SetPosition(p);
     }
     co_await NextFrame();

@@ -6,6 +6,7 @@
 #include "flow/PerkManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Ease.h"
 #include "platform/render/Camera.h"
 #include "progress/ScoreManager.h"
 #include "ships/EnemyEntity.h"
@@ -316,14 +317,10 @@ Routine Entity::MoveToPosition(Transform* /*_transform*/, glm::vec3 position, fl
   _movingToPos = true;
   float t = 0;
   while (t < 1) {
-    const float dt = Time::DeltaTime();
-    // Each step eases from where the ship is now, so a paused frame (no time) must not step at all.
-    if (dt > 0 || timeToMove <= 0) {
-      t += timeToMove > 0 ? dt / timeToMove : 1.0f;
-      const float k = std::clamp(t, 0.0f, 1.0f);
+    if (const float k = EaseStep(t, Time::DeltaTime(), timeToMove); k > 0) {
       Transform& tr = GetTransform();
       const glm::vec3 p = tr.Position();
-      tr.SetPosition(glm::vec3(p.x + (position.x - p.x) * k, p.y + (position.y - p.y) * k, p.z));
+      tr.SetPosition(glm::vec3(EaseToward(glm::vec2(p), glm::vec2(position), k), p.z));
     }
     co_await NextFrame();
   }

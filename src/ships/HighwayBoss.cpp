@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "levels/Spawner.h"
+#include "platform/core/Ease.h"
 #include "ships/EnemyEntity.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
@@ -40,7 +41,7 @@ void HighwayBoss::FixedUpdate() {
     case BossPhase::Approaching:
       _gap = std::max(0.0f, _gap - _approachSpeed * dt);
       // Centre on the middle lane on the way in, so the sweep starts from x = 0.
-      p.x += (0.0f - p.x) * 0.05f;
+      p.x = EaseToward(p.x, 0.0f, 0.05f);
       if (_gap <= 0) _phase = BossPhase::Fighting;
       break;
     case BossPhase::Fighting: {

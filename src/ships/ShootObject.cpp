@@ -30,7 +30,7 @@ bool IsSubClass(const Entity* e, EnemyEntity::SubClass s) {
 
 void ShootObject::Awake() {
   thisT = &GetTransform();
-  if (_shootAudio) AudioManager::PlayClip(_shootAudio);
+  if (_shootAudio) AudioManager::PlayClip(_shootAudio, GetTransform().Position());
 }
 
 Entity* ShootObject::Source() const { return _srcEntity.Get(); }
@@ -164,7 +164,7 @@ void ShootObject::Hit() {
 }
 
 void ShootObject::PlayHitAudio() {
-  if (_hitAudio) AudioManager::PlayClip(_hitAudio);
+  if (_hitAudio) AudioManager::PlayClip(_hitAudio, GetTransform().Position());
 }
 
 void ShootObject::AttackRadius() {

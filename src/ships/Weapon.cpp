@@ -139,7 +139,7 @@ Routine Weapon::ShootLoop(Ref<GameObject> _barrel, bool _playAudio) {
     GameObject* barrel = _barrel.Get();
     if (!barrel) co_return;
     const Transform& bt = barrel->GetTransform();
-    if (_playAudio) AudioManager::PlayClip(_shootClip);
+    if (_playAudio) AudioManager::PlayClip(_shootClip, bt.Position());
     if (GameObject* tpl = _fireWeaponEffect.Get()) {
       GameObject* fx = ObjectPoolManager::Spawn(tpl, bt.Position(), tpl->GetTransform().Rotation());
       if (invaders) ScaleActiveTree(fx, s);

@@ -16,7 +16,10 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels,
       sampleRate_(sampleRate > 0 ? sampleRate : kDefaultSampleRate),
       serial_(gNextSerial++) {
   samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
-  for (float& s : samples_) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+  for (float& s : samples_) {
+    s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    peak_ = std::max(peak_, std::fabs(s));
+  }
 }
 
 AudioClip AudioClip::FromInt16(std::string name, const std::int16_t* data, std::size_t count, int channels,
@@ -31,7 +34,8 @@ AudioClip::AudioClip(AudioClip&& other) noexcept
       samples_(std::move(other.samples_)),
       channels_(other.channels_),
       sampleRate_(other.sampleRate_),
-      serial_(std::exchange(other.serial_, 0)) {
+      serial_(std::exchange(other.serial_, 0)),
+      peak_(std::exchange(other.peak_, 0.0f)) {
   other.samples_.clear();
 }
 
@@ -43,14 +47,9 @@ AudioClip& AudioClip::operator=(AudioClip&& other) noexcept {
     channels_ = other.channels_;
     sampleRate_ = other.sampleRate_;
     serial_ = std::exchange(other.serial_, 0);
+    peak_ = std::exchange(other.peak_, 0.0f);
   }
   return *this;
-}
-
-float AudioClip::Peak() const {
-  float peak = 0;
-  for (float s : samples_) peak = std::max(peak, std::fabs(s));
-  return peak;
 }
 
 AudioLibrary& AudioLibrary::Shared() {

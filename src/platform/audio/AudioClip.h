@@ -43,7 +43,7 @@ class AudioClip {
   /// Interleaved samples in [-1, 1].
   const std::vector<float>& Samples() const { return samples_; }
   /// Largest absolute sample.
-  float Peak() const;
+  float Peak() const { return peak_; }
   /// Identity unique among all clips made in this program (0 for a moved-from clip).
   std::uint64_t Serial() const { return serial_; }
 
@@ -53,6 +53,7 @@ class AudioClip {
   int channels_ = 1;
   int sampleRate_ = kDefaultSampleRate;
   std::uint64_t serial_ = 0;
+  float peak_ = 0;
 };
 
 /// Named clips with stable addresses: components keep plain `const AudioClip*` pointers to them,

@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
 
 namespace starvane {
 
@@ -15,7 +16,9 @@ AudioSource::AudioSource(const AudioSource& other)
       pitch_(other.pitch_),
       loop_(other.loop_),
       playOnAwake_(other.playOnAwake_),
-      destroyWhenFinished_(other.destroyWhenFinished_) {}
+      destroyWhenFinished_(other.destroyWhenFinished_),
+      spatial_(other.spatial_),
+      bus_(other.bus_) {}
 
 void AudioSource::SetVolume(float volume) {
   if (std::isnan(volume)) return;
@@ -37,7 +40,21 @@ AudioPlayRequest AudioSource::Request(const AudioClip* clip, float scale, bool l
   r.loop = loop;
   r.oneShot = oneShot;
   r.owner = GetId();
+  r.bus = bus_;
+  r.pan = spatial_ && bus_ == AudioBus::Effects ? PanFor(GetTransform().Position()) : 0.0f;
   return r;
+}
+
+float AudioSource::PanFor(const glm::vec3& world) {
+  const Camera* camera = Camera::Main();
+  if (!camera) return 0;
+  const glm::vec3 local = glm::vec3(camera->ViewMatrix() * glm::vec4(world, 1.0f));
+  // By angle from the view axis, kept off the hard edges: a sound at the side of the lanes leans,
+  // it does not leave one ear.
+  constexpr float kWidth = 0.8f;
+  const float angle = local.x / (std::fabs(local.z) + 2.0f);
+  if (!std::isfinite(angle)) return 0;
+  return std::clamp(angle * 1.6f, -1.0f, 1.0f) * kWidth;
 }
 
 void AudioSource::Play() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/glm.hpp>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Component.h"
 
@@ -42,6 +44,16 @@ class AudioSource final : public Component {
   bool DestroyWhenFinished() const { return destroyWhenFinished_; }
   /// Sets self-destruction after playing, for one-off sound objects.
   void SetDestroyWhenFinished(bool on) { destroyWhenFinished_ = on; }
+  /// The mix bus the source plays on (effects by default).
+  AudioBus Bus() const { return bus_; }
+  /// Puts the source on a mix bus (music for loops that carry a scene); applies at the next Play.
+  void SetBus(AudioBus bus) { bus_ = bus; }
+  /// Whether the source is placed in stereo by where it sits in front of the main camera.
+  bool Spatial() const { return spatial_; }
+  /// Turns stereo placement on or off (music and interface sounds stay centred).
+  void SetSpatial(bool on) { spatial_ = on; }
+  /// Stereo placement of a world point as the main camera sees it: -1 left, 0 centre, 1 right.
+  static float PanFor(const glm::vec3& world);
 
   /// Plays the clip from its start, replacing this source's previous Play (not its one-shots).
   /// Refused while the source is not live.
@@ -70,6 +82,8 @@ class AudioSource final : public Component {
   bool loop_ = false;
   bool playOnAwake_ = false;
   bool destroyWhenFinished_ = false;
+  bool spatial_ = true;
+  AudioBus bus_ = AudioBus::Effects;
   AudioVoiceId voice_{};
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 
 namespace starvane {
@@ -74,9 +75,16 @@ AudioVoiceId AudioSystem::Play(const AudioPlayRequest& request) {
   v.start = clock_;
   v.end = clock_ + static_cast<double>(request.clip->FrameCount()) / request.clip->SampleRate() / v.pitch;
   v.owner = request.owner;
+  v.bus = request.bus;
+  v.pan = std::isfinite(request.pan) ? std::clamp(request.pan, -1.0f, 1.0f) : 0.0f;
   ++v.generation;
   record.started = true;
   Record(record);
+  // A loud effect pushes the music down instead of stacking on top of it.
+  if (v.bus == AudioBus::Effects && request.clip->Peak() * v.gain >= kDuckTrigger && duck_ > kDuckDepth) {
+    duck_ = kDuckDepth;
+    RefreshGains(true);
+  }
   OnVoiceStarted(slot, v);
   return {slot, v.generation};
 }
@@ -130,7 +138,7 @@ void AudioSystem::SetOwnerVolume(ObjectId owner, float volume) {
     AudioVoice& v = voices_[static_cast<std::size_t>(i)];
     if (v.active && SameId(v.owner, owner)) {
       v.gain = Clamp01(vol * v.scale);
-      OnVoiceGain(i, v.gain);
+      OnVoiceGain(i, EffectiveGain(v));
     }
   }
 }
@@ -156,10 +164,37 @@ void AudioSystem::Preload(const AudioLibrary& library) {
   for (std::size_t i = 0; i < library.Size(); ++i) Preload(library.At(i));
 }
 
+float AudioSystem::BusLevel(AudioBus bus) const {
+  const float listener = AudioListener::Volume();
+  if (bus == AudioBus::Effects) return listener;
+  return (listener <= 0.0f ? 0.0f : std::max(listener, kMusicFloor)) * duck_;
+}
+
+float AudioSystem::EffectiveGain(const AudioVoice& voice) const { return Clamp01(voice.gain * BusLevel(voice.bus)); }
+
+void AudioSystem::ListenerVolumeChanged(float volume) {
+  OnListenerVolume(volume);
+  RefreshGains(false);
+}
+
+void AudioSystem::RefreshGains(bool musicOnly) {
+  for (int i = 0; i < kMaxVoices; ++i) {
+    const AudioVoice& v = voices_[static_cast<std::size_t>(i)];
+    if (v.active && (!musicOnly || v.bus == AudioBus::Music)) OnVoiceGain(i, EffectiveGain(v));
+  }
+}
+
 void AudioSystem::BeginFrame(Engine& engine) {
-  clock_ += engine.UnscaledDeltaTime();
+  const float dt = engine.UnscaledDeltaTime();
+  clock_ += dt;
   frame_ = engine.FrameCount();
   RetireFinished();
+  if (duck_ < 1.0f) {
+    // Real time, like playback: the music comes back while the game is paused too.
+    duck_ += (1.0f - duck_) * (1.0f - std::exp(-std::max(dt, 0.0f) / kDuckRelease));
+    if (duck_ > 0.97f) duck_ = 1.0f;  // the last quarter decibel is inaudible
+    RefreshGains(true);
+  }
 }
 
 void AudioSystem::RetireFinished() {

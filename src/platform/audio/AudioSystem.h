@@ -19,30 +19,38 @@ struct AudioVoiceId {
   bool Valid() const { return index >= 0; }
 };
 
+/// Where a voice is mixed: effects follow the listener volume; music keeps a floor while the game
+/// is turned down (so it carries through end screens) and ducks under loud effects.
+enum class AudioBus : std::uint8_t { Effects, Music };
+
 /// A request to play a clip.
 struct AudioPlayRequest {
-  const AudioClip* clip = nullptr;  ///< what to play; nothing plays without one
-  float volume = 1;                 ///< the source's volume, 0..1
-  float volumeScale = 1;            ///< one-shot scale on top of the volume, >= 0
-  float pitch = 1;                  ///< playback speed factor, clamped to [0.25, 4]
-  bool loop = false;                ///< repeat until stopped
-  bool oneShot = false;             ///< played with PlayOneShot (diagnostics)
-  ObjectId owner{};                 ///< the AudioSource asking, or the null id
+  const AudioClip* clip = nullptr;   ///< what to play; nothing plays without one
+  float volume = 1;                  ///< the source's volume, 0..1
+  float volumeScale = 1;             ///< one-shot scale on top of the volume, >= 0
+  float pitch = 1;                   ///< playback speed factor, clamped to [0.25, 4]
+  bool loop = false;                 ///< repeat until stopped
+  bool oneShot = false;              ///< played with PlayOneShot (diagnostics)
+  ObjectId owner{};                  ///< the AudioSource asking, or the null id
+  AudioBus bus = AudioBus::Effects;  ///< mix bus
+  float pan = 0;                     ///< stereo placement, -1 (left) to 1 (right)
 };
 
 /// One voice of the mixer as the model sees it.
 struct AudioVoice {
-  const AudioClip* clip = nullptr;  ///< playing clip
-  float gain = 1;                   ///< volume × scale, clamped to 0..1
-  float scale = 1;                  ///< one-shot scale kept for later volume changes
-  float pitch = 1;                  ///< playback speed factor
-  bool loop = false;                ///< repeats until stopped
-  bool oneShot = false;             ///< started by PlayOneShot
-  bool active = false;              ///< slot in use
-  double start = 0;                 ///< audio clock at start
-  double end = 0;                   ///< audio clock at the natural end (unused when looping)
-  ObjectId owner{};                 ///< the AudioSource, or the null id
-  std::uint32_t generation = 0;     ///< bumped each time the slot starts a voice
+  const AudioClip* clip = nullptr;   ///< playing clip
+  float gain = 1;                    ///< volume × scale, clamped to 0..1
+  float scale = 1;                   ///< one-shot scale kept for later volume changes
+  float pitch = 1;                   ///< playback speed factor
+  bool loop = false;                 ///< repeats until stopped
+  bool oneShot = false;              ///< started by PlayOneShot
+  bool active = false;               ///< slot in use
+  double start = 0;                  ///< audio clock at start
+  double end = 0;                    ///< audio clock at the natural end (unused when looping)
+  ObjectId owner{};                  ///< the AudioSource, or the null id
+  std::uint32_t generation = 0;      ///< bumped each time the slot starts a voice
+  AudioBus bus = AudioBus::Effects;  ///< mix bus
+  float pan = 0;                     ///< stereo placement, -1 to 1
 };
 
 /// One play request as the system received it (kept in a ring for tests and diagnostics).
@@ -98,6 +106,21 @@ class AudioSystem : public EngineSystem {
   int PlayingCount(const AudioClip* clip) const;
   /// The voice in a slot (for backends and tests).
   const AudioVoice& Voice(int index) const { return voices_[static_cast<std::size_t>(index)]; }
+  /// What a voice plays at after its bus: its gain times the bus level (and the duck for music).
+  float EffectiveGain(const AudioVoice& voice) const;
+  /// Level of a bus now, listener volume and ducking included.
+  float BusLevel(AudioBus bus) const;
+  /// The music's duck factor now: 1 when nothing loud played lately.
+  float Duck() const { return duck_; }
+
+  /// Lowest level of the music bus while the listener is turned down but not muted.
+  static constexpr float kMusicFloor = 0.6f;
+  /// A started effect louder than this (clip peak x gain) ducks the music.
+  static constexpr float kDuckTrigger = 0.45f;
+  /// Music level right after a loud effect.
+  static constexpr float kDuckDepth = 0.4f;
+  /// Seconds for the duck to recover about two thirds of the way.
+  static constexpr float kDuckRelease = 0.45f;
 
   /// Seconds of real frame time since the system started.
   double Clock() const { return clock_; }
@@ -110,8 +133,8 @@ class AudioSystem : public EngineSystem {
   /// The `back`-th latest request (0 = latest), or nullptr when not kept.
   const AudioPlayRecord* RecentPlay(std::size_t back = 0) const;
 
-  /// Called by AudioListener when the global volume changes.
-  void ListenerVolumeChanged(float volume) { OnListenerVolume(volume); }
+  /// Called by AudioListener when the global volume changes: every voice's effective gain moves.
+  void ListenerVolumeChanged(float volume);
   /// Whether real output reaches a device.
   virtual bool HasDevice() const { return false; }
   /// Prepares a clip for playing (backends convert it once); the model needs nothing.
@@ -127,9 +150,9 @@ class AudioSystem : public EngineSystem {
   virtual void OnVoiceStarted(int, const AudioVoice&) {}
   /// A voice was stopped before its natural end.
   virtual void OnVoiceStopped(int) {}
-  /// A voice's gain changed.
+  /// A voice's effective gain changed (bus level, duck and listener volume included).
   virtual void OnVoiceGain(int, float) {}
-  /// The listener volume changed (0..1).
+  /// The listener volume changed (0..1); effective gains follow through OnVoiceGain.
   virtual void OnListenerVolume(float) {}
 
  private:
@@ -140,6 +163,7 @@ class AudioSystem : public EngineSystem {
   void RetireFinished();
   void Release(int index, bool tellBackend);  // frees a slot; tells its source when it went quiet
   void Record(const AudioPlayRecord& record);
+  void RefreshGains(bool musicOnly);  // tells the backend every active voice's effective gain
 
   std::array<AudioVoice, kMaxVoices> voices_{};
   std::array<AudioPlayRecord, kLogSize> log_{};
@@ -149,6 +173,7 @@ class AudioSystem : public EngineSystem {
   std::uint64_t dropped_ = 0;
   std::uint64_t stolen_ = 0;
   int nextSlot_ = 0;
+  float duck_ = 1;
 };
 
 /// The headless backend: the full model, no output.

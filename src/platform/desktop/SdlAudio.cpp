@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/services/Log.h"
 
@@ -17,6 +17,43 @@ namespace starvane {
 namespace {
 
 int MixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+// The master bus: the mix runs in float so that sums above full scale survive until here, then a
+// stereo-linked peak limiter with instant attack holds every sample under the ceiling and releases
+// slowly enough not to pump. Loud moments get quieter instead of square.
+class Limiter {
+ public:
+  static constexpr float kCeiling = 0.89f;  // -1 dBFS
+  static constexpr float kPreGain = 0.9f;   // headroom so the limiter rests in quiet passages
+
+  void Configure(int rate, int channels) {
+    channels_ = std::max(1, channels);
+    release_ = 1.0f - std::exp(-1.0f / (0.18f * static_cast<float>(std::max(rate, 1))));
+  }
+
+  void Process(float* samples, std::size_t count) {
+    const std::size_t ch = static_cast<std::size_t>(channels_);
+    for (std::size_t i = 0; i + ch <= count; i += ch) {
+      float peak = 0;
+      for (std::size_t c = 0; c < ch; ++c) {
+        float& s = samples[i + c];
+        s = std::isfinite(s) ? s * kPreGain : 0.0f;
+        peak = std::max(peak, std::fabs(s));
+      }
+      const float wanted = peak * gain_ > kCeiling ? kCeiling / peak : 1.0f;
+      if (wanted < gain_)
+        gain_ = wanted;
+      else
+        gain_ += (wanted - gain_) * release_;
+      for (std::size_t c = 0; c < ch; ++c) samples[i + c] = std::clamp(samples[i + c] * gain_, -kCeiling, kCeiling);
+    }
+  }
+
+ private:
+  int channels_ = 2;
+  float release_ = 1e-4f;
+  float gain_ = 1;
+};
 
 class SdlAudioSystem final : public AudioSystem {
  public:
@@ -27,7 +64,7 @@ class SdlAudioSystem final : public AudioSystem {
       return;
     }
     sdlAudio_ = true;
-    if (Mix_OpenAudio(AudioClip::kDefaultSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(AudioClip::kDefaultSampleRate, AUDIO_F32SYS, 2, 1024) != 0) {
       Log::Write("Audio unavailable, running silent: ", Mix_GetError());
       return;
     }
@@ -38,11 +75,19 @@ class SdlAudioSystem final : public AudioSystem {
     }
     Mix_AllocateChannels(kMaxVoices);
     open_ = true;
-    Mix_MasterVolume(MixVolume(AudioListener::Volume()));
+    // The listener volume reaches each channel through its bus level, not the mixer's master.
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+    if (format_ == AUDIO_F32SYS) {
+      limiter_.Configure(frequency_, channels_);
+      Mix_SetPostMix(&SdlAudioSystem::PostMix, this);
+    } else {
+      Log::Write("Audio: the device mixes in 16 bits, so loud moments may clip");
+    }
   }
 
   ~SdlAudioSystem() override {
     if (open_) {
+      Mix_SetPostMix(nullptr, nullptr);
       Mix_HaltChannel(-1);
       for (auto& [key, entry] : chunks_) Mix_FreeChunk(entry.chunk);  // the samples stay ours
       chunks_.clear();
@@ -72,7 +117,12 @@ class SdlAudioSystem final : public AudioSystem {
     if (!open_ || !voice.clip) return;
     Mix_Chunk* chunk = ChunkFor(*voice.clip, voice.pitch);
     if (!chunk) return;
-    Mix_Volume(index, MixVolume(voice.gain));
+    Mix_Volume(index, MixVolume(EffectiveGain(voice)));
+    // Balance, not equal power: a centred sound keeps its level, a side one fades the far ear.
+    const float pan = voice.pan;
+    const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
+    const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
+    Mix_SetPanning(index, left, right);
     if (Mix_PlayChannel(index, chunk, voice.loop ? -1 : 0) < 0) WarnOnce("Audio: a clip failed to play: ");
   }
   void OnVoiceStopped(int index) override {
@@ -80,9 +130,6 @@ class SdlAudioSystem final : public AudioSystem {
   }
   void OnVoiceGain(int index, float gain) override {
     if (open_) Mix_Volume(index, MixVolume(gain));
-  }
-  void OnListenerVolume(float volume) override {
-    if (open_) Mix_MasterVolume(MixVolume(volume));
   }
 
  private:
@@ -133,6 +180,12 @@ class SdlAudioSystem final : public AudioSystem {
     return entry.chunk;
   }
 
+  static void PostMix(void* self, Uint8* stream, int len) {
+    if (len <= 0) return;
+    static_cast<SdlAudioSystem*>(self)->limiter_.Process(reinterpret_cast<float*>(stream),
+                                                         static_cast<std::size_t>(len) / sizeof(float));
+  }
+
   void WarnOnce(const char* what) {
     if (warned_) return;
     warned_ = true;
@@ -147,6 +200,7 @@ class SdlAudioSystem final : public AudioSystem {
   int channels_ = 2;
   std::unordered_map<std::uint64_t, Entry> chunks_;
   std::size_t sharedSeen_ = 0;
+  Limiter limiter_;  // touched only on the audio thread once the post-mix hook is set
 };
 
 }  // namespace

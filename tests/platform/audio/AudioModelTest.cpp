@@ -9,6 +9,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
 
 using namespace starvane;
 
@@ -390,6 +391,80 @@ TEST(AudioSystemTest, SteadyPlayDoesNotGrowTheHeap) {
     engine.RunFrame(0.02);
   }
   EXPECT_EQ(mallinfo2().uordblks, before);
+}
+
+}  // namespace
+
+namespace {
+
+AudioClip Loud(const char* name, float seconds, float level) {
+  return AudioClip(name, std::vector<float>(static_cast<std::size_t>(seconds * 44100), level));
+}
+
+TEST_F(AudioModelTest, MusicKeepsAFloorWhenTheGameIsTurnedDownAndDucksUnderLoudEffects) {
+  const AudioClip* music = library.Add(Loud("music", 4.0f, 0.2f));
+  const AudioClip* boom = library.Add(Loud("boom", 0.3f, 0.9f));
+  const AudioClip* tick = library.Add(Loud("tick", 0.05f, 0.2f));
+  AudioSource* loop = Source("music");
+  loop->SetClip(music);
+  loop->SetLoop(true);
+  loop->SetBus(AudioBus::Music);
+  loop->Play();
+  const AudioVoice* voice = nullptr;
+  for (int i = 0; i < AudioSystem::kMaxVoices; ++i)
+    if (audio->Voice(i).active) voice = &audio->Voice(i);
+  ASSERT_NE(voice, nullptr);
+  EXPECT_FLOAT_EQ(audio->EffectiveGain(*voice), 1.0f);
+
+  // After a death the game drops to 0.15; the music stays audible, and mute still silences it.
+  AudioListener::SetVolume(0.15f);
+  EXPECT_FLOAT_EQ(audio->BusLevel(AudioBus::Effects), 0.15f);
+  EXPECT_FLOAT_EQ(audio->EffectiveGain(*voice), AudioSystem::kMusicFloor);
+  EXPECT_FLOAT_EQ(audio->lastGain, AudioSystem::kMusicFloor);  // the backend heard of it
+  AudioListener::SetVolume(0.0f);
+  EXPECT_FLOAT_EQ(audio->EffectiveGain(*voice), 0.0f);
+  AudioListener::SetVolume(1.0f);
+
+  // A quiet effect leaves the music alone; a loud one ducks it, and it comes back within a second.
+  Source("tick")->PlayOneShot(tick);
+  EXPECT_FLOAT_EQ(audio->Duck(), 1.0f);
+  Source("boom")->PlayOneShot(boom);
+  EXPECT_FLOAT_EQ(audio->Duck(), AudioSystem::kDuckDepth);
+  EXPECT_FLOAT_EQ(audio->BusLevel(AudioBus::Effects), 1.0f);  // effects are not ducked
+  engine.SetTimeScale(0);                                     // recovery runs on real time, like playback
+  Frames(25, 0.02);
+  EXPECT_GT(audio->Duck(), 0.75f);
+  Frames(50, 0.02);
+  EXPECT_FLOAT_EQ(audio->Duck(), 1.0f);
+  EXPECT_FLOAT_EQ(audio->EffectiveGain(*voice), 1.0f);
+}
+
+TEST_F(AudioModelTest, SoundsArePannedByWhereTheyAreInFrontOfTheCamera) {
+  EXPECT_FLOAT_EQ(AudioSource::PanFor({5, 0, 5}), 0.0f);  // no camera: centred
+  engine.CreateObject("camera")->AddComponent<Camera>();
+  EXPECT_FLOAT_EQ(AudioSource::PanFor({0, 0, 8}), 0.0f);
+  const float right = AudioSource::PanFor({2, 0, 5});
+  EXPECT_GT(right, 0.2f);
+  EXPECT_FLOAT_EQ(AudioSource::PanFor({-2, 0, 5}), -right);
+  EXPECT_GT(AudioSource::PanFor({4, 0, 5}), right);
+  EXPECT_LE(AudioSource::PanFor({500, 0, 1}), 0.8f);  // never entirely in one ear
+
+  const AudioClip* blip = library.Add(Loud("blip", 0.1f, 0.1f));
+  GameObject* go = engine.CreateObject("side");
+  go->GetTransform().SetPosition({2, 0, 5});
+  AudioSource* src = go->AddComponent<AudioSource>();
+  src->PlayOneShot(blip);
+  const AudioVoice* voice = nullptr;
+  for (int i = 0; i < AudioSystem::kMaxVoices; ++i)
+    if (audio->Voice(i).active) voice = &audio->Voice(i);
+  ASSERT_NE(voice, nullptr);
+  EXPECT_FLOAT_EQ(voice->pan, right);
+  src->SetSpatial(false);
+  src->PlayOneShot(blip);
+  int centred = 0;
+  for (int i = 0; i < AudioSystem::kMaxVoices; ++i)
+    centred += audio->Voice(i).active && audio->Voice(i).pan == 0.0f ? 1 : 0;
+  EXPECT_EQ(centred, 1);
 }
 
 }  // namespace

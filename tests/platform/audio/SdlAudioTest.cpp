@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
 #include "platform/desktop/SdlAudio.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Log.h"
 
 using namespace starvane;
@@ -102,10 +104,12 @@ TEST_F(SdlAudioTest, DummyDevicePlaysSourcesOnMixerChannels) {
 
   src->SetVolume(0.25f);
   EXPECT_EQ(Mix_Volume(channel, -1), 32);
+  // The listener volume reaches the channel through its bus; the mixer's master stays open.
   AudioListener::SetVolume(0.5f);
-  EXPECT_EQ(Mix_MasterVolume(-1), 64);
+  EXPECT_EQ(Mix_Volume(channel, -1), 16);
+  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
   AudioListener::SetVolume(0.0f);
-  EXPECT_EQ(Mix_MasterVolume(-1), 0);
+  EXPECT_EQ(Mix_Volume(channel, -1), 0);
 
   src->Stop();
   EXPECT_FALSE(Mix_Playing(channel));
@@ -116,7 +120,6 @@ TEST_F(SdlAudioTest, PitchResamplesOnceAndTheListenerVolumeHoldsFromTheStart) {
   AudioListener::SetVolume(0.25f);  // before the device opens
   Open("dummy");
   ASSERT_TRUE(audio->HasDevice());
-  EXPECT_EQ(Mix_MasterVolume(-1), 32);
 
   AudioSource* src = Source();
   src->SetClip(beep);
@@ -126,6 +129,7 @@ TEST_F(SdlAudioTest, PitchResamplesOnceAndTheListenerVolumeHoldsFromTheStart) {
   for (int i = 0; i < AudioSystem::kMaxVoices; ++i)
     if (audio->Voice(i).active) channel = i;
   ASSERT_GE(channel, 0);
+  EXPECT_EQ(Mix_Volume(channel, -1), 32);
   const Mix_Chunk* fast = Mix_GetChunk(channel);
   src->Play();  // the same clip and pitch reuse the cached chunk
   int again = -1;
@@ -168,12 +172,23 @@ TEST_F(SdlAudioTest, WithoutADeviceTheGameRunsSilentlyAndTheModelStillWorks) {
 }
 
 // The disk driver writes the mixed output to a file: what the player would hear.
-// Peak of the output (fraction of full scale) while `clip` plays at `listener` volume; -1 when the
-// disk driver could not be used (SDL audio already held elsewhere in the process).
-float MixedPeak(const AudioClip* clip, float listener) {
+struct Mixed {
+  bool skipped = false;                 // SDL audio already held elsewhere in the process
+  bool usable = false;                  // the file held float stereo samples
+  float peak = 0, left = 0, right = 0;  // largest sample overall and per channel
+};
+
+struct Voice {
+  const AudioClip* clip;
+  glm::vec3 at{0.0f};  // world position, seen by a camera at the origin looking down +z
+};
+
+Mixed Mix(const std::vector<Voice>& voices, float listener) {
   const std::string file =
       (std::filesystem::temp_directory_path() / ("starvane-audio-" + std::to_string(::getpid()) + ".raw")).string();
+  Mixed out;
   Uint16 format = 0;
+  int channels = 0;
   {
     ScopedEnv env;
     env.Set("SDL_AUDIODRIVER", "disk");
@@ -181,35 +196,76 @@ float MixedPeak(const AudioClip* clip, float listener) {
     Engine engine;
     auto* audio = static_cast<AudioSystem*>(engine.AddSystem(CreateSdlAudioSystem()));
     const char* driver = SDL_GetCurrentAudioDriver();
-    if (!audio->HasDevice() || !driver || std::string(driver) != "disk") return -1;
-    int freq = 0, channels = 0;
+    if (!audio->HasDevice() || !driver || std::string(driver) != "disk") {
+      out.skipped = true;
+      return out;
+    }
+    int freq = 0;
     Mix_QuerySpec(&freq, &format, &channels);
+    engine.CreateObject("camera")->AddComponent<Camera>();
     AudioListener::SetVolume(listener);
-    AudioSource* src = engine.CreateObject("s")->AddComponent<AudioSource>();
-    src->SetClip(clip);
-    src->Play();
-    SDL_Delay(static_cast<Uint32>(clip->Length() * 1000) + 150);  // the disk driver runs in real time
-  }                                                               // closing the device flushes the file
+    float longest = 0;
+    for (const Voice& v : voices) {
+      GameObject* go = engine.CreateObject("s");
+      go->GetTransform().SetPosition(v.at);
+      AudioSource* src = go->AddComponent<AudioSource>();
+      src->SetClip(v.clip);
+      src->Play();
+      longest = std::max(longest, v.clip->Length());
+    }
+    SDL_Delay(static_cast<Uint32>(longest * 1000) + 150);  // the disk driver runs in real time
+  }                                                        // closing the device flushes the file
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::filesystem::remove(file);
-  if (bytes.empty() || format != AUDIO_S16SYS) return -2;
-  std::vector<std::int16_t> pcm(bytes.size() / 2);
-  std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
-  int peak = 0;
-  for (std::int16_t v : pcm) peak = std::max(peak, std::abs(static_cast<int>(v)));
-  return static_cast<float>(peak) / 32768.0f;
+  if (bytes.empty() || format != AUDIO_F32SYS || channels != 2) return out;
+  std::vector<float> pcm(bytes.size() / sizeof(float));
+  std::memcpy(pcm.data(), bytes.data(), pcm.size() * sizeof(float));
+  out.usable = true;
+  for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    out.left = std::max(out.left, std::fabs(pcm[i]));
+    out.right = std::max(out.right, std::fabs(pcm[i + 1]));
+  }
+  out.peak = std::max(out.left, out.right);
+  return out;
 }
 
 TEST(SdlDiskAudioTest, MixedOutputCarriesTheClipScaledLinearlyByTheListenerVolume) {
   AudioLibrary library;
   const AudioClip* beep = library.Add(Beep("beep", 0.1f));  // peak 0.5
-  const float full = MixedPeak(beep, 1.0f);
-  if (full == -1) GTEST_SKIP() << "SDL audio is held by another part of this process";
-  ASSERT_GE(full, 0) << "the disk file was empty or not 16-bit";
-  EXPECT_NEAR(full, 0.5f, 0.03f);
-  EXPECT_NEAR(MixedPeak(beep, 0.5f), 0.25f, 0.02f);
-  EXPECT_EQ(MixedPeak(beep, 0.0f), 0.0f);
+  const Mixed full = Mix({{beep, {0, 0, 5}}}, 1.0f);
+  if (full.skipped) GTEST_SKIP() << "SDL audio is held by another part of this process";
+  ASSERT_TRUE(full.usable) << "the disk file was empty or not float stereo";
+  // The master bus keeps a little headroom: 0.9 of the clip's level.
+  EXPECT_NEAR(full.peak, 0.45f, 0.03f);
+  EXPECT_NEAR(full.left, full.right, 0.01f);  // straight ahead: centred
+  EXPECT_NEAR(Mix({{beep, {0, 0, 5}}}, 0.5f).peak, 0.225f, 0.02f);
+  EXPECT_EQ(Mix({{beep, {0, 0, 5}}}, 0.0f).peak, 0.0f);
+}
+
+TEST(SdlDiskAudioTest, LoudMomentsAreLimitedNotClippedAndSoundsSitWhereTheyHappen) {
+  AudioLibrary library;
+  Synth s(0.2f);
+  Tone t;
+  t.length = 0.2f;
+  t.frequency = 110;
+  t.envelope = {0.001f, 0, 1, 0.01f};
+  s.Add(t);
+  s.Normalize(0.9f);
+  const AudioClip* boom = library.Add(s.Build("boom"));
+  // Four explosions at once would sum to 3.6 times full scale.
+  const Mixed loud = Mix({{boom, {0, 0, 5}}, {boom, {0, 0, 5}}, {boom, {0, 0, 5}}, {boom, {0, 0, 5}}}, 1.0f);
+  if (loud.skipped) GTEST_SKIP() << "SDL audio is held by another part of this process";
+  ASSERT_TRUE(loud.usable);
+  EXPECT_LE(loud.peak, 0.891f);
+  EXPECT_GT(loud.peak, 0.8f);  // limited, not dropped
+
+  const AudioClip* beep = library.Add(Beep("beep", 0.1f));
+  const Mixed right = Mix({{beep, {3, 0, 3}}}, 1.0f);
+  ASSERT_TRUE(right.usable);
+  EXPECT_GT(right.right, right.left * 1.5f);
+  const Mixed left = Mix({{beep, {-3, 0, 3}}}, 1.0f);
+  EXPECT_GT(left.left, left.right * 1.5f);
 }
 
 }  // namespace
