@@ -29,7 +29,6 @@ bool IsSubClass(const Entity* e, EnemyEntity::SubClass s) {
 }  // namespace
 
 void ShootObject::Awake() {
-  thisT = &GetTransform();
   if (_shootAudio) AudioManager::PlayClip(_shootAudio, GetTransform().Position());
 }
 
@@ -42,7 +41,7 @@ void ShootObject::ShootBullet(Entity* entity) {
 
 void ShootObject::SetTarget(Transform& _target) {
   target = _target.GetGameObject();
-  thisT->SetRotation(_target.Rotation());
+  thisT().SetRotation(_target.Rotation());
 }
 
 void ShootObject::Remove() {
@@ -56,14 +55,14 @@ void ShootObject::FixedUpdate() {
   float step = _shootSpeed * Time::FixedDeltaTime();
   if (session::Invaders()) step /= 2.5f;
   float height;
-  if (!thisT->Parent()) {
+  if (!thisT().Parent()) {
     // A free shot's local pose is its world pose: no matrix to rebuild.
-    const glm::vec3 p = thisT->LocalPosition() + thisT->LocalRotation() * glm::vec3(0, 0, step);
-    thisT->SetLocalPosition(p);
+    const glm::vec3 p = thisT().LocalPosition() + thisT().LocalRotation() * glm::vec3(0, 0, step);
+    thisT().SetLocalPosition(p);
     height = p.y;
   } else {
-    thisT->Translate(thisT->Forward() * step);
-    height = thisT->Position().y;
+    thisT().Translate(thisT().Forward() * step);
+    height = thisT().Position().y;
   }
   if (height >= 0.5f) Remove();
 }
@@ -147,7 +146,7 @@ void ShootObject::Hit() {
   }
   if (_searchDistance <= 0) return;
   std::vector<Collider*>& found = QueryScratch();
-  Physics::OverlapSphere(thisT->Position(), _searchDistance, found);
+  Physics::OverlapSphere(thisT().Position(), _searchDistance, found);
   if (found.empty()) return;
   // The query lists the nearest first, and nearest are the shot itself and the ship it is inside:
   // the bounce looks past both for a further enemy.
@@ -159,7 +158,7 @@ void ShootObject::Hit() {
     break;
   }
   const EnemyEntity* next = first ? first->GetGameObject()->GetComponent<EnemyEntity>() : nullptr;
-  if (next && next->_subClass != EnemyEntity::SubClass::Environment) thisT->LookAt(first->GetTransform().Position());
+  if (next && next->_subClass != EnemyEntity::SubClass::Environment) thisT().LookAt(first->GetTransform().Position());
   ++_timesBounced;
 }
 
@@ -170,7 +169,7 @@ void ShootObject::PlayHitAudio() {
 void ShootObject::AttackRadius() {
   if (_aoeRadius <= 0) return;
   std::vector<Collider*>& found = QueryScratch();
-  Physics::OverlapSphere(thisT->Position(), _aoeRadius, found);
+  Physics::OverlapSphere(thisT().Position(), _aoeRadius, found);
   // Damage can destroy or create objects; the list itself stays valid for this pass.
   const std::size_t n = found.size();
   for (std::size_t i = 0; i < n; ++i) {
