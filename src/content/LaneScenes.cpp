@@ -3,6 +3,7 @@
 #include "content/LaunchCountdown.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/SaveNotice.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "content/Tuning.h"
@@ -91,6 +92,7 @@ void PopulateLanes(bool tutorial) {
   audio->AddComponent<AudioManager>()->_audioObj = lib.effects.soundObject;
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
+  AddSaveNotice();
 
   // The run's ship, placed in the scene: the environment, the spawner, the enemies and the camera
   // find it when they are created.
