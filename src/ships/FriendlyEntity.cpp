@@ -1,5 +1,9 @@
 #include "ships/FriendlyEntity.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
 #include "flow/Environment.h"
 #include "input/ControlManager.h"
 #include "levels/Spawner.h"
@@ -115,6 +119,16 @@ void FriendlyEntity::Move(MovementDirection dir) {
   }
 }
 
+float FriendlyEntity::RollAngle(float turn) {
+  // A full turn that hurries through the two edge-on moments (90 and 270 degrees) and lingers near
+  // level and inverted, where the ship shows its shape: the speed at the edges is (1 + k) / (1 - k)
+  // times the speed at the flats. Monotonic for k < 1, and exactly 0 and 360 at the ends.
+  constexpr float k = 0.75f;
+  constexpr float twoTurns = 4.0f * glm::pi<float>();
+  const float t = std::clamp(turn, 0.0f, 1.0f);
+  return 360.0f * (t - k * std::sin(twoTurns * t) / twoTurns);
+}
+
 Routine FriendlyEntity::RotateSideways(float duration, MovementDirection _moveDir) {
   if (_rotating) co_return;
   _rotating = true;
@@ -124,8 +138,8 @@ Routine FriendlyEntity::RotateSideways(float duration, MovementDirection _moveDi
   float elapsed = 0;
   while (elapsed < duration) {
     elapsed += Time::DeltaTime();
-    const float turn = duration > 0 ? elapsed / duration : 1.0f;
-    t.SetLocalRotation(start * glm::angleAxis(glm::radians(turn * 360.0f), axis));
+    const float turn = duration > 0 ? std::min(elapsed / duration, 1.0f) : 1.0f;
+    t.SetLocalRotation(start * glm::angleAxis(glm::radians(RollAngle(turn)), axis));
     co_await NextFrame();
   }
   t.SetLocalRotation(start);

@@ -70,6 +70,9 @@ class FriendlyEntity : public Entity {
   void OnTriggerEnter(Collider& other) override;
   void OnCollisionEnter(const Collision& collision) override;
 
+  /// Roll angle in degrees at `turn` (0..1) of a lane change's barrel roll.
+  static float RollAngle(float turn);
+
  private:
   void SetCurrentEnemy(EnemyEntity* entity);
   void ResetDistanceTravelled() { _distance = 0; }
