@@ -2,6 +2,7 @@
 
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/RunScreens.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "content/Tuning.h"
@@ -165,6 +166,8 @@ void PopulateLanes(bool tutorial) {
   spawner->portalTimeMax = st.portalTimeMax;
   spawner->enemyShipTimeMin = st.enemyShipTimeMin;
   spawner->enemyShipTimeMax = st.enemyShipTimeMax;
+
+  BuildRunUI(tutorial ? RunUIKind::Tutorial : RunUIKind::Highway);
 }
 
 }  // namespace

@@ -225,6 +225,8 @@ void FriendlyEntity::ObtainCollectable(Collectable* col) {
 // End of the ship
 
 void FriendlyEntity::Destroy() {
+  // A run ends once: a shot still in flight when the level was won does not turn it into a death.
+  if (session::In(GameState::Won)) return;
   ScoreManager::SetFinalCoinTotal();
   ScoreManager::SetHighScore();
   GameStateManager::GameState = GameState::Dead;
