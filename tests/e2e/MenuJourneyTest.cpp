@@ -25,6 +25,7 @@
 #include "progress/ResourceData.h"
 #include "progress/Unlockable.h"
 #include "ships/FriendlyEntity.h"
+#include "ships/Weapon.h"
 #include "ui/UI.h"
 #include "ui/UIGameSelectionLevels.h"
 #include "ui/UIShipDetail.h"
@@ -112,7 +113,8 @@ const std::string kDetail = "MenuCanvas/Hangar/ShipDetail";
 
 TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   MenuJourney j;
-  ASSERT_EQ(j.Scene(), "Hangar") << "the program opens on the menu scene";
+  ASSERT_TRUE(j.RunUntil([&] { return j.Scene() == "Hangar"; }, 10)) << "the program opens on the menu scene";
+  j.Frames(2);
   EXPECT_TRUE(MenuJourney::Has(MenuJourney::Screens(), "UIIntroMenu"));
   EXPECT_FALSE(MenuJourney::Shown("MenuCanvas/Hangar"));
 
@@ -168,17 +170,21 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   ASSERT_TRUE(j.Tap("MenuCanvas/GameSelection/Column/Highway"));
   ASSERT_TRUE(MenuJourney::Shown("MenuCanvas/LevelSelection"));
   j.Frames(1);
-  EXPECT_EQ(MenuJourney::Label("MenuCanvas/LevelSelection/Column/List/Content/LevelButton/Level"), "1");
-  ASSERT_TRUE(j.Tap("MenuCanvas/LevelSelection/Column/List/Content/LevelButton"));
+  EXPECT_EQ(MenuJourney::Label("MenuCanvas/LevelSelection/Column/List/Content/Level1/Level"), "1");
+  ASSERT_TRUE(j.Tap("MenuCanvas/LevelSelection/Column/List/Content/Level1"));
   ASSERT_TRUE(j.RunUntil([&] { return j.Scene() == "Game-Lanes"; }, 10)) << "the level's scene loads";
 
   // The run: the chosen ship with the fitted weapon, flown by the bot to a win.
   ASSERT_TRUE(j.RunUntil([] { return GameControl::_instance.Value()->_inGameShip.Get() != nullptr; }, 5));
+  j.Frames(2);  // the copy mounts its weapons in its first frame
   const FriendlyEntity* flown = GameControl::_instance.Value()->_inGameShip.Get();
   EXPECT_EQ(flown->_entityName, shipName);
-  const Unlockable* fitted = flown->GetPrimaryWeaponUnlockable();
-  ASSERT_NE(fitted, nullptr);
-  EXPECT_EQ(fitted->_unlockKey, weapon->GetComponent<Unlockable>()->_unlockKey);
+  std::vector<Weapon*> guns;
+  flown->_barrelObjs.at(0)->GetComponentsInChildren<Weapon>(guns);
+  ASSERT_EQ(guns.size(), 1u);
+  EXPECT_EQ(guns[0]->GetGameObject()->Name(),
+            weapon->GetComponent<Unlockable>()->_linkedWeaponObj->GetGameObject()->Name())
+      << "the run's ship carries the weapon fitted in the hangar";
   ASSERT_TRUE(j.RunUntil([] { return GameStateManager::GameState.Value() == GameState::Won; }, 600))
       << "the bot wins level 1";
   ASSERT_TRUE(j.RunUntil([] { return MenuJourney::Has(MenuJourney::Screens(), "UIWonGUI"); }, 5));
