@@ -137,7 +137,8 @@ void BuildSlots(GameObject* hangar) {
     GameObject* go = b->GetGameObject();
     Text* caption = ButtonLabel(b);
     caption->SetText(s.caption);
-    caption->SetFontSize(28);
+    caption->SetFontSize(25);
+    caption->SetWrap(false);
     P{{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-12, 40}}.ApplyTo(*caption->GetGameObject()->GetComponent<RectTransform>());
     slots->*(s.image) = Icon(go, "Icon", P{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -16}, {130, 130}});
   }
