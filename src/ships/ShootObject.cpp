@@ -1,5 +1,7 @@
 #include "ships/ShootObject.h"
 
+#include <algorithm>
+
 #include "flow/AudioManager.h"
 #include "flow/PerkManager.h"
 #include "platform/physics/Physics.h"
@@ -20,6 +22,13 @@ std::vector<Collider*>& QueryScratch() {
   scratch->clear();
   return *scratch;
 }
+
+// The Invaders adjustment compounds the stored range at every hit, so a beam's range grows without
+// end; held here it stays far above any ship's health and never becomes infinite (and then, in the
+// roll, not a number).
+constexpr float kMaxShotDamage = 1e6f;
+
+float Bounded(float damage) { return std::clamp(damage, 0.0f, kMaxShotDamage); }
 
 bool IsSubClass(const Entity* e, EnemyEntity::SubClass s) {
   const auto* enemy = dynamic_cast<const EnemyEntity*>(e);
@@ -123,12 +132,12 @@ void ShootObject::Hit() {
     const Entity* owner = _srcEntity.Get();
     if (owner && owner->IsEnemy()) {
       const float f = _shootModifier * static_cast<float>(session::Level());
-      _shootMaxDamage *= f;
-      _shootMinDamage *= f;
+      _shootMaxDamage = Bounded(_shootMaxDamage * f);
+      _shootMinDamage = Bounded(_shootMinDamage * f);
     } else if (owner && owner->IsFriendly()) {
       if (const PerkManager* perks = PerkManager::instance; perks && perks->_enabled) {
-        _shootMaxDamage += perks->GetPerkValue(_shootMaxDamage);
-        _shootMinDamage += perks->GetPerkValue(_shootMinDamage);
+        _shootMaxDamage = Bounded(_shootMaxDamage + perks->GetPerkValue(_shootMaxDamage));
+        _shootMinDamage = Bounded(_shootMinDamage + perks->GetPerkValue(_shootMinDamage));
       }
     }
   }
