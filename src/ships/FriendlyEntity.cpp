@@ -1,5 +1,7 @@
 #include "ships/FriendlyEntity.h"
 
+#include <algorithm>
+
 #include "flow/Environment.h"
 #include "input/ControlManager.h"
 #include "levels/Spawner.h"
@@ -83,7 +85,10 @@ Routine FriendlyEntity::IncreaseSpeedWhenPlaying() {
 
 Routine FriendlyEntity::IncreaseSpeed() {
   if (!session::In(GameState::Playing)) co_return;
-  SetMovementSpeed(GetMovementSpeedIncrease());
+  float step = GetMovementSpeedIncrease();
+  // Past its top speed a ship would outrun every reaction: the steps stop there.
+  if (const float top = Stat()._maximumMovementSpeed; top > 0) step = std::min(step, std::max(0.0f, top - GetMovementSpeed()));
+  SetMovementSpeed(step);
   co_await WaitForSeconds(GetMovementSpeedIncreaseTime());
   StartRoutine(IncreaseSpeed());
 }
@@ -163,13 +168,16 @@ void FriendlyEntity::OnTriggerEnter(Collider& other) {
   if (!enemy || !spawned) return;
   switch (spawned->_ObjectType) {
     case SpawnedObject::ObjectType::InstaDeath:
+      _lastDamageCause = DamageCause::Mine;
       Dead();
       break;
     case SpawnedObject::ObjectType::Enemy:
+      _lastDamageCause = DamageCause::Obstacle;
       ApplyDamage(spawned->_damageCaused);
       spawned->InstantiateEffect();
       break;
     case SpawnedObject::ObjectType::ForceField:
+      _lastDamageCause = DamageCause::ForceField;
       ApplyDamage(spawned->_damageCaused);
       spawned->InstantiateForcefieldEffect();
       break;
@@ -179,7 +187,10 @@ void FriendlyEntity::OnTriggerEnter(Collider& other) {
 }
 
 void FriendlyEntity::OnCollisionEnter(const Collision& collision) {
-  if (collision.gameObject && collision.gameObject->GetComponentInChildren<EnemyEntity>()) ApplyDamage(_defaultHealth);
+  if (collision.gameObject && collision.gameObject->GetComponentInChildren<EnemyEntity>()) {
+    _lastDamageCause = DamageCause::Collision;
+    ApplyDamage(_defaultHealth);
+  }
 }
 
 void FriendlyEntity::ObtainCollectable(Collectable* col) {

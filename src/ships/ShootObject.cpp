@@ -6,6 +6,7 @@
 #include "ships/Collectable.h"
 #include "ships/EnemyEntity.h"
 #include "ships/Entity.h"
+#include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
 
 namespace starvane {
@@ -132,6 +133,11 @@ void ShootObject::Hit() {
         _shootMinDamage += perks->GetPerkValue(_shootMinDamage);
       }
     }
+  }
+  if (auto* player = dynamic_cast<FriendlyEntity*>(hit)) {
+    const auto* owner = dynamic_cast<const EnemyEntity*>(_srcEntity.Get());
+    player->_lastDamageCause = owner && owner->_subClass == EnemyEntity::SubClass::Boss ? DamageCause::BossShot
+                                                                                        : DamageCause::EnemyShot;
   }
   hit->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage));
   if (GameObject* tpl = _hitEffect.Get()) {
