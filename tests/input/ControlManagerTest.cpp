@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "input/ControlManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -48,47 +52,230 @@ struct Rig {
 // Screen points of a portrait phone (1080 x 1920, y up).
 constexpr glm::vec2 kCentre{540, 900};
 
-struct Gesture {
-  const char* name;
-  std::function<void()> perform;
-  int primary;
-  int special;
-  bool shield;
-  float x;
+enum class Action { None, Fire, Left, Right, Special, Shield };
+
+const char* ActionName(Action a) {
+  constexpr const char* kNames[] = {"nothing", "fire", "left", "right", "special", "shield"};
+  return kNames[static_cast<int>(a)];
+}
+
+// What the run did, read from the ship and the shots.
+Action Observed(const Rig& rig) {
+  if (rig.X() < 0) return Action::Left;
+  if (rig.X() > 0) return Action::Right;
+  if (rig.Shots("Rocket") > 0) return Action::Special;
+  if (rig.ship->_shieldActivated) return Action::Shield;
+  if (rig.Shots("Bolt") > 0) return Action::Fire;
+  return Action::None;
+}
+
+// One leg of a finger's path: a straight move (or a rest, with length 0) taking `seconds`.
+struct Leg {
+  float degrees;  // direction, 0 right, 90 up
+  float length;   // fraction of the screen's shorter side
+  float seconds;
 };
 
-TEST(ControlManagerTest, EachGestureAndKeyDrivesItsAction) {
-  auto swipe = [](glm::vec2 by) { return [by] { ScriptedInput::Swipe(kCentre, kCentre + by, 6); }; };
-  auto key = [](Key k) { return [k] { ScriptedInput::TapKey(k, 3); }; };
-  const Gesture table[] = {
-      {"tap", [] { ScriptedInput::Tap(kCentre); }, 1, 0, false, 0},
-      {"swipe left", swipe({-300, 0}), 0, 0, false, -0.5f},
-      {"swipe right", swipe({300, 0}), 0, 0, false, 0.5f},
-      {"swipe up", swipe({0, 300}), 0, 1, false, 0},
-      {"swipe up-left", swipe({-250, 250}), 0, 1, false, 0},
-      {"swipe up-right", swipe({250, 250}), 0, 1, false, 0},
-      {"swipe down", swipe({0, -300}), 0, 0, true, 0},
-      {"swipe down-left", swipe({-250, -250}), 0, 0, false, 0},
-      {"left arrow", key(Key::LeftArrow), 0, 0, false, -0.5f},
-      {"right arrow", key(Key::RightArrow), 0, 0, false, 0.5f},
-      {"up arrow", key(Key::UpArrow), 0, 1, false, 0},
-      {"down arrow", key(Key::DownArrow), 0, 0, true, 0},
-      {"space bar", key(Key::Space), 1, 0, false, 0},
-      // A tap whose finger drifts a little is still a tap; a short quick flick is a swipe.
-      {"tap with 20 px drift", [] { ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(20, 0), 4); }, 1, 0, false, 0},
-      {"60 px flick", swipe({-60, 0}), 0, 0, false, -0.5f},
-      {"slow half-second swipe", [] { ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(-400, 0), 30); }, 0, 0, false,
-       -0.5f},
-  };
-  for (const Gesture& g : table) {
-    Rig rig;
-    g.perform();
-    rig.Frames(60);
-    EXPECT_EQ(rig.Shots("Bolt"), g.primary) << g.name;
-    EXPECT_EQ(rig.Shots("Rocket"), g.special) << g.name;
-    EXPECT_EQ(rig.ship->_shieldActivated, g.shield) << g.name;
-    EXPECT_FLOAT_EQ(rig.X(), g.x) << g.name;
+struct GestureCase {
+  const char* name;
+  std::vector<Leg> legs;
+  Action expected;
+  // A second finger touches down this many seconds after the first and lifts with it; when it
+  // has legs of its own it performs them instead of the first finger, which only holds.
+  float secondFingerAt = -1;
+  std::vector<Leg> secondLegs = {};
+};
+
+// A finger path sampled at the frame rate: positions per frame after touch-down, and the frame
+// (counted from touch-down) in which its travel first reaches `threshold` from where it last rested.
+struct Path {
+  std::vector<glm::vec2> points;  // points[0] is the touch-down, then one per frame
+  int crossing = -1;
+};
+
+Path Sample(const std::vector<Leg>& legs, glm::vec2 from, float unit, int fps, float threshold, float restTime) {
+  Path path;
+  path.points.push_back(from);
+  glm::vec2 anchor = from;
+  for (const Leg& leg : legs) {
+    const int frames = std::max(1, static_cast<int>(std::lround(leg.seconds * static_cast<float>(fps))));
+    const float rad = glm::radians(leg.degrees);
+    const glm::vec2 start = path.points.back();
+    const glm::vec2 end = start + glm::vec2(std::cos(rad), std::sin(rad)) * (leg.length * unit);
+    for (int i = 1; i <= frames; ++i) {
+      path.points.push_back(start + (end - start) * (static_cast<float>(i) / static_cast<float>(frames)));
+      if (path.crossing < 0 && glm::length(path.points.back() - anchor) >= threshold)
+        path.crossing = static_cast<int>(path.points.size()) - 1;
+    }
+    if (leg.length == 0 && leg.seconds >= restTime) anchor = end;
   }
+  return path;
+}
+
+// Queues the path of one finger: touch-down, a move per frame, the lift with the last point.
+void Perform(const Path& path, std::int64_t finger, int delay) {
+  ScriptedInput::TouchBegin(path.points.front(), finger, delay);
+  const int last = static_cast<int>(path.points.size()) - 1;
+  for (int i = 1; i < last; ++i) ScriptedInput::TouchMove(path.points[static_cast<std::size_t>(i)], finger, delay + i);
+  ScriptedInput::TouchEnd(path.points.back(), finger, delay + std::max(1, last));
+}
+
+Leg Rest(float seconds) { return {0, 0, seconds}; }
+Leg Flick(float degrees, float length = 0.25f, float seconds = 0.1f) { return {degrees, length, seconds}; }
+
+TEST(ControlManagerTest, GesturesActAsExpectedAtEveryFrameRateAndScreen) {
+  const GestureCase cases[] = {
+      {"tap", {Rest(0.03f)}, Action::Fire},
+      {"long press", {Rest(1.0f)}, Action::Fire},
+      {"tap drifting 2 %", {Flick(20, 0.02f, 0.05f)}, Action::Fire},
+      {"drift of 3 % is past the tap tolerance", {Flick(0, 0.03f, 0.1f)}, Action::None},
+      {"4 % quick drag: too short to swipe, too far to tap", {Flick(180, 0.04f, 0.05f)}, Action::None},
+      {"slow 4 % drag returning to its start", {Flick(0, 0.04f, 0.3f), Flick(180, 0.04f, 0.3f)}, Action::None},
+      {"right", {Flick(0)}, Action::Right},
+      {"right 15 up", {Flick(15)}, Action::Right},
+      {"right 30 up", {Flick(30)}, Action::Right},
+      {"right 30 down", {Flick(-30)}, Action::Right},
+      {"right 34 up", {Flick(34)}, Action::Right},
+      {"left", {Flick(180)}, Action::Left},
+      {"left 24 up", {Flick(156)}, Action::Left},
+      {"left 30 up", {Flick(150)}, Action::Left},
+      {"left 30 down", {Flick(210)}, Action::Left},
+      {"short 7 % flick", {Flick(180, 0.07f, 0.05f)}, Action::Left},
+      {"up", {Flick(90)}, Action::Special},
+      {"up-left", {Flick(135)}, Action::Special},
+      {"up-right", {Flick(45)}, Action::Special},
+      {"up-left 40", {Flick(140)}, Action::Special},
+      {"down", {Flick(-90)}, Action::Shield},
+      {"down drifting 30 left", {Flick(-120)}, Action::Shield},
+      {"down drifting 30 right", {Flick(-60)}, Action::Shield},
+      {"down-left: neither lane nor shield", {Flick(-135)}, Action::None},
+      {"slow 300 px drag over 0.7 s", {Flick(180, 0.28f, 0.7f)}, Action::Left},
+      {"rest 0.4 s, then flick", {Rest(0.4f), Flick(180)}, Action::Left},
+      {"rest 0.5 s, then flick", {Rest(0.5f), Flick(180)}, Action::Left},
+      {"rest 2 s, then flick", {Rest(2.0f), Flick(0)}, Action::Right},
+      {"hesitant: 3 %, rest, then on", {Flick(0, 0.03f, 0.1f), Rest(0.3f), Flick(0, 0.2f, 0.15f)}, Action::Right},
+      {"slow drift, then a flick up", {Flick(0, 0.03f, 1.0f), Flick(90)}, Action::Special},
+      {"creeping 10 % over 3 s", {Flick(0, 0.1f, 3.0f)}, Action::None},
+      {"flick, then back", {Flick(180), Flick(0, 0.5f, 0.2f)}, Action::Left},
+      // The first finger creeps beyond the tap tolerance, so its own lift does nothing.
+      {"second finger taps while the first holds", {Flick(0, 0.03f, 0.5f)}, Action::None, 0.1f, {Rest(0.05f)}},
+      {"second finger swipes while the first holds", {Flick(0, 0.03f, 0.5f)}, Action::Right, 0.1f, {Flick(0)}},
+  };
+  struct Screen {
+    const char* name;
+    glm::ivec2 size;
+  };
+  const Screen screens[] = {{"phone", {1080, 1920}}, {"desktop", {1280, 720}}};
+  for (const Screen& screen : screens) {
+    for (int fps : {30, 60, 120}) {
+      for (const GestureCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << screen.name << " " << fps << " fps: " << c.name);
+        Rig rig;
+        rig.world.input->SetScreenSize(screen.size.x, screen.size.y);
+        rig.Frames(1);  // the manager's thresholds are in place
+        const SwipeSettings& s = rig.world.input->Swipes().Settings();
+        const float unit = static_cast<float>(std::min(screen.size.x, screen.size.y));
+        const float threshold = unit * s.minDistanceFraction;
+        const glm::vec2 centre = glm::vec2(screen.size) * 0.5f;
+        const Path first = Sample(c.legs, centre, unit, fps, threshold, s.restTime);
+        Path moving = first;
+        int movingDelay = 0;
+        if (c.secondFingerAt >= 0) {
+          movingDelay = static_cast<int>(std::lround(c.secondFingerAt * static_cast<float>(fps)));
+          moving = Sample(c.secondLegs, centre + glm::vec2(0, unit * 0.2f), unit, fps, threshold, s.restTime);
+          Perform(moving, 1, movingDelay);
+        }
+        Perform(first, 0, 0);
+        const double dt = 1.0 / fps;
+        int moved = -1;
+        const int total = static_cast<int>(first.points.size()) + fps;
+        for (int f = 0; f < total; ++f) {
+          rig.world.Frames(1, dt);
+          if (moved < 0 && rig.X() != 0) moved = f;
+        }
+        EXPECT_STREQ(ActionName(Observed(rig)), ActionName(c.expected));
+        if (c.expected == Action::Left || c.expected == Action::Right) {
+          EXPECT_EQ(moved, movingDelay + moving.crossing)
+              << "the lane changes in the frame the travel passes the threshold";
+        }
+        if (c.expected != Action::Fire) {
+          EXPECT_EQ(rig.Shots("Bolt"), 0) << "a gesture never fires";
+        }
+      }
+    }
+  }
+}
+
+TEST(ControlManagerTest, ATwelveFrameSwipeMovesTheShipInItsFourthFrame) {
+  Rig rig;
+  ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(-300, 0), 12);  // 25 px a frame
+  std::vector<float> xs;
+  for (int f = 0; f < 14; ++f) {
+    rig.Frames(1);
+    xs.push_back(rig.X());
+  }
+  // Touch-down in frame 1; 75 px of travel in frame 4 passes 54 px.
+  EXPECT_EQ(xs[2], 0);
+  EXPECT_LT(xs[3], 0);
+  EXPECT_FLOAT_EQ(xs.back(), -0.5f) << "one lane, once per touch";
+}
+
+TEST(ControlManagerTest, KeysActOnPressExceptTheArrowsWhichActOnRelease) {
+  {
+    Rig rig;
+    ScriptedInput::PressKey(Key::Space);
+    rig.Frames(1);
+    EXPECT_EQ(rig.Shots("Bolt"), 1) << "the space bar fires as it goes down";
+    rig.Frames(20);
+    ScriptedInput::ReleaseKey(Key::Space);
+    rig.Frames(5);
+    EXPECT_EQ(rig.Shots("Bolt"), 1) << "and not again when it comes up";
+  }
+  struct KeyCase {
+    Key key;
+    Action expected;
+  };
+  for (const KeyCase& k : {KeyCase{Key::LeftArrow, Action::Left}, KeyCase{Key::RightArrow, Action::Right},
+                           KeyCase{Key::UpArrow, Action::Special}, KeyCase{Key::DownArrow, Action::Shield}}) {
+    Rig rig;
+    ScriptedInput::PressKey(k.key);
+    rig.Frames(10);
+    EXPECT_STREQ(ActionName(Observed(rig)), "nothing") << KeyName(k.key);
+    ScriptedInput::ReleaseKey(k.key);
+    rig.Frames(1);
+    EXPECT_STREQ(ActionName(Observed(rig)), ActionName(k.expected)) << KeyName(k.key);
+  }
+}
+
+TEST(ControlManagerTest, NothingActsWhileTheTimeScaleIsZeroAndNothingIsKeptForTheResume) {
+  struct Paused {
+    const char* name;
+    std::function<void()> perform;
+  };
+  const Paused inputs[] = {
+      {"swipe left", [] { ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(-300, 0), 6); }},
+      {"swipe up", [] { ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(0, 300), 6); }},
+      {"swipe down", [] { ScriptedInput::Swipe(kCentre, kCentre + glm::vec2(0, -300), 6); }},
+      {"tap", [] { ScriptedInput::Tap(kCentre); }},
+      {"space", [] { ScriptedInput::TapKey(Key::Space, 2); }},
+      {"left arrow", [] { ScriptedInput::TapKey(Key::LeftArrow, 2); }},
+      {"down arrow", [] { ScriptedInput::TapKey(Key::DownArrow, 2); }},
+  };
+  for (const Paused& p : inputs) {
+    Rig rig;
+    Time::SetTimeScale(0);
+    p.perform();
+    rig.Frames(20);
+    Time::SetTimeScale(1);
+    rig.Frames(30);
+    EXPECT_STREQ(ActionName(Observed(rig)), "nothing") << p.name;
+  }
+  // The invaders side step holds no more than the key: nothing moves while paused.
+  Rig invaders(GameControl::GameType::Invaders);
+  Time::SetTimeScale(0);
+  ScriptedInput::PressKey(Key::LeftArrow);
+  invaders.Frames(20);
+  EXPECT_FLOAT_EQ(invaders.X(), 0);
 }
 
 TEST(ControlManagerTest, HighwayLanesChangeOnReleaseInvadersStepsWhileHeld) {

@@ -549,19 +549,19 @@ void UISystem::SceneUnloading(Engine&, Scene&) {
 // ---------------------------------------------------------------------------------------------
 // Class-wide helpers
 
-bool UI::IsPointerOverUI() {
+bool UIQuery::IsPointerOverUI() {
   const UISystem* ui = UISystem::Current();
   return ui && ui->PointerOverUI();
 }
 
-GameObject* UI::RaycastAt(glm::vec2 screen) {
+GameObject* UIQuery::RaycastAt(glm::vec2 screen) {
   UISystem* ui = UISystem::Current();
   if (!ui) return nullptr;
   ui->Refresh();
   return ui->Raycast(screen);
 }
 
-GameObject* UI::Find(std::string_view path) {
+GameObject* UIQuery::Find(std::string_view path) {
   if (!Engine::Exists() || path.empty()) return nullptr;
   const std::size_t slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
@@ -576,7 +576,7 @@ GameObject* UI::Find(std::string_view path) {
   return nullptr;
 }
 
-bool UI::Click(std::string_view path) {
+bool UIQuery::Click(std::string_view path) {
   UISystem* ui = UISystem::Current();
   GameObject* go = Find(path);
   if (!ui || !go || !go->IsActiveInHierarchy()) return false;
@@ -597,7 +597,7 @@ bool UI::Click(std::string_view path) {
   return target && target->IsUsable() && ui->HandlerAt(centre) == target;
 }
 
-bool UI::ClickDirect(std::string_view path) {
+bool UIQuery::ClickDirect(std::string_view path) {
   GameObject* go = Find(path);
   if (!go) return false;
   if (Button* b = go->GetComponent<Button>()) return b->Press();
@@ -605,7 +605,7 @@ bool UI::ClickDirect(std::string_view path) {
   return false;
 }
 
-std::optional<std::string> UI::LabelText(std::string_view path) {
+std::optional<std::string> UIQuery::LabelText(std::string_view path) {
   GameObject* go = Find(path);
   if (!go) return std::nullopt;
   if (const Text* t = go->GetComponent<Text>()) return t->Value();

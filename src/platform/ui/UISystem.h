@@ -164,7 +164,7 @@ class UISystem final : public EngineSystem {
 };
 
 /// Class-wide UI queries and the headless helpers tests and bots use.
-struct UI {
+struct UIQuery {
   /// Whether the pointer is over any UI element that catches it (this frame, before clicks ran).
   static bool IsPointerOverUI();
   /// The topmost object under a screen point that catches the pointer, or nullptr.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,13 +186,6 @@ TEST(KeyNameTest, NamesRoundTrip) {
 // ---------------------------------------------------------------------------------------------
 // Swipes
 
-struct Gesture {
-  const char* name;
-  glm::vec2 delta;
-  int frames;
-  SwipeDirection expected;
-};
-
 std::vector<SwipeDirection> Answers() {
   std::vector<SwipeDirection> out;
   if (SwipeManager::IsSwipingLeft()) out.push_back(SwipeDirection::Left);
@@ -203,56 +197,70 @@ std::vector<SwipeDirection> Answers() {
   return out;
 }
 
-TEST_F(InputFixture, SwipeTable) {
-  const Gesture gestures[] = {
-      {"right", {300, 0}, 6, SwipeDirection::Right},
-      {"left", {-300, 0}, 6, SwipeDirection::Left},
-      {"up", {0, 300}, 6, SwipeDirection::Up},
-      {"down", {0, -300}, 6, SwipeDirection::Down},
-      {"up-left is not left", {-250, 250}, 6, SwipeDirection::UpLeft},
-      {"up-right is not right", {250, 250}, 6, SwipeDirection::UpRight},
-      {"down-left is only a swipe", {-250, -250}, 6, SwipeDirection::DownLeft},
-      {"down-right is only a swipe", {250, -250}, 6, SwipeDirection::DownRight},
-      {"20 degrees up is still right", {300, 109}, 6, SwipeDirection::Right},
-      {"25 degrees up is up-right", {300, 140}, 6, SwipeDirection::UpRight},
-      {"quick flick just past 6 %", {-70, 0}, 3, SwipeDirection::Left},
-      {"short drag is a tap", {40, 0}, 6, SwipeDirection::None},
-      {"slow drag is no swipe", {500, 0}, 60, SwipeDirection::None},
-      {"just inside the duration", {500, 0}, 30, SwipeDirection::Right},
+TEST(SwipeClassifyTest, SectorsFollowTheSettings) {
+  const SwipeSettings s;  // sides 35, up 20, down 40 degrees either side of their axis
+  struct Case {
+    float degrees;
+    SwipeDirection expected;
   };
-  for (const Gesture& g : gestures) {
-    SCOPED_TRACE(g.name);
-    const glm::vec2 from(540, 960);
-    ScriptedInput::Swipe(from, from + g.delta, g.frames);
-    int swipeFrames = 0;
-    for (int f = 0; f <= g.frames + 2; ++f) {
-      Frame();
-      const bool lifted = Input::TouchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Ended;
-      if (SwipeManager::IsSwiping()) {
-        ++swipeFrames;
-        EXPECT_TRUE(lifted) << "recognised in the frame the finger lifts";
-        EXPECT_EQ(SwipeManager::CurrentDirection(), g.expected);
-      }
-      const std::vector<SwipeDirection> answers = Answers();
-      if (!lifted || g.expected == SwipeDirection::None || g.expected == SwipeDirection::DownLeft ||
-          g.expected == SwipeDirection::DownRight)
-        EXPECT_TRUE(answers.empty());
-      else
-        EXPECT_EQ(answers, std::vector<SwipeDirection>{g.expected}) << "exactly one of the seven queries";
-    }
-    EXPECT_EQ(swipeFrames, g.expected == SwipeDirection::None ? 0 : 1) << "reported exactly once";
+  const Case cases[] = {
+      {0, SwipeDirection::Right},       {35, SwipeDirection::Right},      {-35, SwipeDirection::Right},
+      {36, SwipeDirection::UpRight},    {69, SwipeDirection::UpRight},    {71, SwipeDirection::Up},
+      {90, SwipeDirection::Up},         {109, SwipeDirection::Up},        {111, SwipeDirection::UpLeft},
+      {144, SwipeDirection::UpLeft},    {146, SwipeDirection::Left},      {180, SwipeDirection::Left},
+      {-146, SwipeDirection::Left},     {-144, SwipeDirection::DownLeft}, {-131, SwipeDirection::DownLeft},
+      {-129, SwipeDirection::Down},     {-90, SwipeDirection::Down},      {-51, SwipeDirection::Down},
+      {-49, SwipeDirection::DownRight}, {-36, SwipeDirection::DownRight},
+  };
+  for (const Case& c : cases) {
+    const float r = glm::radians(c.degrees);
+    EXPECT_EQ(SwipeManager::Classify({std::cos(r) * 100, std::sin(r) * 100}, s), c.expected) << c.degrees;
   }
+  EXPECT_EQ(SwipeManager::Classify({0, 0}, s), SwipeDirection::None);
+}
+
+TEST_F(InputFixture, ASwipeIsRecognisedOnceInTheFrameItsTravelPassesTheThreshold) {
+  // 54 px on the portrait phone; 25 px a frame passes it with the third move (frame 4).
+  const glm::vec2 from(540, 960);
+  ScriptedInput::Swipe(from, from + glm::vec2(-300, 0), 12);
+  std::vector<int> frames;
+  for (int f = 1; f <= 14; ++f) {
+    Frame();
+    if (SwipeManager::IsSwiping()) {
+      frames.push_back(f);
+      EXPECT_EQ(Answers(), std::vector<SwipeDirection>{SwipeDirection::Left}) << "exactly one of the seven queries";
+      EXPECT_EQ(SwipeManager::CurrentDirection(), SwipeDirection::Left);
+    }
+    if (f >= 4 && Input::TouchCount() > 0) {
+      EXPECT_FALSE(SwipeManager::IsTap(0));
+    }
+  }
+  EXPECT_EQ(frames, std::vector<int>{4});
+}
+
+TEST_F(InputFixture, DiagonalsDownAreOnlySwipes) {
+  ScriptedInput::Swipe({540, 960}, {290, 710}, 6);
+  int seen = 0;
+  for (int f = 0; f < 8; ++f) {
+    Frame();
+    if (SwipeManager::IsSwiping()) {
+      ++seen;
+      EXPECT_EQ(SwipeManager::CurrentDirection(), SwipeDirection::DownLeft);
+      EXPECT_TRUE(Answers().empty());
+    }
+  }
+  EXPECT_EQ(seen, 1);
 }
 
 TEST_F(InputFixture, SwipeThresholdFollowsTheScreensShorterSide) {
-  // 50 px is under 6 % of a 1080 px wide phone but over 6 % of a 720 px high window.
-  ScriptedInput::Swipe({500, 500}, {550, 500}, 4);
+  // 45 px is under 5 % of a 1080 px wide phone but over 5 % of a 720 px high window.
+  ScriptedInput::Swipe({500, 500}, {545, 500}, 4);
   for (int i = 0; i < 6; ++i) {
     Frame();
     EXPECT_FALSE(SwipeManager::IsSwiping());
   }
   input->SetScreenSize(1280, 720);
-  ScriptedInput::Swipe({500, 500}, {550, 500}, 4);
+  ScriptedInput::Swipe({500, 500}, {545, 500}, 4);
   int seen = 0;
   for (int i = 0; i < 6; ++i) {
     Frame();
@@ -261,30 +269,68 @@ TEST_F(InputFixture, SwipeThresholdFollowsTheScreensShorterSide) {
   EXPECT_EQ(seen, 1);
 }
 
-TEST_F(InputFixture, SwipeDurationIsRealTimeSoItWorksWhilePaused) {
+TEST_F(InputFixture, TheTimeLimitCountsFromWhenTheFingerStartsMovingInRealTime) {
+  // With resting switched off, a drag that needs more than the limit to cover the distance is
+  // no swipe; the clock is real time, so a paused game does not make every drag quick.
+  input->Swipes().Settings().restRadiusFraction = 0;
   engine.SetTimeScale(0);
-  ScriptedInput::Swipe({500, 500}, {500, 800}, 60);  // one real second
+  ScriptedInput::Swipe({500, 500}, {500, 580}, 60);  // 54 px after 0.68 s
   bool any = false;
   for (int i = 0; i < 62; ++i) {
     Frame();
     any = any || SwipeManager::IsSwiping();
   }
-  EXPECT_FALSE(any) << "a paused game clock must not make every drag quick";
-  ScriptedInput::Swipe({500, 500}, {500, 800}, 6);
-  for (int i = 0; i < 8; ++i) {
+  EXPECT_FALSE(any);
+  // The same drag after a long rest at the touch-down point: the rest does not count.
+  input->Swipes().Settings() = SwipeSettings{};
+  ScriptedInput::TouchBegin({500, 500});
+  ScriptedInput::Swipe({500, 500}, {500, 800}, 6, ScriptedInput::kFinger + 1, 60);
+  ScriptedInput::TouchEnd({500, 500}, ScriptedInput::kFinger, 70);
+  int up = 0;
+  for (int i = 0; i < 72; ++i) {
     Frame();
-    any = any || SwipeManager::IsSwipingUp();
+    up += SwipeManager::IsSwipingUp() ? 1 : 0;
   }
-  EXPECT_TRUE(any);
+  EXPECT_EQ(up, 1);
 }
 
-TEST_F(InputFixture, CancelledTouchIsNeverASwipe) {
+TEST_F(InputFixture, RestingRestartsTheTravel) {
+  // 40 px right, a rest, then 40 px up: neither leg is a swipe, and the second is measured from
+  // where the finger rested rather than from the touch-down (which would make it 57 px up-right).
+  ScriptedInput::TouchBegin({500, 500});
+  for (int i = 1; i <= 4; ++i) ScriptedInput::TouchMove({500.0f + 10.0f * static_cast<float>(i), 500}, 0, i);
+  for (int i = 1; i <= 4; ++i) ScriptedInput::TouchMove({540, 500.0f + 10.0f * static_cast<float>(i)}, 0, 20 + i);
+  ScriptedInput::TouchEnd({540, 540}, 0, 26);
+  for (int i = 0; i < 28; ++i) {
+    Frame();
+    EXPECT_FALSE(SwipeManager::IsSwiping()) << i;
+    if (i == 27) {
+      EXPECT_FALSE(SwipeManager::IsTap(0));
+    }
+  }
+}
+
+TEST_F(InputFixture, TwoFingersSwipingInOneFrameAreReportedOneFrameApart) {
+  ScriptedInput::Swipe({300, 500}, {0, 500}, 6, 1);
+  ScriptedInput::Swipe({700, 500}, {1000, 500}, 6, 2);
+  std::vector<SwipeDirection> seen;
+  for (int i = 0; i < 8; ++i) {
+    Frame();
+    if (SwipeManager::IsSwiping()) seen.push_back(SwipeManager::CurrentDirection());
+  }
+  EXPECT_EQ(seen, (std::vector<SwipeDirection>{SwipeDirection::Left, SwipeDirection::Right}));
+}
+
+TEST_F(InputFixture, ACancelledTouchNeverSwipesAndNeverTaps) {
   ScriptedInput::TouchBegin({100, 100});
-  ScriptedInput::TouchMove({600, 100}, ScriptedInput::kFinger, 1);
+  ScriptedInput::TouchMove({130, 100}, ScriptedInput::kFinger, 1);
   input->Push(InputEvent::MakeTouch(InputEventType::TouchCancel, ScriptedInput::kFinger, {600, 100}), 2);
   for (int i = 0; i < 4; ++i) {
     Frame();
     EXPECT_FALSE(SwipeManager::IsSwiping());
+    if (Input::TouchCount() > 0) {
+      EXPECT_EQ(SwipeManager::IsTap(0), i == 0) << i;
+    }
   }
 }
 

@@ -120,7 +120,7 @@ TEST_F(SdlBridgeTest, MouseClickReachesAButtonInALandscapeWindow) {
   Push(Mouse(SDL_MOUSEMOTION, 640, 110));
   Push(Mouse(SDL_MOUSEBUTTONDOWN, 640, 110));
   Frame();
-  EXPECT_TRUE(UI::IsPointerOverUI());
+  EXPECT_TRUE(UIQuery::IsPointerOverUI());
   ASSERT_EQ(Input::TouchCount(), 1) << "the mouse is the first touch";
   EXPECT_EQ(Input::GetTouch(0).fingerId, Input::kMouseFinger);
   Push(Mouse(SDL_MOUSEBUTTONUP, 640, 110));
@@ -146,23 +146,25 @@ TEST_F(SdlBridgeTest, FingerSwipeAndMouseDragAreSwipes) {
   for (float x : {0.4f, 0.5f, 0.6f}) {
     Push(Finger(SDL_FINGERMOTION, x, 0.5f));
     Frame();
-    swipes += SwipeManager::IsSwiping() ? 1 : 0;
+    swipes += SwipeManager::IsSwipingRight() ? 1 : 0;
   }
   Push(Finger(SDL_FINGERUP, 0.7f, 0.5f));
   Frame();
-  EXPECT_TRUE(SwipeManager::IsSwipingRight());
-  Frame();
-  EXPECT_EQ(swipes, 0);
+  EXPECT_FALSE(SwipeManager::IsSwiping()) << "recognised while moving, not again at the lift";
+  EXPECT_EQ(swipes, 1);
 
   // A mouse drag upwards on screen (SDL's y shrinks) is an up swipe.
   Push(Mouse(SDL_MOUSEBUTTONDOWN, 600, 500));
   Frame();
+  int up = 0;
   Push(Mouse(SDL_MOUSEMOTION, 600, 400));
   Frame();
+  up += SwipeManager::IsSwipingUp() ? 1 : 0;
   Push(Mouse(SDL_MOUSEMOTION, 600, 300));
   Push(Mouse(SDL_MOUSEBUTTONUP, 600, 300));
   Frame();
-  EXPECT_TRUE(SwipeManager::IsSwipingUp());
+  up += SwipeManager::IsSwipingUp() ? 1 : 0;
+  EXPECT_EQ(up, 1);
 }
 
 TEST_F(SdlBridgeTest, KeysRepeatsAndLayoutFallback) {

@@ -238,22 +238,22 @@ TEST_F(UIFixture, PointerOverUIIgnoresLabelsAndHoldsForTheFrameOfAClickThatHides
 
   ScriptedInput::MoveMouse({540, 960});
   Frame();
-  EXPECT_TRUE(UI::IsPointerOverUI());
+  EXPECT_TRUE(UIQuery::IsPointerOverUI());
   ScriptedInput::MoveMouse({540, 1830});
   Frame();
-  EXPECT_FALSE(UI::IsPointerOverUI()) << "a label does not catch the pointer";
+  EXPECT_FALSE(UIQuery::IsPointerOverUI()) << "a label does not catch the pointer";
   ScriptedInput::MoveMouse({100, 100});
   Frame();
-  EXPECT_FALSE(UI::IsPointerOverUI());
+  EXPECT_FALSE(UIQuery::IsPointerOverUI());
 
   ScriptedInput::Tap({540, 960});
   Frame();  // began
   Frame();  // ended: the click hides the panel
   EXPECT_FALSE(panel->IsActiveSelf());
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-  EXPECT_TRUE(UI::IsPointerOverUI()) << "the lift that pressed a button is not a tap on the game";
+  EXPECT_TRUE(UIQuery::IsPointerOverUI()) << "the lift that pressed a button is not a tap on the game";
   Frame();
-  EXPECT_FALSE(UI::IsPointerOverUI());
+  EXPECT_FALSE(UIQuery::IsPointerOverUI());
 }
 
 TEST_F(UIFixture, ClickAndLabelHelpersWorkByPath) {
@@ -265,26 +265,26 @@ TEST_F(UIFixture, ClickAndLabelHelpersWorkByPath) {
   label->AddComponent<RectTransform>()->Stretch();
   label->AddComponent<Text>()->SetText("PLAY");
 
-  EXPECT_EQ(UI::LabelText("Canvas/Panel/Play"), std::optional<std::string>("PLAY"));
-  EXPECT_EQ(UI::LabelText("Canvas/Panel/Missing"), std::nullopt);
-  EXPECT_TRUE(UI::Click("Canvas/Panel/Play"));
+  EXPECT_EQ(UIQuery::LabelText("Canvas/Panel/Play"), std::optional<std::string>("PLAY"));
+  EXPECT_EQ(UIQuery::LabelText("Canvas/Panel/Missing"), std::nullopt);
+  EXPECT_TRUE(UIQuery::Click("Canvas/Panel/Play"));
   Frame(2);
   EXPECT_EQ(clicks, 1);
-  EXPECT_FALSE(UI::Click("Canvas/Nope"));
-  EXPECT_TRUE(UI::ClickDirect("Canvas/Panel/Play"));
+  EXPECT_FALSE(UIQuery::Click("Canvas/Nope"));
+  EXPECT_TRUE(UIQuery::ClickDirect("Canvas/Panel/Play"));
   EXPECT_EQ(clicks, 2);
 
   // Covered: the tap is queued and lands on the cover, and the helper says so.
   GameObject* cover = Element("Cover", canvasObj, {0, 0}, {540, 400}, {600, 600});
   cover->GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
   cover->AddComponent<Image>();
-  EXPECT_FALSE(UI::Click("Canvas/Panel/Play"));
+  EXPECT_FALSE(UIQuery::Click("Canvas/Panel/Play"));
   Frame(2);
   EXPECT_EQ(clicks, 2);
 
   panel->SetActive(false);
-  EXPECT_FALSE(UI::Click("Canvas/Panel/Play"));
-  EXPECT_FALSE(UI::ClickDirect("Canvas/Panel/Play"));
+  EXPECT_FALSE(UIQuery::Click("Canvas/Panel/Play"));
+  EXPECT_FALSE(UIQuery::ClickDirect("Canvas/Panel/Play"));
 }
 
 TEST_F(UIFixture, ListenersOfACopiedButtonPointIntoTheCopy) {
@@ -345,7 +345,7 @@ TEST_F(UIFixture, InputFieldTypesUpToItsLimitAndEditsByCharacter) {
   Frame();
   EXPECT_EQ(field->Value(), "");
 
-  EXPECT_TRUE(UI::Click("Canvas/Code"));
+  EXPECT_TRUE(UIQuery::Click("Canvas/Code"));
   Frame(2);
   ASSERT_TRUE(field->IsFocused());
   EXPECT_TRUE(input->WantsText());
@@ -376,7 +376,7 @@ TEST_F(UIFixture, InputFieldTypesUpToItsLimitAndEditsByCharacter) {
   EXPECT_EQ(ended.size(), 1u);
 
   // Focus again, then a press elsewhere ends the edit.
-  UI::Click("Canvas/Code");
+  UIQuery::Click("Canvas/Code");
   Frame(2);
   ASSERT_TRUE(field->IsFocused());
   ScriptedInput::Tap({50, 50});
@@ -588,7 +588,7 @@ TEST_F(UIFixture, DrawOrderIsHierarchyOrderAndCanvasSortOrder) {
   for (const UIDrawItem& it : ui->DrawItems())
     order.push_back(static_cast<GameObject*>(ObjectRegistry::Resolve(it.object))->Name());
   EXPECT_EQ(order, (std::vector<std::string>{"O", "A", "A1", "B"}));
-  EXPECT_EQ(UI::RaycastAt({540, 960}), b);
+  EXPECT_EQ(UIQuery::RaycastAt({540, 960}), b);
   ASSERT_EQ(ui->CanvasDraws().size(), 2u);
   EXPECT_EQ(ui->CanvasDraws()[1].canvas, canvas);
   EXPECT_EQ(ui->CanvasDraws()[1].first, 1u);
