@@ -336,10 +336,8 @@ void BuildBosses() {
     hb->_fireInterval = bt.fireInterval;
     hb->_battleDuration = bt.battleDuration;
     hb->_darkMatterReward = bt.reward;
-    GameObject* hull =
-        Model(go, m::BossHull(look), m::Trimmed(1.9f), 1.15f, glm::vec3(0.0f), {18, 0, 0});
-    GameObject* ring =
-        Model(go, m::BossRing(look), m::Trimmed(2.0f), 1.15f, {0, 0.12f, -0.05f}, {18, 0, 0}, "Ring");
+    GameObject* hull = Model(go, m::BossHull(look), m::Trimmed(1.9f), 1.15f, glm::vec3(0.0f), {18, 0, 0});
+    GameObject* ring = Model(go, m::BossRing(look), m::Trimmed(2.0f), 1.15f, {0, 0.12f, -0.05f}, {18, 0, 0}, "Ring");
     ring->AddComponent<Spin>()->degreesPerSecond = {0, bt.ringSpin, 0};
     GameObject* core = Model(go, m::BossCore(), m::Trimmed(1.3f), 1.15f, {0, 0.18f, 0.0f}, {0, 0, 0}, "Core");
     core->AddComponent<Pulse>()->rate = 5.0f;

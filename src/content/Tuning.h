@@ -243,7 +243,8 @@ struct HazardTuning {
   SpawnedObject::ObjectType objectType = SpawnedObject::ObjectType::Enemy;  ///< Enemy, ForceField or InstaDeath
   float minimumLevel = 1;
   unsigned environments = kAllEnvironments;
-  bool large = false;             ///< at most one per row; it also covers the neighbouring lanes
+  bool large = false;             ///< at most one per wave: a big one covers the neighbouring lanes, a mine
+                                  ///< in rows would leave no fair way through
   float damage = 6;               ///< on contact (Enemy and ForceField)
   float health = 6;               ///< shots can break it
   float drift = 0;                ///< sideways drift towards -x, units per second
@@ -259,7 +260,7 @@ inline constexpr std::array<HazardTuning, 25> kHazards{{
     {.name = "Crystal Spire", .kind = HazardKind::Crystal, .minimumLevel = 2, .environments = kVioletDrift, .large = true, .damage = 12, .health = 24},
     {.name = "Ion Curtain", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 3, .environments = kVioletDrift, .damage = 4, .health = kUnbreakable},
     {.name = "Drifting Shard", .kind = HazardKind::Shard, .minimumLevel = 4, .environments = kVioletDrift, .drift = 0.35f},
-    {.name = "Void Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kVioletDrift | kTealExpanse, .damage = 0, .health = kUnbreakable},
+    {.name = "Void Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kVioletDrift | kTealExpanse, .large = true, .damage = 0, .health = kUnbreakable},
     {.name = "Ice Chunk", .kind = HazardKind::Ice, .minimumLevel = 1, .environments = kTealExpanse},
     {.name = "Frozen Hulk", .kind = HazardKind::Wreck, .minimumLevel = 2, .environments = kTealExpanse, .large = true, .damage = 12, .health = 24},
     {.name = "Cryo Field", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 3, .environments = kTealExpanse, .damage = 4, .health = kUnbreakable, .variant = 1},
@@ -268,7 +269,7 @@ inline constexpr std::array<HazardTuning, 25> kHazards{{
     {.name = "Magma Boulder", .kind = HazardKind::Magma, .minimumLevel = 2, .environments = kEmberBelt, .large = true, .damage = 14, .health = 28},
     {.name = "Drifting Ember", .kind = HazardKind::Rock, .minimumLevel = 3, .environments = kEmberBelt, .drift = 0.4f, .variant = 3},
     {.name = "Heat Barrier", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 4, .environments = kEmberBelt, .damage = 5, .health = kUnbreakable, .variant = 2},
-    {.name = "Solar Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kEmberBelt, .damage = 0, .health = kUnbreakable, .variant = 1},
+    {.name = "Solar Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kEmberBelt, .large = true, .damage = 0, .health = kUnbreakable, .variant = 1},
     {.name = "Wreck Girder", .kind = HazardKind::Wreck, .minimumLevel = 6, .environments = kAllEnvironments, .large = true, .damage = 12, .health = 30, .variant = 1},
     // Past level 10 the hazards move, sweep the other way, hit harder and block more.
     {.name = "Tumbling Hull", .kind = HazardKind::Hull, .minimumLevel = 11, .environments = kAllEnvironments, .damage = 7, .drift = 0.5f},
@@ -278,7 +279,7 @@ inline constexpr std::array<HazardTuning, 25> kHazards{{
     {.name = "Arc Fence", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 15, .environments = kAllEnvironments, .damage = 6, .health = kUnbreakable, .drift = 0.3f, .variant = 1},
     {.name = "Reactor Shell", .kind = HazardKind::Hull, .minimumLevel = 17, .environments = kAllEnvironments, .damage = 10, .health = 14},
     {.name = "Counter Floe", .kind = HazardKind::Ice, .minimumLevel = 19, .environments = kTealExpanse | kEmberBelt, .damage = 8, .drift = -0.5f, .variant = 1},
-    {.name = "Drift Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 21, .environments = kAllEnvironments, .damage = 0, .health = kUnbreakable, .drift = 0.25f},
+    {.name = "Drift Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 21, .environments = kAllEnvironments, .large = true, .damage = 0, .health = kUnbreakable, .drift = 0.25f},
     {.name = "Breaker Wall", .kind = HazardKind::Crystal, .minimumLevel = 25, .environments = kAllEnvironments, .large = true, .damage = 18, .health = 40},
 }};
 

@@ -80,8 +80,9 @@ void Spawner::Update() {
 }
 
 void Spawner::SetBattleStatus() {
+  // A wreck hit again before it is removed dies again: counted once.
+  if (_enemySpawned) ++_counters.enemyShipsDestroyed;
   _enemySpawned = false;
-  ++_counters.enemyShipsDestroyed;
 }
 
 void Spawner::ObstaclePlaced() {
@@ -192,7 +193,8 @@ GameObject* Spawner::GetBossTemplate() const {
     const EnemyEntity* e = OnTemplate<EnemyEntity>(r.Get());
     return e && e->_minimumLevelToSpawn <= level;
   };
-  const int variants = static_cast<int>(std::count_if(scene->_bossVariants.begin(), scene->_bossVariants.end(), allowed));
+  const int variants =
+      static_cast<int>(std::count_if(scene->_bossVariants.begin(), scene->_bossVariants.end(), allowed));
   if (variants == 0) return scene->_boss.Get();
   // The environment's own boss stays one of the draws.
   int k = Random::Range(0, variants + (scene->_boss ? 1 : 0));
@@ -285,8 +287,8 @@ void Spawner::CheckDistance(GameObject* obj, GameObject* const* wave, int waveCo
       if (wave[i] && IsDescendantOrSelf(go, wave[i])) return true;
     return false;
   };
-  const bool crowded = std::any_of(overlaps_.begin(), overlaps_.end(),
-                                   [&](const Collider* c) { return !ours(c->GetGameObject()); });
+  const bool crowded =
+      std::any_of(overlaps_.begin(), overlaps_.end(), [&](const Collider* c) { return !ours(c->GetGameObject()); });
   overlaps_.clear();
   if (crowded) t.SetPosition(glm::vec3(p.x, 0.0f, p.z + 2.0f));
 }

@@ -87,7 +87,8 @@ Routine FriendlyEntity::IncreaseSpeed() {
   if (!session::In(GameState::Playing)) co_return;
   float step = GetMovementSpeedIncrease();
   // Past its top speed a ship would outrun every reaction: the steps stop there.
-  if (const float top = Stat()._maximumMovementSpeed; top > 0) step = std::min(step, std::max(0.0f, top - GetMovementSpeed()));
+  if (const float top = Stat()._maximumMovementSpeed; top > 0)
+    step = std::min(step, std::max(0.0f, top - GetMovementSpeed()));
   SetMovementSpeed(step);
   co_await WaitForSeconds(GetMovementSpeedIncreaseTime());
   StartRoutine(IncreaseSpeed());

@@ -136,8 +136,8 @@ void ShootObject::Hit() {
   }
   if (auto* player = dynamic_cast<FriendlyEntity*>(hit)) {
     const auto* owner = dynamic_cast<const EnemyEntity*>(_srcEntity.Get());
-    player->_lastDamageCause = owner && owner->_subClass == EnemyEntity::SubClass::Boss ? DamageCause::BossShot
-                                                                                        : DamageCause::EnemyShot;
+    player->_lastDamageCause =
+        owner && owner->_subClass == EnemyEntity::SubClass::Boss ? DamageCause::BossShot : DamageCause::EnemyShot;
   }
   hit->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage));
   if (GameObject* tpl = _hitEffect.Get()) {

@@ -69,7 +69,8 @@ TEST(ContentTest, EveryEnvironmentAndLevelHasAnObstacleAndAnEnemyShipThatPassThe
   // Harder templates keep coming in with the levels, up to level 30: a seed meets other obstacles,
   // ships and bosses at 10, 15, 20 and 30.
   const auto passing = [&](const std::vector<Ref<GameObject>>& family, int level) {
-    return std::count_if(family.begin(), family.end(), [&](const Ref<GameObject>& t) { return PassesLevel(*t, level); });
+    return std::count_if(family.begin(), family.end(),
+                         [&](const Ref<GameObject>& t) { return PassesLevel(*t, level); });
   };
   EXPECT_LT(passing(lib.obstacles, 1), passing(lib.obstacles, 10));
   EXPECT_LT(passing(lib.enemyShips, 1), passing(lib.enemyShips, 10));
