@@ -20,6 +20,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "progress/ScoreManager.h"
+#include "ui/UI.h"
 
 namespace starvane {
 namespace {
@@ -89,6 +90,10 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot) {
         static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
         static_cast<double>(ScoreManager::GetHighScoreLanes()), frames, engine.Time(), cpu, loadCpu,
         simCpu > 0 ? simTime / simCpu : 0.0);
+    std::printf(", \"screens\": [");
+    const std::vector<std::string> screens = UI::VisibleScreens();
+    for (std::size_t i = 0; i < screens.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", screens[i].c_str());
+    std::printf("]");
     if (bot) {
       const Autoplay::Stats& st = bot->GetStats();
       std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",

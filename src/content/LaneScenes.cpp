@@ -1,8 +1,8 @@
 #include "content/LaneScenes.h"
 
-#include "content/LaunchCountdown.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/RunScreens.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "content/Tuning.h"
@@ -12,6 +12,7 @@
 #include "flow/GameControl.h"
 #include "flow/GraphicsManager.h"
 #include "flow/PerkManager.h"
+#include "flow/ShipLoader.h"
 #include "flow/TutorialLanes.h"
 #include "input/ControlManager.h"
 #include "levels/Spawner.h"
@@ -44,16 +45,19 @@ void EnsureHolder(const char* name) {
   if (Holder::control.Value() == nullptr) Engine::Get().CreateObject(name)->AddComponent<Holder>();
 }
 
-// The objects that live for the whole program. The menu scene brings them in the full game; a lane
-// scene entered first creates them, and each keeps itself alive.
-void EnsureSessionObjects(const Library& lib) {
+}  // namespace
+
+// The menu scene brings these in the full game; a game scene entered first creates them, and each
+// keeps itself alive.
+GameControl* EnsureSessionObjects(const Library& lib, GameControl::GameType mode) {
   Engine& e = Engine::Get();
-  if (GameControl::_instance.Value() == nullptr) {
-    GameControl* gc = e.CreateObject("GameControl")->AddComponent<GameControl>();
+  GameControl* gc = GameControl::_instance;
+  if (!gc) {
+    gc = e.CreateObject("GameControl")->AddComponent<GameControl>();
     for (const Ref<GameObject>& ship : lib.playerShips)
       gc->_unlockedShips.emplace_back(ship->GetComponent<FriendlyEntity>());
     gc->fpsCamera = lib.fpsCamera;
-    gc->_gameType = GameControl::GameType::Highway;
+    gc->_gameType = mode;
     const RunRequest& r = Request();
     gc->gameLevel = r.level;
     gc->SetDistance();
@@ -69,9 +73,9 @@ void EnsureSessionObjects(const Library& lib) {
   EnsureHolder<PromotionalData>("PromotionalData");
   EnsureHolder<RatingData>("RatingData");
   EnsureHolder<TutorialData>("TutorialData");
+  return gc;
 }
 
-// The template of the chosen ship, else the first.
 const GameObject* ChosenShip(const Library& lib) {
   const GameControl* gc = GameControl::_instance;
   const std::string& name = gc ? gc->_chosenGameShip : Request().ship;
@@ -80,10 +84,12 @@ const GameObject* ChosenShip(const Library& lib) {
   return lib.playerShips.front().Get();
 }
 
+namespace {
+
 void PopulateLanes(bool tutorial) {
   Engine& e = Engine::Get();
   const Library& lib = Templates();
-  EnsureSessionObjects(lib);
+  EnsureSessionObjects(lib, GameControl::GameType::Highway);
   if (tutorial) e.CreateObject("TutorialLanes")->AddComponent<TutorialLanes>();
 
   e.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
@@ -92,17 +98,20 @@ void PopulateLanes(bool tutorial) {
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
 
-  // The run's ship, placed in the scene: the environment, the spawner, the enemies and the camera
-  // find it when they are created.
-  GameObject* ship = e.Instantiate(ChosenShip(lib), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-  ship->SetName("PlayerShip");
-
-  if (!tutorial) {
-    auto* launch = e.CreateObject("Launch")->AddComponent<LaunchCountdown>();
+  // The run's ship comes first: the environment, the spawner, the enemies and the camera find it
+  // when they are created. The tutorial places its own; in a run the launcher, created before them,
+  // has the controller make it from the chosen ship when the scene goes live, in Intro (a scene
+  // entered directly, not through a load of the controller, is put into Intro here).
+  GameObject* ship = nullptr;
+  if (tutorial) {
+    ship = e.Instantiate(ChosenShip(lib), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    ship->SetName("PlayerShip");
+  } else {
+    GameStateManager::GameState = GameState::Intro;
+    auto* launch = e.CreateObject("ShipLoader")->AddComponent<ShipLoader>();
     launch->_countdownTime = t::kCountdownTime;
     launch->_countdownNumber = lib.sounds.countdownNumber;
     launch->_countdownGo = lib.sounds.countdownGo;
-    launch->_placedShip = ship->GetComponent<FriendlyEntity>();
   }
 
   // The rig eases after the ship; the lens on it shakes on hits.
@@ -112,10 +121,11 @@ void PopulateLanes(bool tutorial) {
   CameraFollow* follow = rig->AddComponent<CameraFollow>();
   follow->target = ship;
   follow->smoothing = t::kCamera.smoothing;
-  GameObject* lens = e.CreateObject("Lens", &rig->GetTransform());
+  GameObject* framing = e.CreateObject("Framing", &rig->GetTransform());
+  framing->AddComponent<LaneFraming>();
+  GameObject* lens = e.CreateObject("Lens", &framing->GetTransform());
   Camera* cam = lens->AddComponent<Camera>();
   cam->fieldOfView = t::kCamera.fieldOfView;
-  lens->AddComponent<LaneFraming>();
   lens->AddComponent<CameraShake>();
 
   GameObject* music = e.CreateObject("Music");
@@ -161,6 +171,8 @@ void PopulateLanes(bool tutorial) {
   spawner->_bossFirstSpawnTime = st.bossFirstTime;
   spawner->_bossSpawnTime = st.bossInterval;
   spawner->_fightWaves = st.fightWaves;
+
+  BuildRunUI(tutorial ? RunUIKind::Tutorial : RunUIKind::Highway);
 }
 
 }  // namespace
