@@ -177,7 +177,7 @@ int RunApp(const AppOptions& o) {
   }
   content::RequestRun(run);
 
-  const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless);
+  const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps);
   engine.LoadScene(scene);
 
   int code;

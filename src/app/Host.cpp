@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Autoplay.h"
+#include "app/TapScript.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -12,10 +13,11 @@
 
 namespace starvane {
 
-Autoplay* AddRunSystems(Engine& engine, bool autoplay, bool headless) {
+Autoplay* AddRunSystems(Engine& engine, bool autoplay, bool headless, const std::vector<std::string>& taps) {
   engine.AddSystem(std::make_unique<Input>());
   engine.AddSystem(std::make_unique<PhysicsWorld>());
   Autoplay* bot = autoplay ? AddAutoplay(engine) : nullptr;
+  if (!taps.empty()) engine.AddSystem(std::make_unique<TapScript>(taps));
   if (headless) {
     engine.AddSystem(std::make_unique<UISystem>());
     engine.AddSystem(CreateHeadlessAudioSystem());
