@@ -46,7 +46,7 @@ double Number(const JsonValue& v, const char* key) {
 TEST(RunScreensCliTest, ADyingBotRunEndsOnTheDeathScreen) {
   starvane::testing::ScratchDir dir("cli-dead");
   const JsonValue r = Parse(Starvane(dir.Path() + "/data",
-                                     "--headless --scene Game-Lanes --level 10 --autoplay --seed 2 --seconds 400 "
+                                     "--headless --scene Game-Lanes --level 40 --autoplay --seed 4 --seconds 600 "
                                      "--report json"));
   ASSERT_EQ(r.Find("state") ? r.Find("state")->text : "", "Dead");
   EXPECT_EQ(Screens(r), std::vector<std::string>{"UIDeadGUI"});

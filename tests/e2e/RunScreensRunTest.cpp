@@ -35,7 +35,7 @@ void Tap(LaneRun& run, const char* path) {
 }
 
 TEST(RunScreensRunTest, ADeathShowsTheRunsResultAndRetryLoadsTheLevelAgain) {
-  LaneRun run("Game-Lanes", 10, 2);
+  LaneRun run("Game-Lanes", 40, 4);  // a target of 5000: the bot dies long before
   ASSERT_TRUE(run.RunUntil(LaneRun::Over, 300));
   ASSERT_EQ(LaneRun::State(), GameState::Dead);
   EXPECT_EQ(UI::VisibleScreens(), Screens{"UIDeadGUI"});
@@ -49,7 +49,7 @@ TEST(RunScreensRunTest, ADeathShowsTheRunsResultAndRetryLoadsTheLevelAgain) {
   Tap(run, "RunCanvas/DeadScreen/Panel/Buttons/Retry");
   EXPECT_EQ(LaneRun::State(), GameState::Intro);
   EXPECT_EQ(ScoreManager::_score.Value(), 0.0f);
-  EXPECT_EQ(GameControl::_instance.Value()->gameLevel, 10) << "the same level again";
+  EXPECT_EQ(GameControl::_instance.Value()->gameLevel, 40) << "the same level again";
   run.Run(0.1);
   EXPECT_EQ(UI::VisibleScreens(), (Screens{"UIPlayGUI", "countdown"}));
   EXPECT_EQ(Label("RunCanvas/Countdown"), "3");
