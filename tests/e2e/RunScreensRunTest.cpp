@@ -10,6 +10,7 @@
 #include "e2e/LaneRun.h"
 #include "flow/ShipLoader.h"
 #include "platform/services/Preferences.h"
+#include "platform/ui/UISystem.h"
 #include "progress/ResourceData.h"
 #include "progress/ScoreManager.h"
 #include "ui/UI.h"
