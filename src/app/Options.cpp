@@ -10,17 +10,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
   app.set_version_flag("--version", std::string("starvane ") + STARVANE_VERSION);
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed 1/60 s per frame");
   app.add_flag("--verbose", o.verbose, "Echo the debug log to standard error");
-  app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+  auto* autoplay = app.add_flag("--autoplay", o.autoplay, "Let the bot play");
   auto* windowed = app.add_flag("--windowed", o.windowed, "Open a window");
   app.add_flag("--fullscreen", o.fullscreen, "Open full screen")->excludes(windowed);
   app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
   app.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
-  app.add_option("--seed", o.seed, "Random seed");
+  auto* seed = app.add_option("--seed", o.seed, "Random seed");
   app.add_option("--data-dir", o.dataDir, "Directory for save files, preferences and the log");
-  app.add_option("--scene", o.scene, "Start in this scene");
-  app.add_option("--mode", o.mode, "Game mode")->check(CLI::IsMember({"highway", "invaders"}));
-  app.add_option("--level", o.level, "Level number")->check(CLI::PositiveNumber);
-  app.add_option("--ship", o.ship, "Ship to fly");
+  auto* scene = app.add_option("--scene", o.scene, "Start in this scene");
+  auto* mode = app.add_option("--mode", o.mode, "Game mode")->check(CLI::IsMember({"highway", "invaders"}));
+  auto* level = app.add_option("--level", o.level, "Level number")->check(CLI::PositiveNumber);
+  auto* ship = app.add_option("--ship", o.ship, "Ship to fly");
   app.add_option("--screenshot", o.screenshot, "Write frame --at-frame to this PNG and exit");
   app.add_option("--at-frame", o.atFrame, "Frame of the screenshot")->check(CLI::NonNegativeNumber);
   app.add_option("--report", o.report, "Print a report at exit")->check(CLI::IsMember({"json"}));
@@ -34,6 +34,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
 
   app.add_option("--quality", o.quality, "Graphics quality (Low, Medium, High); without it a window adapts")
       ->check(CLI::IsMember({"Low", "Medium", "High"}, CLI::ignore_case));
+
+  auto* script = app.add_option("--script", o.script, "Play a timed input script (the README describes it)");
+  app.add_option("--dump-ui", o.dumpUi, "At the end, write the visible widget tree to this JSON file");
+  auto* record = app.add_option("--record", o.record, "Write every input of the session to this script file");
+  app.add_option("--replay", o.replay, "Play back a recorded session (in a scratch data directory)")
+      ->excludes(script)
+      ->excludes(record)
+      ->excludes(autoplay)
+      ->excludes(seed)
+      ->excludes(scene)
+      ->excludes(mode)
+      ->excludes(level)
+      ->excludes(ship);
 
   auto* saves = app.add_subcommand("saves", "Inspect and write save files");
   saves->require_subcommand(1);
