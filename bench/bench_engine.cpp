@@ -23,14 +23,26 @@ struct Ticker : Component {
   }
 };
 
-// A steady frame: 10,000 live components, each with a per-frame hook and one routine resumed every frame.
+// Data only: no per-frame or physics-step hook, as most components of a real scene.
+struct Marker : Component {
+  STARVANE_COMPONENT(Marker)
+  float value = 0;
+};
+
+// A steady frame: arg 0 live components, arg 1 percent of them hook-less markers; the others have a
+// per-frame hook and one routine resumed every frame.
 void BM_SteadyFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  const int hookless = static_cast<int>(state.range(1));
   Engine engine;
   std::vector<Ticker*> tickers;
   tickers.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     GameObject* go = engine.CreateObject("T");
+    if (i % 100 < hookless) {
+      go->AddComponent<Marker>();
+      continue;
+    }
     Ticker* t = go->AddComponent<Ticker>();
     t->StartRoutine(t->Pulse());
     tickers.push_back(t);
@@ -47,8 +59,8 @@ void BM_SteadyFrame(benchmark::State& state) {
   const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
   state.counters["ns_per_component"] = ns / (static_cast<double>(frames) * count);
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-  benchmark::DoNotOptimize(tickers.front()->resumes);
+  if (!tickers.empty()) benchmark::DoNotOptimize(tickers.front()->resumes);
 }
-BENCHMARK(BM_SteadyFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrame)->Args({10000, 0})->Args({10000, 50})->Args({10000, 100})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

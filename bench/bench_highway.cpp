@@ -42,6 +42,7 @@ void BM_HighwayRun(benchmark::State& state) {
   AddAutoplay(engine);
   engine.AddSystem(std::make_unique<UISystem>());
   engine.AddSystem(CreateHeadlessAudioSystem());
+  engine.AddSystem(std::make_unique<PhysicsWorld>());
   content::RegisterScenes(engine);
   content::RunRequest run;
   run.level = static_cast<int>(state.range(0));

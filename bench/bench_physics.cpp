@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "AllocCounter.h"
@@ -37,10 +38,10 @@ struct Highway {
   static constexpr float kLength = 120.0f;
 
   Engine engine;
+  PhysicsWorld* world = engine.AddSystem(std::make_unique<PhysicsWorld>());
   std::vector<Transform*> cars;
   std::vector<float> speeds;
   std::vector<GateCounter*> gates;
-  PhysicsWorld* world = engine.GetSystem<PhysicsWorld>();
 
   Highway() {
     for (int g = 0; g < 20; ++g) {

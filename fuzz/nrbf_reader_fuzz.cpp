@@ -40,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Result<Decoded> decoded = DecodeSave(bytes);
   if (decoded) {
-    const auto encoded = EncodeSave(decoded.Value());
-    const Result<Decoded> again = DecodeSave(encoded);
-    Check(again.Ok() && again.Value() == decoded.Value(), "typed content changes through a rewrite");
-    Check(EncodeSave(again.Value()) == encoded, "typed rewrite is not stable");
+    // What the writer refuses, the holders justify first.
+    Decoded content = decoded.Value();
+    const bool justified = JustifyCapacities(content.content);
+    Check(EncodeSave(decoded.Value()).Ok() != justified, "the writer's refusal and the justification disagree");
+    const auto encoded = EncodeSave(content);
+    Check(encoded.Ok(), "justified content cannot be written");
+    const Result<Decoded> again = DecodeSave(encoded.Value());
+    Check(again.Ok() && again.Value() == content, "typed content changes through a rewrite");
+    Check(EncodeSave(again.Value()).Value() == encoded.Value(), "typed rewrite is not stable");
     const Result<Decoded> fromJson = FromSidecarJson(ToSidecarJson(decoded.Value()));
     Check(fromJson.Ok() && fromJson.Value() == decoded.Value(), "content changes through JSON");
   } else {

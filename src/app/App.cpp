@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -248,6 +249,7 @@ int RunApp(const AppOptions& given) {
 
   // Input first: the bot feeds it, and the window reuses it.
   Input* input = engine.AddSystem(std::make_unique<Input>());
+  engine.AddSystem(std::make_unique<PhysicsWorld>());
   const Autoplay* bot = o.autoplay ? AddAutoplay(engine) : nullptr;
   if (o.headless) {
     engine.AddSystem(std::make_unique<UISystem>());

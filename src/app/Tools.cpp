@@ -35,9 +35,10 @@ const SaveFileInfo* KnownSaveFile(const std::string& path) {
 }
 
 int DumpSave(const std::string& file) {
-  const std::optional<std::vector<std::uint8_t>> bytes = Files::Read(file);
+  Files::ReadError error;
+  const std::optional<std::vector<std::uint8_t>> bytes = Files::Read(file, &error);
   if (!bytes) {
-    Fail(file, "cannot be read");
+    Fail(file, "cannot be read: " + error.message);
     return 1;
   }
   const nrbf::Result<nrbf::Decoded> decoded = nrbf::DecodeSave(*bytes);
@@ -51,9 +52,10 @@ int DumpSave(const std::string& file) {
 }
 
 int WriteSave(const std::string& jsonFile, const std::string& out) {
-  const std::optional<std::vector<std::uint8_t>> text = Files::Read(jsonFile);
+  Files::ReadError readError;
+  const std::optional<std::vector<std::uint8_t>> text = Files::Read(jsonFile, &readError);
   if (!text) {
-    Fail(jsonFile, "cannot be read");
+    Fail(jsonFile, "cannot be read: " + readError.message);
     return 1;
   }
   const nrbf::Result<nrbf::Decoded> decoded =
@@ -68,8 +70,13 @@ int WriteSave(const std::string& jsonFile, const std::string& out) {
                   std::string(known->name) + ", which holds a " + std::string(nrbf::RootName(known->root)));
     return 1;
   }
+  const nrbf::Result<std::vector<std::uint8_t>> bytes = nrbf::EncodeSave(decoded.Value());
+  if (!bytes) {
+    Fail(jsonFile, bytes.GetError().message);
+    return 1;
+  }
   std::string error;
-  if (!Files::WriteAtomic(out, nrbf::EncodeSave(decoded.Value()), &error)) {
+  if (!Files::WriteAtomic(out, bytes.Value(), &error)) {
     Fail(out, "cannot be written: " + error);
     return 1;
   }
@@ -112,9 +119,10 @@ int ListSaves(const std::string& dir) {
     }
     std::string problem;
     std::optional<std::size_t> offset;
-    const std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path);
+    Files::ReadError readError;
+    const std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path, &readError);
     if (!bytes) {
-      problem = "cannot be read";
+      problem = "cannot be read: " + readError.message;
     } else if (const nrbf::Result<nrbf::Decoded> decoded = nrbf::DecodeSave(*bytes); !decoded) {
       problem = decoded.GetError().message;
       offset = decoded.GetError().offset;

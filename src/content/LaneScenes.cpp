@@ -44,16 +44,19 @@ void EnsureHolder(const char* name) {
   if (Holder::control.Value() == nullptr) Engine::Get().CreateObject(name)->AddComponent<Holder>();
 }
 
-// The objects that live for the whole program. The menu scene brings them in the full game; a lane
-// scene entered first creates them, and each keeps itself alive.
-void EnsureSessionObjects(const Library& lib) {
+}  // namespace
+
+// The menu scene brings these in the full game; a game scene entered first creates them, and each
+// keeps itself alive.
+GameControl* EnsureSessionObjects(const Library& lib, GameControl::GameType mode) {
   Engine& e = Engine::Get();
-  if (GameControl::_instance.Value() == nullptr) {
-    GameControl* gc = e.CreateObject("GameControl")->AddComponent<GameControl>();
+  GameControl* gc = GameControl::_instance;
+  if (!gc) {
+    gc = e.CreateObject("GameControl")->AddComponent<GameControl>();
     for (const Ref<GameObject>& ship : lib.playerShips)
       gc->_unlockedShips.emplace_back(ship->GetComponent<FriendlyEntity>());
     gc->fpsCamera = lib.fpsCamera;
-    gc->_gameType = GameControl::GameType::Highway;
+    gc->_gameType = mode;
     const RunRequest& r = Request();
     gc->gameLevel = r.level;
     gc->SetDistance();
@@ -69,9 +72,9 @@ void EnsureSessionObjects(const Library& lib) {
   EnsureHolder<PromotionalData>("PromotionalData");
   EnsureHolder<RatingData>("RatingData");
   EnsureHolder<TutorialData>("TutorialData");
+  return gc;
 }
 
-// The template of the chosen ship, else the first.
 const GameObject* ChosenShip(const Library& lib) {
   const GameControl* gc = GameControl::_instance;
   const std::string& name = gc ? gc->_chosenGameShip : Request().ship;
@@ -80,10 +83,12 @@ const GameObject* ChosenShip(const Library& lib) {
   return lib.playerShips.front().Get();
 }
 
+namespace {
+
 void PopulateLanes(bool tutorial) {
   Engine& e = Engine::Get();
   const Library& lib = Templates();
-  EnsureSessionObjects(lib);
+  EnsureSessionObjects(lib, GameControl::GameType::Highway);
   if (tutorial) e.CreateObject("TutorialLanes")->AddComponent<TutorialLanes>();
 
   e.CreateObject("ScoreManager")->AddComponent<ScoreManager>();

@@ -1,9 +1,21 @@
 #pragma once
 
+#include "flow/GameControl.h"
+
 namespace starvane {
+class GameObject;
 class SceneSetup;
 
 namespace content {
+struct Library;
+
+/// Creates the objects that live for the whole program (session controller, graphics and perk
+/// managers, the data holders) unless they exist. A controller created here starts a run of `mode`
+/// with the requested level and ship. Returns the controller (it becomes `_instance` once live).
+GameControl* EnsureSessionObjects(const Library& lib, GameControl::GameType mode);
+/// The template of the chosen ship, else the first.
+const GameObject* ChosenShip(const Library& lib);
+
 /// The Highway scene "Game-Lanes": session objects, the player's ship placed in the scene, the
 /// launch countdown, chase camera, lane markings, environments and the spawner.
 void DescribeGameLanes(SceneSetup& setup);

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/InvadersScene.h"
 #include "content/LaneScenes.h"
 #include "content/Showcase.h"
 #include "platform/core/Engine.h"
@@ -7,8 +8,9 @@
 namespace starvane::content {
 
 void RegisterScenes(Engine& engine) {
-  // Build index 0 ("Hangar") and 2 ("Game-Invaders") are kept for the menu and Invaders scenes.
+  // Build index 0 ("Hangar") is kept for the menu scene.
   engine.RegisterScene("Game-Lanes", 1, DescribeGameLanes);
+  engine.RegisterScene("Game-Invaders", 2, DescribeGameInvaders);
   engine.RegisterScene("Tutorial-Lanes", 3, DescribeTutorialLanes);
   // An empty scene: tests and tools use it as a blank.
   engine.RegisterScene("Empty", 100, [](SceneSetup&) {});

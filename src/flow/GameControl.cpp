@@ -69,7 +69,8 @@ Routine GameControl::LoadGame(std::string _game) {
   while (!load->IsDone()) {
     const float raw = load->Progress();
     onGameLoadingE.Raise(std::clamp(raw / 0.9f, 0.0f, 1.0f));
-    if (raw == 0.9f) load->allowSceneActivation = true;
+    // The engine reports exactly 0.9 once the preparation is done.
+    if (raw >= 0.9f) load->allowSceneActivation = true;
     co_await NextFrame();
   }
 }
@@ -91,8 +92,13 @@ void GameControl::_RestartGame() {
 }
 
 void GameControl::_ReturnToMenu() {
-  _gameType = GameType::Menu;
   Engine& engine = Engine::Get();
+  // Without a menu scene the run would stay loaded and frozen in Menu: refuse, as _PlayGame does.
+  if (!engine.HasScene(_menuSceneName)) {
+    Log::Write("ReturnToMenu: unknown scene ", _menuSceneName);
+    return;
+  }
+  _gameType = GameType::Menu;
   _lastSceneName = engine.ActiveScene().Name();
   ScoreManager::_previousScore = ScoreManager::_score.Value();
   ScoreManager::_score = 0.0f;

@@ -1,12 +1,17 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/core/StaticState.h"
 
 namespace starvane {
 
-/// Controller of the Invaders formation. For now it holds the formation's shared movement values
-/// that every formation ship reads each frame; health scaling, firing and the win come with the
-/// Invaders mode.
+class EnemyEntity;
+
+/// Controller of the Invaders formation: the formation's shared movement values, the health of
+/// each formation ship for the level, the firing cycles in which randomly chosen ships shoot, and
+/// the win once no formation ship is left. One lives in the Invaders scene.
 class EnemyInvadersControl final : public Component {
   STARVANE_COMPONENT(EnemyInvadersControl)
 
@@ -17,11 +22,58 @@ class EnemyInvadersControl final : public Component {
   float _movementSpeed = 0.5f;
   /// Step towards the player at each turn.
   float _moveForwardDistance = 0.25f;
+  /// Speed added for each enemy destroyed.
+  float _movementSpeedIncreaseIncrement = 0.025f;
+  /// Seconds between firing cycles (shortened once at creation).
+  float _enemyShootInterval = 3;
+  /// Raised once when the formation is destroyed.
+  static inline Event<> onGameWonE;
+  /// Every formation ship handed over at layout, in placement order.
+  std::vector<Ref<EnemyEntity>> _spawnedEnemies;
+  /// Base of the health scaling.
+  float _defaultDifficultyModifier = 0.5f;
 
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance.Value() == this) instance = nullptr;
-  }
+ private:
+  float _difficultyModifier = 0.5f;
+  float _difficultIncrementModifier = 0.25f;
+
+ public:
+  /// The formation has been destroyed.
+  bool _won = false;
+  /// Chance that a ship fires in a firing cycle; compounds every cycle with the level.
+  float _shootChance = 0.1f;
+
+ private:
+  float _shootChangeIncrement = 0.75f;
+
+ public:
+  /// Scales `e`'s health to the level and appends it to the formation.
+  void AddEnemyToSpawn(EnemyEntity* e);
+  /// One enemy more destroyed: the formation speeds up.
+  void IncreaseMovementSpeed() { _movementSpeed += _movementSpeedIncreaseIncrement; }
+  /// Ends the game when no formation ship is left under the spawner's formation parent.
+  void CheckRemainingEnemies();
+  /// The win: state Won, perks off, the level recorded, onGameWonE.
+  void EndGame();
+  /// Restarts the run (for a scene button).
+  void ContinueGame();
+  /// Health multiplier of the level (set by the last AddEnemyToSpawn).
+  float DifficultyModifier() const { return _difficultyModifier; }
+
+  /// One firing cycle; starts the next.
+  Routine ShootEnemies();
+  /// One win check a second; starts the next until the formation is destroyed.
+  Routine ConfirmDeath();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  // The ships of one firing cycle, taken at its start; kept for its capacity.
+  std::vector<Ref<EnemyEntity>> cycle_;
 };
 
 }  // namespace starvane

@@ -4,9 +4,11 @@
 
 #include "flow/Environment.h"
 #include "flow/EnvironmentEnemy.h"
+#include "levels/EnemyInvadersControl.h"
 #include "levels/Lanes.h"
 #include "platform/physics/Physics.h"
 #include "progress/ScoreManager.h"
+#include "ships/BonusInvadersEnemy.h"
 #include "ships/Collectable.h"
 #include "ships/EnemyEntity.h"
 #include "ships/FriendlyEntity.h"
@@ -61,7 +63,8 @@ void Spawner::Start() {
       ConfigureLaneSpawns();
       break;
     case GameControl::GameType::Invaders:
-      // The Invaders layout (blockades, formation, bonus enemy) is built with the Invaders mode.
+      if (FriendlyEntity* f = Engine::Get().FindObjectOfType<FriendlyEntity>()) _player = f->GetGameObject();
+      ConfigureInvadersSpawns();
       break;
     default:
       break;
@@ -331,6 +334,91 @@ Routine Spawner::SpawnEnemy(Ref<GameObject> _obj, const std::vector<Ref<GameObje
     }
   }
   StartRoutine(SpawnEnemy(_obj, _objs, _parent, _min, _max, _id));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invaders layout
+
+namespace {
+
+float Constraints() {
+  const GameControl* gc = GameControl::_instance;
+  return gc ? gc->_gameInvadersMovementConstraints : 0.5f;
+}
+
+template <class T>
+const T& Pick(const std::vector<T>& from) {
+  return from[static_cast<std::size_t>(Random::Range(0, static_cast<int>(from.size())))];
+}
+
+}  // namespace
+
+void Spawner::ConfigureInvadersSpawns() {
+  if (!BlockadeObjects.empty()) StartRoutine(SpawnInvadersEnvironment());
+  if (!EnemyShipObjects.empty()) StartRoutine(SpawnInvadersEnemies());
+  if (!BonusEnemyShipObjects.empty()) StartRoutine(SpawnBonusEnemy());
+}
+
+Routine Spawner::SpawnInvadersEnvironment() {
+  if (session::In(GameState::Intro)) {
+    const float p = session::PlayerScale();
+    // The half-width is read again before every step.
+    for (float x = -Constraints(); x <= Constraints(); x += 1.0f) {
+      GameObject* copy =
+          Place(Pick(BlockadeObjects).Get(), glm::vec3(x, 0.0f, _blockadeInvaderDistance), _spawnedEnvironments.Get());
+      if (copy) copy->GetTransform().SetLocalScale(glm::vec3(p));
+    }
+  }
+  co_await NextFrame();
+}
+
+Routine Spawner::SpawnInvadersEnemies() {
+  if (session::In(GameState::Intro) && _minEnemyInvaderDistance <= _maxEnemyInvaderDistance) {
+    int counter = 0;
+    for (float z = _minEnemyInvaderDistance; z <= _maxEnemyInvaderDistance; z += 0.5f) {
+      const GameObject* tpl = Pick(EnemyShipObjects).Get();
+      for (float x = -1.0f; x <= 1.0f; x += 0.5f) {
+        if (!(Random::Range(0.0f, 1.0f) > _enemyInvaderSpawnChance)) continue;
+        GameObject* copy = Place(tpl, glm::vec3(x, 0.0f, z), _spawnedEnemies.Get());
+        EnemyEntity* root = copy ? copy->GetComponent<EnemyEntity>() : nullptr;
+        if (!root) continue;
+        root->ConfigureShipSize(copy);
+        if (BoxCollider* box = copy->GetComponent<BoxCollider>()) box->size = glm::vec3(box->size.x, 1.0f, 1.0f);
+        if (EnemyEntity* body = copy->GetComponentInChildren<EnemyEntity>()) body->SetEntityType(root);
+        root->SetSpawnNumber(counter);
+        if (EnemyInvadersControl* formation = EnemyInvadersControl::instance) formation->AddEnemyToSpawn(root);
+        ++counter;
+      }
+    }
+  }
+  co_await NextFrame();
+}
+
+Routine Spawner::SpawnBonusEnemy() {
+  co_await WaitForSeconds(Random::Range(bonusEnemyShipTimeMin, bonusEnemyShipTimeMax));
+  if (session::In(GameState::Playing)) {
+    const float c = Constraints();
+    const float z = _maxEnemyInvaderDistance + 0.25f;
+    GameObject* bonus =
+        Place(Pick(BonusEnemyShipObjects).Get(), glm::vec3(c + 0.25f, 0.0f, z), _spawnedBonusEnemy.Get());
+    if (BonusInvadersEnemy* b = bonus ? bonus->GetComponent<BonusInvadersEnemy>() : nullptr) b->_activated = true;
+    if (!PortalObjects.empty())
+      if (GameObject* portal =
+              Place(Pick(PortalObjects).Get(), glm::vec3(-0.5f - c, 0.0f, z), _spawnedBonusEnemy.Get()))
+        portal->GetTransform().SetLocalScale(glm::vec3(session::PlayerScale()));
+  }
+  StartRoutine(SpawnBonusEnemy());
+}
+
+void Spawner::SpawnRandomCollectable(const Transform& _transform) {
+  const GameObject* tpl = RandomCollectable(CollectableObjects);
+  if (!tpl) return;
+  if (Random::Range(0, 2) == 0) return;
+  GameObject* copy = ObjectPoolManager::Spawn(tpl, _transform.Position(), tpl->GetTransform().Rotation());
+  Collectable* col = copy ? copy->GetComponentInChildren<Collectable>() : nullptr;
+  const GameObject* player = _player.Get();
+  FriendlyEntity* ship = player ? player->GetComponent<FriendlyEntity>() : nullptr;
+  if (col && ship) ship->ObtainCollectable(col);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,7 +17,9 @@ class FriendlyEntity;
 
 /// The level generator of a game scene. In Highway runs four self-restarting timed routines place
 /// obstacle waves, collectable waves, portals and announced enemy ships ahead of the player, and a
-/// fifth brings the environment's boss now and then. Every copy comes from the object pool.
+/// fifth brings the environment's boss now and then. In Invaders runs it lays out the blockades and
+/// the formation once, sends a bonus enemy with its portal now and then, and drops kill rewards.
+/// Every copy comes from the object pool.
 class Spawner final : public Component {
   STARVANE_COMPONENT(Spawner)
 
@@ -114,6 +116,10 @@ class Spawner final : public Component {
   GameObject* GetObjectForLevel(const std::vector<Ref<GameObject>>& objs) const;
   /// A collectable template chosen by the templates' spawn chances.
   GameObject* RandomCollectable(const std::vector<Ref<GameObject>>& objs) const;
+  /// Starts the Invaders layout routines whose template arrays are not empty.
+  void ConfigureInvadersSpawns();
+  /// With probability one half, a random collectable at `_transform`, handed straight to the player.
+  void SpawnRandomCollectable(const Transform& _transform);
   /// Pushes a placed object 2 units ahead (and to height 0) when something else overlaps it.
   void CheckDistance(GameObject* obj);
   /// The boss of the environment shown now (first active EnvironmentScene), or null.
@@ -133,6 +139,12 @@ class Spawner final : public Component {
   /// Announced enemy ships (one cycle).
   Routine SpawnEnemy(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs, Ref<GameObject> _parent,
                      float _min, float _max, SpawnIdentifier _id);
+  /// The Invaders blockade row (once, during the intro).
+  Routine SpawnInvadersEnvironment();
+  /// The Invaders formation (once, during the intro).
+  Routine SpawnInvadersEnemies();
+  /// A bonus enemy and its portal (one cycle).
+  Routine SpawnBonusEnemy();
   /// Boss encounters (one cycle): waits `_time`, then a battle once the lanes are free of enemy ships.
   Routine SpawnBoss(float _time);
 

@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/StaticState.h"
@@ -23,6 +25,11 @@ constexpr nrbf::SaveRoot RootOf() {
 
 /// Base of the persistent data holders: one per save file, kept alive across scene loads,
 /// loading its file at start-up and rewriting the whole file after every change.
+///
+/// Beside its file each holder keeps the last good copy ("<file>.bak", written after every save),
+/// which it loads when the file itself is damaged. A damaged file is kept as a timestamped
+/// "<file>.damaged-..." copy before anything overwrites it. A save that fails is retried with the
+/// next save of any holder and at the end of the program, and reported to SaveStatus.
 class IPersistantData : public Component {
  public:
   /// Scene-set: start-up writes the initial content over the stored file.
@@ -35,6 +42,12 @@ class IPersistantData : public Component {
 
   /// Full path of a save file in the persistent data directory.
   static std::string SavePath(std::string_view filename);
+  /// Saves again every holder whose last save failed; true when none is left unsaved.
+  static bool RetryFailedSaves();
+  /// Whether the last save of this holder failed (memory is newer than the file).
+  bool Unsaved() const { return unsaved_; }
+
+  void OnDestroy() override;
 
  protected:
   explicit IPersistantData(std::string_view filename) : _filename(filename) {}
@@ -61,11 +74,12 @@ class IPersistantData : public Component {
     if (control.Value() == self) control = nullptr;
   }
 
-  /// Encodes and writes the root object. A failure is logged, and until a later save succeeds
-  /// loads keep the newer in-memory content instead of reading the stale file.
+  /// Encodes and writes the root object, then the last good copy. A failure is logged and
+  /// reported, and until a later save succeeds loads keep the newer in-memory content instead of
+  /// reading the stale file.
   bool WriteSave(nrbf::SaveContent content);
-  /// The file's root object of type T; nullopt when the file is missing, cannot be read as a T
-  /// (logged, a copy of it kept as "<file>.damaged"), or memory holds changes not yet saved.
+  /// The file's root object of type T; nullopt when the file is missing, memory holds changes not
+  /// yet saved, or neither the file nor its last good copy can be read as a T (logged).
   template <class T>
   std::optional<T> ReadSave() {
     std::optional<nrbf::SaveContent> content = ReadSaveContent(RootOf<T>());
@@ -79,7 +93,61 @@ class IPersistantData : public Component {
 
  private:
   std::optional<nrbf::SaveContent> ReadSaveContent(nrbf::SaveRoot expected);
+  std::optional<nrbf::SaveContent> ReadBackup(nrbf::SaveRoot expected, std::string& problem);
+  bool KeepPendingDamagedCopy(std::string& error);
+  void MarkUnsaved(bool unsaved);
+
   bool unsaved_ = false;
+  /// Bytes of a damaged file whose copy could not be written yet; the file is not overwritten
+  /// until they are kept.
+  std::optional<std::vector<std::uint8_t>> pendingDamaged_;
+  /// What the last good copy holds, when known, so that it is not rewritten unchanged.
+  std::optional<std::vector<std::uint8_t>> backup_;
+  /// The damaged file last reported (its bytes, or its read error), so that reloads of the same
+  /// damage neither log nor copy it again.
+  std::optional<std::string> damage_;
+};
+
+/// The common part of the eight holders: the class-wide `control`, the kept-singleton life cycle
+/// and Save/Load through the holder's stored root type. H supplies `Stored Content()`,
+/// `void Restore(Stored)` and may hide `Saved()` (raise its event) and `kReadyAtCreation`.
+template <class H, class Stored>
+class SaveHolder : public IPersistantData {
+ public:
+  /// The kept holder.
+  static inline Resettable<H*> control{nullptr};
+
+  bool Save() override {
+    if (!WriteSave(Self().Content())) return false;
+    Self().Saved();
+    return true;
+  }
+  void Load() override {
+    if (std::optional<Stored> stored = ReadSave<Stored>()) Self().Restore(std::move(*stored));
+  }
+
+  /// Kept-singleton rule; a holder that is ready at creation runs its start-up step at once, so
+  /// that other components' creation steps find the content (only the kept one: a duplicate
+  /// writing its initial content would overwrite the file).
+  void Awake() override {
+    if (KeepSingleton(control, &Self()) && H::kReadyAtCreation) StartUpStep();
+  }
+  void Start() override {
+    if (control.Value() == &Self()) StartUpStep();
+  }
+  void OnDestroy() override {
+    ReleaseSingleton(control, &Self());
+    IPersistantData::OnDestroy();
+  }
+
+ protected:
+  using IPersistantData::IPersistantData;
+  static constexpr bool kReadyAtCreation = false;
+  /// Called after each save that reached the disk.
+  void Saved() {}
+
+ private:
+  H& Self() { return static_cast<H&>(*this); }
 };
 
 /// Level-record rule shared by the two level holders: every record of `level` takes `score` unless

@@ -4,25 +4,21 @@
 namespace starvane {
 
 /// Holder of the ship loadouts ("sv-loadout.dat").
-class LoadoutData final : public IPersistantData {
+class LoadoutData final : public SaveHolder<LoadoutData, SaveList<ShipLoadout>> {
   STARVANE_COMPONENT(LoadoutData)
 
  public:
-  /// The kept holder.
-  static inline Resettable<LoadoutData*> control{nullptr};
-
   /// Scene-set initial content; replaced as a whole when the file is loaded.
   SaveList<ShipLoadout> _shipLoadoutObjects;
 
-  LoadoutData() : IPersistantData("sv-loadout.dat") {}
+  LoadoutData() : SaveHolder("sv-loadout.dat") {}
 
-  bool Save() override;
-  void Load() override;
-
-  /// Kept-singleton rule, then the start-up step at once so other components' creation steps find the content.
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
+ private:
+  friend SaveHolder;
+  /// Other components' creation steps read the loadouts.
+  static constexpr bool kReadyAtCreation = true;
+  SaveList<ShipLoadout> Content() const { return _shipLoadoutObjects; }
+  void Restore(SaveList<ShipLoadout> stored) { _shipLoadoutObjects = std::move(stored); }
 };
 
 }  // namespace starvane

@@ -4,24 +4,19 @@
 namespace starvane {
 
 /// Holder of the unlocked items ("sv-unlocked.dat").
-class ObjectData final : public IPersistantData {
+class ObjectData final : public SaveHolder<ObjectData, SaveList<UnlockableObject>> {
   STARVANE_COMPONENT(ObjectData)
 
  public:
-  /// The kept holder.
-  static inline Resettable<ObjectData*> control{nullptr};
-
   /// Scene-set initial content; replaced as a whole when the file is loaded.
   SaveList<UnlockableObject> _unlockedObjects;
 
-  ObjectData() : IPersistantData("sv-unlocked.dat") {}
+  ObjectData() : SaveHolder("sv-unlocked.dat") {}
 
-  bool Save() override;
-  void Load() override;
-
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
+ private:
+  friend SaveHolder;
+  SaveList<UnlockableObject> Content() const { return _unlockedObjects; }
+  void Restore(SaveList<UnlockableObject> stored) { _unlockedObjects = std::move(stored); }
 };
 
 }  // namespace starvane

@@ -5,29 +5,33 @@
 namespace starvane {
 
 /// Holder of the rating record ("sv-rating.dat").
-class RatingData final : public IPersistantData {
+class RatingData final : public SaveHolder<RatingData, Rating> {
   STARVANE_COMPONENT(RatingData)
 
  public:
   /// Raised after each save.
   static inline Event<> _RatingUpdated;
-  /// The kept holder.
-  static inline Resettable<RatingData*> control{nullptr};
 
   /// Scene-set: the player has rated.
   bool rated = false;
   /// Scene-set: how often the request was made.
   int rateCount = 0;
 
-  RatingData() : IPersistantData("sv-rating.dat") {}
+  RatingData() : SaveHolder("sv-rating.dat") {}
 
-  bool Save() override;
   /// Reloads the record; does nothing while `_clearData` is set.
-  void Load() override;
+  void Load() override {
+    if (!_clearData) SaveHolder::Load();
+  }
 
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
+ private:
+  friend SaveHolder;
+  Rating Content() const { return Rating{rated, rateCount}; }
+  void Restore(Rating stored) {
+    rated = stored.rated;
+    rateCount = stored.rateCount;
+  }
+  void Saved() { _RatingUpdated.Raise(); }
 };
 
 }  // namespace starvane

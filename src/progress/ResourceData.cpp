@@ -6,16 +6,10 @@
 
 namespace starvane {
 
-bool ResourceData::Save() {
-  if (!WriteSave(Resource{_darkMatter})) return false;
-  _ResourceUpdated.Raise();
-  return true;
-}
-
 void ResourceData::Load() {
   if (_clearData) return;
   Log::Write("Loading...");
-  if (std::optional<Resource> stored = ReadSave<Resource>()) _darkMatter = stored->_darkMatter;
+  SaveHolder::Load();
 }
 
 int ResourceData::GetResourceValue() {
@@ -38,13 +32,5 @@ void ResourceData::StartUpStep() {
     Save();
   }
 }
-
-void ResourceData::Awake() { KeepSingleton(control, this); }
-
-void ResourceData::Start() {
-  if (control.Value() == this) StartUpStep();
-}
-
-void ResourceData::OnDestroy() { ReleaseSingleton(control, this); }
 
 }  // namespace starvane

@@ -4,25 +4,21 @@
 namespace starvane {
 
 /// Holder of the completed tutorials ("sv-tutorial.dat").
-class TutorialData final : public IPersistantData {
+class TutorialData final : public SaveHolder<TutorialData, SaveList<Tutorial>> {
   STARVANE_COMPONENT(TutorialData)
 
  public:
-  /// The kept holder.
-  static inline Resettable<TutorialData*> control{nullptr};
-
   /// Scene-set initial content; replaced as a whole when the file is loaded.
   SaveList<Tutorial> _tutorialObjects;
 
-  TutorialData() : IPersistantData("sv-tutorial.dat") {}
+  TutorialData() : SaveHolder("sv-tutorial.dat") {}
 
-  bool Save() override;
-  void Load() override;
-
-  /// Kept-singleton rule, then the start-up step at once so other components' creation steps find the content.
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
+ private:
+  friend SaveHolder;
+  /// Other components' creation steps read the completed tutorials.
+  static constexpr bool kReadyAtCreation = true;
+  SaveList<Tutorial> Content() const { return _tutorialObjects; }
+  void Restore(SaveList<Tutorial> stored) { _tutorialObjects = std::move(stored); }
 };
 
 }  // namespace starvane

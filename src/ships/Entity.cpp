@@ -1,9 +1,11 @@
 #include "ships/Entity.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "flow/AudioManager.h"
 #include "flow/PerkManager.h"
+#include "levels/Spawner.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ease.h"
@@ -92,8 +94,10 @@ void Entity::Init() {
 
 void Entity::ApplyDamage(float _dmg) {
   if (session::In(GameState::Tutorial) && IsFriendly()) return;
+  // A damage that is not a number would make the health one too, and such a ship never dies.
+  if (std::isnan(_dmg)) return;
   DamageHealth(_dmg);
-  if (_currentHealth <= 0) Dead();
+  if (!(_currentHealth > 0)) Dead();
 }
 
 void Entity::DamageHealth(float _dmg) {
@@ -188,7 +192,7 @@ Routine Entity::_Dead(float _delay) {
       _scoreFix = 1;
       if (session::Invaders()) {
         ScoreManager::ApplyScore(_scoreValue);
-        // The spawner's reward pick-up for an Invaders kill is offered here once the spawner has it.
+        if (Spawner* spawner = Spawner::instance) spawner->SpawnRandomCollectable(GetTransform());
         onSpeedDestroyedE.Raise();
       }
     }

@@ -1,5 +1,7 @@
 #include "ships/ShootObject.h"
 
+#include <algorithm>
+
 #include "flow/AudioManager.h"
 #include "flow/PerkManager.h"
 #include "platform/physics/Physics.h"
@@ -21,6 +23,13 @@ std::vector<Collider*>& QueryScratch() {
   return *scratch;
 }
 
+// The Invaders adjustment compounds the stored range at every hit, so a beam's range grows without
+// end; held here it stays far above any ship's health and never becomes infinite (and then, in the
+// roll, not a number).
+constexpr float kMaxShotDamage = 1e6f;
+
+float Bounded(float damage) { return std::clamp(damage, 0.0f, kMaxShotDamage); }
+
 bool IsSubClass(const Entity* e, EnemyEntity::SubClass s) {
   const auto* enemy = dynamic_cast<const EnemyEntity*>(e);
   return enemy && enemy->_subClass == s;
@@ -29,7 +38,6 @@ bool IsSubClass(const Entity* e, EnemyEntity::SubClass s) {
 }  // namespace
 
 void ShootObject::Awake() {
-  thisT = &GetTransform();
   if (_shootAudio) AudioManager::PlayClip(_shootAudio, GetTransform().Position());
 }
 
@@ -42,7 +50,7 @@ void ShootObject::ShootBullet(Entity* entity) {
 
 void ShootObject::SetTarget(Transform& _target) {
   target = _target.GetGameObject();
-  thisT->SetRotation(_target.Rotation());
+  thisT().SetRotation(_target.Rotation());
 }
 
 void ShootObject::Remove() {
@@ -56,14 +64,14 @@ void ShootObject::FixedUpdate() {
   float step = _shootSpeed * Time::FixedDeltaTime();
   if (session::Invaders()) step /= 2.5f;
   float height;
-  if (!thisT->Parent()) {
+  if (!thisT().Parent()) {
     // A free shot's local pose is its world pose: no matrix to rebuild.
-    const glm::vec3 p = thisT->LocalPosition() + thisT->LocalRotation() * glm::vec3(0, 0, step);
-    thisT->SetLocalPosition(p);
+    const glm::vec3 p = thisT().LocalPosition() + thisT().LocalRotation() * glm::vec3(0, 0, step);
+    thisT().SetLocalPosition(p);
     height = p.y;
   } else {
-    thisT->Translate(thisT->Forward() * step);
-    height = thisT->Position().y;
+    thisT().Translate(thisT().Forward() * step);
+    height = thisT().Position().y;
   }
   if (height >= 0.5f) Remove();
 }
@@ -124,12 +132,12 @@ void ShootObject::Hit() {
     const Entity* owner = _srcEntity.Get();
     if (owner && owner->IsEnemy()) {
       const float f = _shootModifier * static_cast<float>(session::Level());
-      _shootMaxDamage *= f;
-      _shootMinDamage *= f;
+      _shootMaxDamage = Bounded(_shootMaxDamage * f);
+      _shootMinDamage = Bounded(_shootMinDamage * f);
     } else if (owner && owner->IsFriendly()) {
       if (const PerkManager* perks = PerkManager::instance; perks && perks->_enabled) {
-        _shootMaxDamage += perks->GetPerkValue(_shootMaxDamage);
-        _shootMinDamage += perks->GetPerkValue(_shootMinDamage);
+        _shootMaxDamage = Bounded(_shootMaxDamage + perks->GetPerkValue(_shootMaxDamage));
+        _shootMinDamage = Bounded(_shootMinDamage + perks->GetPerkValue(_shootMinDamage));
       }
     }
   }
@@ -147,7 +155,7 @@ void ShootObject::Hit() {
   }
   if (_searchDistance <= 0) return;
   std::vector<Collider*>& found = QueryScratch();
-  Physics::OverlapSphere(thisT->Position(), _searchDistance, found);
+  Physics::OverlapSphere(thisT().Position(), _searchDistance, found);
   if (found.empty()) return;
   // The query lists the nearest first, and nearest are the shot itself and the ship it is inside:
   // the bounce looks past both for a further enemy.
@@ -159,7 +167,7 @@ void ShootObject::Hit() {
     break;
   }
   const EnemyEntity* next = first ? first->GetGameObject()->GetComponent<EnemyEntity>() : nullptr;
-  if (next && next->_subClass != EnemyEntity::SubClass::Environment) thisT->LookAt(first->GetTransform().Position());
+  if (next && next->_subClass != EnemyEntity::SubClass::Environment) thisT().LookAt(first->GetTransform().Position());
   ++_timesBounced;
 }
 
@@ -170,7 +178,7 @@ void ShootObject::PlayHitAudio() {
 void ShootObject::AttackRadius() {
   if (_aoeRadius <= 0) return;
   std::vector<Collider*>& found = QueryScratch();
-  Physics::OverlapSphere(thisT->Position(), _aoeRadius, found);
+  Physics::OverlapSphere(thisT().Position(), _aoeRadius, found);
   // Damage can destroy or create objects; the list itself stays valid for this pass.
   const std::size_t n = found.size();
   for (std::size_t i = 0; i < n; ++i) {

@@ -32,7 +32,9 @@ class ShootObject final : public Component {
 
  private:
   glm::vec3 targetPos{0.0f};
-  Transform* thisT = nullptr;
+  // The shot's own transform. Looked up, not stored: a stored pointer would keep pointing at the
+  // original's transform in a copy of this shot.
+  Transform& thisT() { return GetTransform(); }
 
  public:
   /// Played when the shot is created (may be empty).

@@ -89,12 +89,14 @@ void Weapon::Shoot(Transform& _barrel, bool _playAudio) {
   StartRoutine(ShootLoop(Ref<GameObject>(_barrel.GetGameObject()), _playAudio));
 }
 
-bool Weapon::BlockedByFormation() const {
+bool Weapon::BlockedByFormation(const Transform& barrel) const {
   const Entity* owner = entity.Get();
   if (!owner || !owner->IsEnemy()) return false;
-  const Transform& t = GetTransform();
+  // From the barrel the shot leaves, along its line of fire: the weapon object itself keeps the
+  // template's pose, far from the ship that fires it.
   RaycastHit hit;
-  if (!Physics::Raycast(t.Position(), t.Forward(), hit, 0, kDefaultRaycastLayers) || !hit.collider) return false;
+  if (!Physics::Raycast(barrel.Position(), barrel.Forward(), hit, 0, kDefaultRaycastLayers) || !hit.collider)
+    return false;
   const EnemyEntity* e = hit.collider->GetGameObject()->GetComponent<EnemyEntity>();
   return e && e->_subClass == EnemyEntity::SubClass::Enemy;
 }
@@ -117,7 +119,10 @@ void Weapon::Home(GameObject* shot) {
 Routine Weapon::ShootLoop(Ref<GameObject> _barrel, bool _playAudio) {
   for (int i = 0; i < _bulletsToShoot; ++i) {
     const bool invaders = session::Invaders();
-    if (invaders && BlockedByFormation()) co_return;
+    if (invaders) {
+      const GameObject* barrel = _barrel.Get();
+      if (!barrel || BlockedByFormation(barrel->GetTransform())) co_return;
+    }
     AdvertiseAmmoDetails();
     Entity* owner = entity.Get();
     const float s = owner && owner->IsFriendly() ? session::PlayerScale() : session::EnemyScale();

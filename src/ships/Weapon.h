@@ -85,7 +85,7 @@ class Weapon final : public Component {
   Routine ShootLoop(Ref<GameObject> _barrel, bool _playAudio);
   Routine AmmoRefresh();
   void AdvertiseAmmoDetails();
-  bool BlockedByFormation() const;
+  bool BlockedByFormation(const Transform& barrel) const;
   void Home(GameObject* shot);
 };
 

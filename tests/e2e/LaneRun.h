@@ -17,6 +17,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UISystem.h"
 #include "ships/FriendlyEntity.h"
 
@@ -56,6 +57,7 @@ class LaneRun {
     bot_ = bot ? AddAutoplay(engine_) : nullptr;
     engine_.AddSystem(std::make_unique<UISystem>());
     engine_.AddSystem(CreateHeadlessAudioSystem());
+    engine_.AddSystem(std::make_unique<PhysicsWorld>());
     content::RegisterScenes(engine_);
     content::RunRequest r;
     r.level = level;

@@ -65,8 +65,7 @@ class GameControlTest : public ::testing::Test {
       });
     });
     auto game = [this](SceneSetup& s) {
-      s.Prepare([] {});
-      s.Prepare([] {});
+      for (int i = 0; i < gameSteps; ++i) s.Prepare([] {});
       s.Populate([this] {
         engine->CreateObject("ScoreManager")->AddComponent<ScoreManager>();
         act = engine->CreateObject("Act")->AddComponent<Act>();
@@ -76,6 +75,7 @@ class GameControlTest : public ::testing::Test {
     engine->RegisterScene("Game-Lanes", 1, game);
     engine->RegisterScene("Game-Invaders", 2, game);
     engine->RegisterScene("Tutorial-Lanes", 3, [this](SceneSetup& s) {
+      for (int i = 0; i < tutorialSteps; ++i) s.Prepare([] {});
       s.Populate([this] {
         engine->CreateObject("TutorialLanes")->AddComponent<TutorialLanes>();
         act = engine->CreateObject("Act")->AddComponent<Act>();
@@ -114,6 +114,8 @@ class GameControlTest : public ::testing::Test {
   Ref<Act> act;
   Ref<Countdown> countdown;
   bool withCountdown = false;
+  int gameSteps = 2;
+  int tutorialSteps = 0;
   Recorder loading;
   Counter stateChanged, paused, won;
 };
@@ -195,6 +197,40 @@ TEST_F(GameControlTest, ASecondRequestReplacesTheFirstLoadWithoutLeavingItsRouti
   EXPECT_EQ(loading.values.size(), 4u);
 }
 
+// 0.9f * n / n is not 0.9f for 3, 6, 9, 12, 18 or 19 steps: a hold released at exactly 0.9 would
+// never let such a load switch.
+TEST_F(GameControlTest, EveryNumberOfPreparationStepsEndsInTheSwitch) {
+  for (int steps = 1; steps <= 20; ++steps) {
+    EXPECT_EQ(SceneLoader::PreparationProgress(static_cast<std::size_t>(steps), static_cast<std::size_t>(steps)), 0.9f);
+    EXPECT_LT(SceneLoader::PreparationProgress(static_cast<std::size_t>(steps - 1), static_cast<std::size_t>(steps)),
+              0.9f);
+    gameSteps = steps;
+    loading.values.clear();
+    InFrame([] { GameControl::PlayGame(GameControl::GameType::Highway); });
+    Frames(steps + 2);
+    ASSERT_EQ(Active(), "Game-Lanes") << steps << " steps";
+    EXPECT_EQ(loading.values.back(), 1.0f) << steps << " steps";
+    EXPECT_EQ(loading.values.size(), static_cast<std::size_t>(steps + 1)) << "one report per frame until the switch";
+    GameControl::ReturnToMenu();
+    Frames(2);
+    ASSERT_EQ(Active(), "Hangar");
+  }
+}
+
+TEST_F(GameControlTest, ALoadReplacedByATutorialRequestStillSwitches) {
+  gameSteps = 5;
+  tutorialSteps = 9;
+  InFrame([] { GameControl::PlayGame(GameControl::GameType::Highway); });
+  Frames(1);
+  InFrame([] { GameControl::PlayGame(GameControl::GameType::Tutorial); });
+  Frames(12);
+  EXPECT_EQ(Active(), "Tutorial-Lanes");
+  EXPECT_EQ(GameStateManager::GameState, GameState::Tutorial);
+  const std::size_t reports = loading.values.size();
+  Frames(5);
+  EXPECT_EQ(loading.values.size(), reports) << "no loading reports once the scene is live";
+}
+
 TEST_F(GameControlTest, SetDistanceScalesTheLevelAndRestartKeepsIt) {
   control->gameLevel = 3;
   control->SetDistance();
@@ -234,6 +270,20 @@ TEST_F(GameControlTest, ReturnToMenuLeavesTheRunAndSkipsTheIntroNextTime) {
   Frames(1);
   EXPECT_EQ(Active(), "Hangar");
   EXPECT_TRUE(control->ConfirmSceneMatchDetails());
+}
+
+TEST_F(GameControlTest, ReturnToAnUnknownMenuSceneIsRefusedAndChangesNothing) {
+  EnterGame(GameControl::GameType::Highway);
+  control->_menuSceneName = "No-Such-Menu";
+  ScoreManager::_score = 80.0f;
+  GameStateManager::GameState = GameState::Playing;
+  GameControl::ReturnToMenu();
+  Frames(2);
+  EXPECT_EQ(Active(), "Game-Lanes");
+  EXPECT_EQ(GameStateManager::GameState, GameState::Playing);
+  EXPECT_EQ(control->_gameType, GameControl::GameType::Highway);
+  EXPECT_EQ(ScoreManager::_score, 80.0f);
+  EXPECT_EQ(stateChanged.n, 0);
 }
 
 TEST_F(GameControlTest, LoadTutorialSceneAnnouncesTheTutorialState) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "progress/HighwayLevelData.h"
 #include "progress/InvadersLevelData.h"
@@ -39,10 +41,15 @@ std::vector<HighwayLevel> Levels(const SaveList<HighwayLevel>& list) {
 class SaveHoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Log::Open(dir.File("log.txt"), false);
+    Restart();
+  }
+  // A fresh engine on the same data directory: the next start of the program.
+  void Restart() {
+    engine.reset();
     EngineConfig config;
     config.dataDir = dir.Path();
     engine = std::make_unique<Engine>(config);
-    Log::Open(dir.File("log.txt"), false);
     engine->RegisterScene("Boot", 0, [this](SceneSetup& s) {
       s.Populate([this] {
         Place<HighwayLevelData>();
@@ -107,8 +114,10 @@ TEST_F(SaveHoldersTest, FirstStartWritesEveryFileWithTheInitialContentAndRaisesE
   EXPECT_EQ((std::array{hwUpdated.n, invUpdated.n, resourceUpdated.n, codeUsed.n, ratingUpdated.n}),
             (std::array{1, 1, 1, 1, 1}));
   EXPECT_NE(LogText().find("Saving..."), std::string::npos);
-  // Nothing but the eight files (no temporaries, no backups) besides the log.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 9);
+  // The eight files and their last good copies besides the log; no temporaries.
+  for (const SaveFileInfo& f : kSaveFiles)
+    EXPECT_EQ(test::ReadFileBytes(File(f.name)), test::ReadFileBytes(File(std::string(f.name) + ".bak"))) << f.name;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 17);
 }
 
 TEST_F(SaveHoldersTest, StoredFilesLoadAtStartUpAndAreNotRewritten) {
@@ -197,7 +206,38 @@ TEST_F(SaveHoldersTest, ClearDataReplacesTheStoredFileAndLaterLoadsKeepMemory) {
   EXPECT_FALSE(RatingData::control.Value()->rated);
 }
 
-TEST_F(SaveHoldersTest, DamagedFilesKeepTheContentAreBackedUpAndReplacedByTheNextSave) {
+// Makes writes past `bytes` fail (EFBIG) while alive; works for root as well.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+// The damaged copies of one save file beside it, oldest first.
+std::vector<std::string> DamagedCopies(const std::string& dir, std::string_view file) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(std::string(file) + ".damaged-", 0) == 0) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(SaveHoldersTest, DamagedFilesWithoutALastGoodCopyKeepTheContentAndAreCopiedBeforeTheNextSave) {
   const auto resource = test::ReadFileBytes(test::VectorPath("res_typical"));
   const std::vector<std::uint8_t> truncated(resource.begin(), resource.begin() + 60);
   test::WriteFileBytes(File("sv-resource.dat"), truncated);
@@ -213,16 +253,115 @@ TEST_F(SaveHoldersTest, DamagedFilesKeepTheContentAreBackedUpAndReplacedByTheNex
   EXPECT_EQ(res->_darkMatter, 3);
   EXPECT_EQ(Levels(HighwayLevelData::control.Value()->levelInfo), (std::vector<HighwayLevel>{{5, 1.0f}}));
   const std::string log = LogText();
-  EXPECT_NE(log.find("sv-resource.dat: cannot be read"), std::string::npos) << log;
+  EXPECT_NE(log.find("sv-resource.dat: cannot be read ("), std::string::npos) << log;
   EXPECT_NE(log.find("at offset"), std::string::npos) << log;
   EXPECT_NE(log.find("sv-hwlevel.dat: cannot be read"), std::string::npos) << log;
   EXPECT_NE(log.find("sv-loadout.dat: cannot be read"), std::string::npos) << log;
-  EXPECT_EQ(test::ReadFileBytes(File("sv-resource.dat.damaged")), truncated);
+  EXPECT_NE(log.find("no last good copy (there is none), content kept"), std::string::npos) << log;
+  const std::vector<std::string> copies = DamagedCopies(dir.Path(), "sv-resource.dat");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes(File(copies[0])), truncated);
+  // Reloads of the same damage (every balance read) neither log nor copy it again.
+  const std::size_t lines = std::count(log.begin(), log.end(), '\n');
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(res->GetResourceValue(), 3);
+  const std::string later = LogText();
+  EXPECT_EQ(std::count(later.begin(), later.end(), '\n'), lines + 3);  // "Loading..." only
+  EXPECT_EQ(DamagedCopies(dir.Path(), "sv-resource.dat").size(), 1u);
   // The files stay as they were until a save replaces them.
   EXPECT_EQ(test::ReadFileBytes(File("sv-resource.dat")), truncated);
   res->SetResourceValue(res->GetResourceValue() + 10);
   EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat"))._darkMatter, 13);
+  EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat.bak"))._darkMatter, 13);
   EXPECT_EQ(resourceUpdated.n, 1);
+}
+
+TEST_F(SaveHoldersTest, ADamagedFileLoadsItsLastGoodCopy) {
+  Boot();
+  ResourceData::control.Value()->SetResourceValue(100);
+  ResourceData::control.Value()->SetResourceValue(229);
+  HighwayLevelData::control.Value()->AddToLevels(1, 50);
+  LoadoutData::control.Value()->_shipLoadoutObjects.Add(ShipLoadout{"Viper", "Laser", "Rocket", "Bubble"});
+  LoadoutData::control.Value()->Save();
+  const std::vector<std::uint8_t> good = test::ReadFileBytes(File("sv-resource.dat"));
+  struct Damage {
+    const char* name;
+    std::function<void(const std::string&)> apply;
+  };
+  const Damage damages[] = {
+      {"last byte removed",
+       [](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 1); }},
+      {"emptied", [](const std::string& f) { std::filesystem::resize_file(f, 0); }},
+      {"header byte changed",
+       [](const std::string& f) {
+         auto b = test::ReadFileBytes(f);
+         b[0] ^= 0x5A;
+         test::WriteFileBytes(f, b);
+       }},
+      {"wrong root",
+       [](const std::string& f) {
+         test::WriteFileBytes(f, test::ReadFileBytes(test::VectorPath("rating_true_three")));
+       }},
+      {"4 GiB", [](const std::string& f) { std::filesystem::resize_file(f, 4ull << 30); }},
+  };
+  for (const Damage& d : damages) {
+    for (const char* file : {"sv-resource.dat", "sv-hwlevel.dat", "sv-loadout.dat"}) d.apply(File(file));
+    Restart();
+    Boot();
+    EXPECT_EQ(ResourceData::control.Value()->_darkMatter, 229) << d.name;
+    EXPECT_EQ(Levels(HighwayLevelData::control.Value()->levelInfo), (std::vector<HighwayLevel>{{1, 50}})) << d.name;
+    EXPECT_EQ(LoadoutData::control.Value()->_shipLoadoutObjects.items.size(), 1u) << d.name;
+    EXPECT_NE(LogText().find("loaded the last good copy"), std::string::npos) << d.name;
+    // The next change replaces the damaged file with a whole one.
+    ResourceData::control.Value()->SetResourceValue(229);
+    HighwayLevelData::control.Value()->AddToLevels(1, 50);
+    LoadoutData::control.Value()->Save();
+    EXPECT_EQ(test::ReadFileBytes(File("sv-resource.dat")), good) << d.name;
+  }
+  // Damaged copies are bounded; the 4 GiB file was not copied.
+  EXPECT_EQ(DamagedCopies(dir.Path(), "sv-resource.dat").size(), 4u);
+  for (const std::string& copy : DamagedCopies(dir.Path(), "sv-resource.dat"))
+    EXPECT_LT(std::filesystem::file_size(File(copy)), 1000u);
+}
+
+TEST_F(SaveHoldersTest, DamagedCopiesAreBoundedAndTheNewestAreKept) {
+  const std::string path = File("sv-rating.dat");
+  for (int i = 0; i < Files::kDamagedCopies + 3; ++i) {
+    std::string error;
+    ASSERT_TRUE(Files::KeepDamagedCopy(path, {static_cast<std::uint8_t>(i)}, &error)) << error;
+  }
+  const std::vector<std::string> copies = DamagedCopies(dir.Path(), "sv-rating.dat");
+  ASSERT_EQ(copies.size(), static_cast<std::size_t>(Files::kDamagedCopies));
+  std::vector<std::uint8_t> kept;
+  for (const std::string& c : copies) kept.push_back(test::ReadFileBytes(File(c)).at(0));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::uint8_t>{3, 4, 5, 6, 7}));
+}
+
+TEST_F(SaveHoldersTest, ADamagedFileIsNotOverwrittenBeforeItsCopyIsKept) {
+  Boot();
+  ResourceData::control.Value()->SetResourceValue(5);
+  const std::vector<std::uint8_t> damaged(4096, 0xAB);
+  test::WriteFileBytes(File("sv-resource.dat"), damaged);
+  std::filesystem::remove(File("sv-resource.dat.bak"));
+  // No room for the copy of the damaged file at the next start.
+  {
+    FileSizeLimit limit(2048);
+    Restart();
+    Boot();
+  }
+  ResourceData* res = ResourceData::control;
+  EXPECT_TRUE(DamagedCopies(dir.Path(), "sv-resource.dat").empty());
+  EXPECT_NE(LogText().find("its copy cannot be written yet"), std::string::npos) << LogText();
+  {
+    FileSizeLimit limit(2048);
+    res->SetResourceValue(7);
+  }
+  EXPECT_EQ(test::ReadFileBytes(File("sv-resource.dat")), damaged);
+  EXPECT_TRUE(res->Unsaved());
+  res->SetResourceValue(8);
+  ASSERT_EQ(DamagedCopies(dir.Path(), "sv-resource.dat").size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes(File(DamagedCopies(dir.Path(), "sv-resource.dat")[0])), damaged);
+  EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat"))._darkMatter, 8);
 }
 
 TEST_F(SaveHoldersTest, DuplicateHoldersDestroyThemselvesWithoutTouchingTheFiles) {
@@ -250,26 +389,6 @@ TEST_F(SaveHoldersTest, DuplicateHoldersDestroyThemselvesWithoutTouchingTheFiles
   EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat"))._darkMatter, 42);
   EXPECT_EQ(resourceUpdated.n, savesBefore);
 }
-
-// Makes writes past `bytes` fail (EFBIG) while alive; works for root as well.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 TEST_F(SaveHoldersTest, FailedSaveIsReportedAndTheNewerMemoryIsNotReloadedOver) {
   Boot();

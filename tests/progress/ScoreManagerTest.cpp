@@ -51,7 +51,7 @@ class ScoreManagerTest : public ::testing::Test {
     ASSERT_NE(sm, nullptr);
   }
   void StoreBalance(int value) {
-    test::WriteFileBytes(dir.File("sv-resource.dat"), nrbf::EncodeSaveAs(Resource{value}));
+    test::WriteFileBytes(dir.File("sv-resource.dat"), nrbf::EncodeSaveAs(Resource{value}).Value());
   }
   int StoredBalance() { return test::DecodeFile<Resource>(dir.File("sv-resource.dat"))._darkMatter; }
 

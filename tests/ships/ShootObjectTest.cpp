@@ -64,6 +64,20 @@ TEST_F(ShootObjectTest, EveryRollLiesInTheRange) {
   EXPECT_FALSE(owner->_shooting);
 }
 
+// A copy of a shot acts on itself, even before it wakes: nothing in it may point at the original.
+TEST_F(ShootObjectTest, ACopyOfAShotTurnsItselfNotTheOriginal) {
+  Entity* owner = Owner(false);
+  ShootObject* original = Fire(world.ShotTemplate("Bolt", 10, 2, 5), owner, glm::vec3(3, 0, 0));
+  original->GetGameObject()->SetActive(false);
+  GameObject* copy = world.engine.Instantiate(original->GetGameObject(), glm::vec3(-3, 0, 0), kForward);
+  ASSERT_FALSE(copy->IsActiveSelf());
+  GameObject* aim = world.engine.CreateObject("aim");
+  aim->GetTransform().SetEulerAngles({0, 90, 0});
+  copy->GetComponent<ShootObject>()->SetTarget(aim->GetTransform());
+  EXPECT_NEAR(copy->GetTransform().EulerAngles().y, 90, 1e-3);
+  EXPECT_NEAR(original->GetTransform().EulerAngles().y, 0, 1e-3);
+}
+
 TEST_F(ShootObjectTest, InvadersAdjustsTheRangeByLevelForEnemiesAndByPerksForThePlayer) {
   world.control->_gameType = GameControl::GameType::Invaders;
   struct Case {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -32,7 +33,13 @@ struct Collision;
 //   SetActive(false)         | OnDisable                 | enabled components of the object and its active
 //                            |                           | descendants; their routines stop
 //   SetActive(true)          | (Awake), OnEnable         | as for becoming live; Start next frame if new
-//   application paused      | OnApplicationPause        | every live component
+//   application paused       | OnApplicationPause        | every live component that overrides it
+//
+// Only components whose class overrides Update, FixedUpdate or OnApplicationPause are called for it:
+// a component without them costs nothing per frame.
+
+/// The per-frame hooks a component class overrides (opt-in: only those are called).
+enum ComponentHook : std::uint8_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookPause = 4 };
 
 /// Behaviour attached to a scene object. Derive, override the hooks you need, and add
 /// STARVANE_COMPONENT(ClassName) to the class so copies keep their type.
@@ -42,6 +49,8 @@ class Component : public Object {
 
   /// A copy of this component with its current field values (see STARVANE_COMPONENT).
   virtual Component* Clone() const = 0;
+  /// The ComponentHook bits of this class (see STARVANE_COMPONENT).
+  virtual std::uint8_t Hooks() const = 0;
 
   /// The object this component is attached to.
   GameObject* GetGameObject() const { return owner_; }
@@ -99,6 +108,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class Lifecycle;
+  friend class ObjectStore;
+  friend class Copier;
   friend class RoutineScheduler;
 
   GameObject* owner_ = nullptr;
@@ -107,13 +119,25 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;
   bool startQueued_ = false;
-  std::int32_t updateIndex_ = -1;
+  std::int32_t passIndex_[3] = {-1, -1, -1};  // place in each pass list of Lifecycle, -1 when absent
   std::uint32_t routineHead_ = 0;
 };
 
-/// Declares the copy of a component class; put it in every concrete component.
-#define STARVANE_COMPONENT(Type) \
- public:                         \
-  ::starvane::Component* Clone() const override { return new Type(*this); }
+/// Whether class T (or a base between it and Component) declares the hook `member`. decltype of a
+/// member pointer names the class that declares it, so this is settled at compile time.
+#define STARVANE_HOOK_DECLARED(Type, member, signature) \
+  (!std::is_same_v<decltype(&Type::member), void(::starvane::Component::*) signature>)
+
+/// Declares the copy of a component class and the hooks it overrides; put it in every concrete
+/// component.
+#define STARVANE_COMPONENT(Type)                                                                  \
+ public:                                                                                          \
+  ::starvane::Component* Clone() const override { return new Type(*this); }                       \
+  std::uint8_t Hooks() const override {                                                           \
+    return static_cast<std::uint8_t>(                                                             \
+        (STARVANE_HOOK_DECLARED(Type, Update, ()) ? ::starvane::kHookUpdate : 0) |                \
+        (STARVANE_HOOK_DECLARED(Type, FixedUpdate, ()) ? ::starvane::kHookFixedUpdate : 0) |      \
+        (STARVANE_HOOK_DECLARED(Type, OnApplicationPause, (bool)) ? ::starvane::kHookPause : 0)); \
+  }
 
 }  // namespace starvane

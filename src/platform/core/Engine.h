@@ -3,16 +3,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Copier.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Object.h"
+#include "platform/core/ObjectPool.h"
+#include "platform/core/ObjectStore.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
 
 namespace starvane {
 
@@ -44,8 +48,11 @@ struct EngineConfig {
   std::string dataDir;              ///< persistent data directory; empty keeps preferences in memory
 };
 
-/// One running game: scenes, objects, the frame, time, routines, the pool, randomness and the
-/// services. Exactly one engine is current at a time; class-wide game state resets when one starts.
+/// One running game: the frame loop and its clock, and the facade over the engine's parts:
+/// Lifecycle (live components and the passes), ObjectStore (creation, deferred destruction,
+/// recycling), Copier (deep copies), ObjectPool and SceneLoader. The host adds the services that
+/// take part in the frame (input, physics, UI, audio, rendering) with AddSystem. Exactly one engine
+/// is current at a time; class-wide game state resets when one starts.
 class Engine {
  public:
   explicit Engine(EngineConfig config = {});
@@ -119,13 +126,13 @@ class Engine {
   /// Asynchronous load by build index.
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
   /// The active scene.
-  Scene& ActiveScene() { return *active_; }
+  Scene& ActiveScene() { return scenes_.Active(); }
   /// The scene of objects kept alive across loads.
-  Scene& PersistentScene() { return *persistent_; }
+  Scene& PersistentScene() { return scenes_.Persistent(); }
   /// The template library.
-  Scene& TemplateLibrary() { return *templates_; }
+  Scene& TemplateLibrary() { return scenes_.Templates(); }
   /// Whether a scene of that name is registered.
-  bool HasScene(std::string_view name) const;
+  bool HasScene(std::string_view name) const { return scenes_.Has(name); }
 
   // Services.
   /// The routine scheduler.
@@ -134,7 +141,7 @@ class Engine {
   RandomGenerator& Rng() { return rng_; }
   /// The preference store.
   PreferenceStore& Prefs() { return *prefs_; }
-  /// Adds a frame system; the engine owns it.
+  /// Adds a frame system; the engine owns it. Systems run in the order they were added.
   template <class T>
   T* AddSystem(std::unique_ptr<T> system) {
     T* raw = system.get();
@@ -149,7 +156,7 @@ class Engine {
     return nullptr;
   }
   /// Tells every live component that the application was paused or resumed.
-  void NotifyApplicationPause(bool paused);
+  void NotifyApplicationPause(bool paused) { lifecycle_.PausePass(paused); }
 
   // Object pool.
   /// An active copy of `original`, reused from the pool when one was handed back.
@@ -157,63 +164,27 @@ class Engine {
   /// Deactivates and keeps a pooled copy; destroys an object that the pool did not hand out.
   void Unspawn(GameObject* object);
 
-  /// Number of live components taking part in the frame (diagnostics).
-  std::size_t LiveComponentCount() const { return liveCount_; }
+  /// Number of live components (diagnostics).
+  std::size_t LiveComponentCount() const { return lifecycle_.LiveCount(); }
 
  private:
   friend class GameObject;
   friend class Component;
+  friend class SceneLoader;
 
-  struct Registered {
-    std::string name;
-    int buildIndex;
-    SceneDescription describe;
-  };
-  struct PendingLoad {
-    const Registered* scene = nullptr;
-    SceneSetup setup;
-    std::size_t nextStep = 0;
-    std::shared_ptr<AsyncLoad> async;
-  };
-  struct DelayedDestroy {
-    Ref<GameObject> object;
-    double at;
-  };
+  // Entry points of GameObject and Component.
+  void OnObjectActivated(GameObject* go) { lifecycle_.GoLiveTree(go); }
+  void OnObjectDeactivating(GameObject* go) { lifecycle_.GoDormantTree(go); }
+  void GoDormantTree(GameObject* go) { lifecycle_.GoDormantTree(go); }
+  void OnComponentAttached(Component* c) { lifecycle_.OnComponentAttached(c); }
+  void OnComponentEnabledChanged(Component* c) { lifecycle_.OnComponentEnabledChanged(c); }
+  static void AddRoot(GameObject* go) { ObjectStore::AddRoot(go); }
+  static void RemoveRoot(GameObject* go) { ObjectStore::RemoveRoot(go); }
+  static void SetSceneRecursive(GameObject* go, Scene* scene) { ObjectStore::SetSceneRecursive(go, scene); }
+  void NotifySceneUnloading(Scene& scene);
 
-  // Lifecycle.
-  void GoLiveTree(GameObject* go);
-  void GoLive(GameObject* go);
-  void GoDormantTree(GameObject* go);
-  void EnableComponent(Component* c);
-  void DisableComponent(Component* c);
-  void OnObjectActivated(GameObject* go);
-  void OnObjectDeactivating(GameObject* go);
-  void OnComponentAttached(Component* c);
-  void OnComponentEnabledChanged(Component* c);
-
-  // Frame steps.
-  void StartPass();
-  void FixedPass();
-  void UpdatePass();
+  void FixedSteps(double scaled);
   void EndOfFrame();
-  void CompactLive();
-
-  // Destruction.
-  void DestroyNow(GameObject* go);
-  void DestroyComponentNow(Component* c);
-  void FreeTree(GameObject* go);
-  GameObject* NewObject(Scene* scene);
-  void AddRoot(GameObject* go);
-  void RemoveRoot(GameObject* go);
-  void SetSceneRecursive(GameObject* go, Scene* scene);
-  void CollectPreOrder(const GameObject* go, std::vector<const GameObject*>& out) const;
-
-  // Scenes.
-  const Registered* FindScene(std::string_view name) const;
-  const Registered* FindScene(int buildIndex) const;
-  bool BeginLoad(const Registered* r, std::shared_ptr<AsyncLoad> async);
-  void SwitchScene();
-  void UnloadScene(Scene* scene);
 
   template <class T>
   static T* FindIn(const GameObject* go, bool includeInactive);
@@ -236,33 +207,13 @@ class Engine {
   std::uint64_t frame_ = 0;
   std::uint64_t physicsSteps_ = 0;
   bool inFixedStep_ = false;
-  std::uint64_t nextSerial_ = 1;
 
-  std::unique_ptr<Scene> persistent_;
-  std::unique_ptr<Scene> templates_;
-  std::unique_ptr<Scene> active_;
-  Scene* building_ = nullptr;
-  std::vector<Registered> registry_;
-  std::unique_ptr<PendingLoad> pendingLoad_;
-
-  std::vector<Component*> live_;  // live components in the order they became live; holes are null
-  std::size_t liveCount_ = 0;
-  bool liveHoles_ = false;
-  std::vector<Ref<Component>> startQueue_;
-  std::vector<Ref<Component>> startScratch_;
-  std::vector<Ref<GameObject>> destroyQueue_;
-  std::vector<Ref<Component>> destroyComponentQueue_;
-  std::vector<DelayedDestroy> delayedDestroys_;
-  std::vector<GameObject*> freeObjects_;
-
-  // Scratch of Instantiate, kept for its capacity.
-  CopyContext copyContext_;
-  std::vector<const GameObject*> copySources_;
-  std::vector<GameObject*> copyTargets_;
-  std::vector<ObjectRegistry::Id> copyReserved_;
-  std::vector<const GameObject*> destroyScratch_;
-
-  std::unordered_map<std::uint64_t, FreeVector<Ref<GameObject>>> pool_;
+  // The parts, in dependency order (each refers only to those above it).
+  Lifecycle lifecycle_;
+  ObjectStore store_;
+  Copier copier_;
+  ObjectPool pool_;
+  SceneLoader scenes_;
 };
 
 template <class T>
@@ -291,16 +242,16 @@ void Engine::FindAllIn(const GameObject* go, std::vector<T*>& out, bool includeI
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
-  for (const Scene* s : {active_.get(), persistent_.get()})
-    for (const GameObject* root : s->Roots())
+  for (int i = 0; i < 2; ++i)
+    for (const GameObject* root : scenes_.LiveScene(i)->Roots())
       if (T* t = FindIn<T>(root, includeInactive)) return t;
   return nullptr;
 }
 
 template <class T>
 void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
-  for (const Scene* s : {active_.get(), persistent_.get()})
-    for (const GameObject* root : s->Roots()) FindAllIn<T>(root, out, includeInactive);
+  for (int i = 0; i < 2; ++i)
+    for (const GameObject* root : scenes_.LiveScene(i)->Roots()) FindAllIn<T>(root, out, includeInactive);
 }
 
 /// Class-wide access to the current engine's clock.

@@ -96,6 +96,11 @@ class GameObject final : public Object {
 
  private:
   friend class Engine;
+  friend class Lifecycle;
+  friend class ObjectStore;
+  friend class Copier;
+  friend class ObjectPool;
+  friend class SceneLoader;
   friend class Transform;
   GameObject();
   void Attach(Component* c);

@@ -42,7 +42,7 @@ void Refill(Lists& s, std::size_t cls) {
 
 void* FreeListAllocator::Allocate(std::size_t size) {
   if (size == 0) size = 1;
-  if (size > kMaxPooled) return ::operator new (size, std::align_val_t{kGranule});
+  if (!kRecycling || size > kMaxPooled) return ::operator new (size, std::align_val_t{kGranule});
   const std::size_t cls = (size + kGranule - 1) / kGranule;
   Lists& s = State();
   if (!s.heads[cls]) Refill(s, cls);
@@ -54,7 +54,7 @@ void* FreeListAllocator::Allocate(std::size_t size) {
 void FreeListAllocator::Release(void* p, std::size_t size) noexcept {
   if (!p) return;
   if (size == 0) size = 1;
-  if (size > kMaxPooled) {
+  if (!kRecycling || size > kMaxPooled) {
     ::operator delete (p, std::align_val_t{kGranule});
     return;
   }

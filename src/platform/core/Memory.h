@@ -5,6 +5,15 @@
 
 namespace starvane {
 
+#ifdef STARVANE_NO_RECYCLING
+/// Whether freed storage and objects are recycled. Off (a build option) every free goes back to the
+/// heap and nothing is reused, so that the address sanitizer sees a use after free.
+inline constexpr bool kRecycling = false;
+#else
+/// Whether freed storage and objects are recycled (see STARVANE_NO_RECYCLING).
+inline constexpr bool kRecycling = true;
+#endif
+
 /// Size-class free lists for objects, components and routine frames: memory freed by destruction is
 /// handed to the next object of the same size class, so steady play allocates nothing from the heap.
 class FreeListAllocator {

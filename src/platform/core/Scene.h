@@ -22,6 +22,9 @@ class Scene {
 
  private:
   friend class Engine;
+  friend class SceneLoader;
+  friend class ObjectStore;
+  friend class Copier;
   friend class GameObject;
   std::string name_;
   int buildIndex_ = -1;
@@ -41,6 +44,8 @@ class SceneSetup {
 
  private:
   friend class Engine;
+  friend class SceneLoader;
+  friend class ObjectStore;
   std::vector<std::function<void()>> steps_;
   std::function<void()> populate_;
 };
@@ -60,6 +65,8 @@ class AsyncLoad {
 
  private:
   friend class Engine;
+  friend class SceneLoader;
+  friend class ObjectStore;
   float progress_ = 0;
   bool done_ = false;
 };

@@ -93,6 +93,11 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class Lifecycle;
+  friend class ObjectStore;
+  friend class Copier;
+  friend class ObjectPool;
+  friend class SceneLoader;
   void MarkDirty();
 
   GameObject* owner_ = nullptr;

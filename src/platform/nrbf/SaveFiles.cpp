@@ -439,11 +439,54 @@ Result<Decoded> DecodeSave(std::span<const std::uint8_t> bytes) {
   return Decoder(graph.Value(), bytes.size()).Run();
 }
 
-std::vector<std::uint8_t> EncodeSave(const Decoded& decoded) {
+namespace {
+// Calls `f` on every list of the content.
+template <class Content, class F>
+void ForEachList(Content& content, F&& f) {
+  std::visit(
+      [&](auto& root) {
+        using T = std::decay_t<decltype(root)>;
+        if constexpr (requires { root.levels; }) {
+          if (root.levels) f(*root.levels);
+        } else if constexpr (requires { root._codes; }) {
+          if (root._codes) f(*root._codes);
+        } else if constexpr (requires { root.items; }) {
+          f(root);
+        } else {
+          static_assert(std::is_same_v<std::remove_const_t<T>, Resource> ||
+                        std::is_same_v<std::remove_const_t<T>, Rating>);
+        }
+      },
+      content);
+}
+}  // namespace
+
+bool JustifyCapacities(SaveContent& content) {
+  bool changed = false;
+  ForEachList(content, [&](auto& list) {
+    const std::int32_t most = MaxListCapacity(static_cast<std::int32_t>(list.items.size()));
+    if (list.capacity > most) {
+      list.capacity = most;
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+Result<std::vector<std::uint8_t>> EncodeSave(const Decoded& decoded) {
+  std::optional<Error> refused;
+  ForEachList(decoded.content, [&](const auto& list) {
+    const auto size = static_cast<std::int32_t>(list.items.size());
+    if (!refused && list.capacity > MaxListCapacity(size))
+      refused = Error{"list capacity " + std::to_string(list.capacity) + " is more than the " +
+                          std::to_string(MaxListCapacity(size)) + " that " + std::to_string(size) +
+                          " elements allow; the reference formatter could not load it",
+                      0};
+  });
+  if (refused) return *refused;
   const Graph graph = Builder(decoded).Run(decoded);
-  Result<std::vector<std::uint8_t>> bytes = WriteGraph(graph);
   // The builder only makes consistent graphs, so writing cannot fail.
-  return std::move(bytes).Value();
+  return WriteGraph(graph);
 }
 
 }  // namespace starvane::nrbf

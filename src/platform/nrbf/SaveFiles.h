@@ -177,9 +177,25 @@ struct Decoded {
 /// throughout the file), and any list capacity of at least its size.
 [[nodiscard]] Result<Decoded> DecodeSave(std::span<const std::uint8_t> bytes);
 
+/// Capacity any list may have, whatever its size: lists made with a capacity up front.
+inline constexpr std::int32_t kListCapacityAllowance = 1 << 16;
+
+/// Largest capacity a stored list of `size` elements may have: what the runtime list reaches by
+/// growing (twice its elements), or the allowance. The reference formatter allocates every slot
+/// when it loads a file, so a file with a larger array may not load at all.
+[[nodiscard]] constexpr std::int32_t MaxListCapacity(std::int32_t size) {
+  const std::int64_t grown = 2 * static_cast<std::int64_t>(size < 0 ? 0 : size);
+  const std::int64_t bound = grown > kListCapacityAllowance ? grown : kListCapacityAllowance;
+  return static_cast<std::int32_t>(bound > 0x7FEFFFFF ? 0x7FEFFFFF : bound);  // the runtime's largest array
+}
+
+/// Lowers every list capacity above MaxListCapacity to it, as loading such a list and trimming it
+/// would; true when something changed.
+bool JustifyCapacities(SaveContent& content);
+
 /// Writes a save file byte for byte as the reference formatter writes the same content. Each
-/// string is written as its own instance.
-[[nodiscard]] std::vector<std::uint8_t> EncodeSave(const Decoded& decoded);
+/// string is written as its own instance. Refuses a list capacity above MaxListCapacity.
+[[nodiscard]] Result<std::vector<std::uint8_t>> EncodeSave(const Decoded& decoded);
 
 /// Reads a save file that must hold a root of type T (one of the SaveContent alternatives).
 template <class T>
@@ -192,7 +208,7 @@ template <class T>
 
 /// Writes `content` as a save file under `library`.
 template <class T>
-[[nodiscard]] std::vector<std::uint8_t> EncodeSaveAs(T content, std::string_view library = kDefaultLibrary) {
+[[nodiscard]] Result<std::vector<std::uint8_t>> EncodeSaveAs(T content, std::string_view library = kDefaultLibrary) {
   return EncodeSave(Decoded{std::string(library), SaveContent(std::move(content))});
 }
 

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace starvane {
@@ -35,20 +38,49 @@ bool Files::Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::vector<std::uint8_t>> Files::Read(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> Files::Read(const std::string& path, ReadError* error, std::uint64_t limit) {
+  auto fail = [&](ReadProblem problem, std::string message) -> std::optional<std::vector<std::uint8_t>> {
+    if (error) *error = ReadError{problem, std::move(message)};
+    return std::nullopt;
+  };
+  // Non-blocking, so that opening a named pipe does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(errno == ENOENT ? ReadProblem::Missing : ReadProblem::Unreadable, Errno("open"));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    std::string why = Errno("stat");
+    ::close(fd);
+    return fail(ReadProblem::Unreadable, why);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(ReadProblem::NotRegular, "not a regular file");
+  }
+  const auto tooLarge = [&](std::uint64_t size) {
+    return fail(ReadProblem::TooLarge,
+                std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " bytes a file may have");
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    return tooLarge(static_cast<std::uint64_t>(st.st_size));
+  }
   std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(st.st_size));
   std::uint8_t buf[16384];
   for (;;) {
     const ssize_t r = ::read(fd, buf, sizeof buf);
     if (r < 0) {
       if (errno == EINTR) continue;
+      std::string why = Errno("read");
       ::close(fd);
-      return std::nullopt;
+      return fail(ReadProblem::Unreadable, why);
     }
     if (r == 0) break;
     out.insert(out.end(), buf, buf + r);
+    if (out.size() > limit) {  // it grew while being read
+      ::close(fd);
+      return tooLarge(out.size());
+    }
   }
   ::close(fd);
   return out;
@@ -108,6 +140,42 @@ int Files::RemoveStaleTemporaries(const std::string& dir) {
   return removed;
 }
 
+std::optional<std::string> Files::KeepDamagedCopy(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                                  std::string* error) {
+  const std::filesystem::path target(path);
+  const std::string prefix = target.filename().string() + ".damaged-";
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::vector<std::string> copies;
+  std::error_code ec;
+  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.compare(0, prefix.size(), prefix) == 0 && file.find(kTempMark) == std::string::npos)
+      copies.push_back(file);
+  }
+  // Oldest first: by time, then by the number of the copy within the same second.
+  const auto age = [&](const std::string& file) {
+    const std::string rest = file.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const std::string n = dash == std::string::npos ? "" : rest.substr(dash + 1);
+    const bool numbered = !n.empty() && n.size() < 9 && n.find_first_not_of("0123456789") == std::string::npos;
+    return std::make_pair(rest.substr(0, dash), numbered ? std::stoi(n) : 1);
+  };
+  int number = 1;
+  for (const std::string& c : copies)
+    if (const auto a = age(c); a.first == stamp) number = std::max(number, a.second + 1);
+  const std::string name = prefix + stamp + (number > 1 ? "-" + std::to_string(number) : std::string());
+  if (!WriteAtomic(Join(dir.string(), name), bytes, error)) return std::nullopt;
+  copies.push_back(name);
+  std::sort(copies.begin(), copies.end(), [&](const std::string& a, const std::string& b) { return age(a) < age(b); });
+  for (std::size_t i = 0; i + kDamagedCopies < copies.size(); ++i) Remove(Join(dir.string(), copies[i]));
+  return name;
+}
+
 std::string Files::Join(const std::string& dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   std::string out = dir;
@@ -115,6 +183,27 @@ std::string Files::Join(const std::string& dir, std::string_view name) {
   out.append(name.data(), name.size());
   return out;
 }
+
+DirectoryLock::Outcome DirectoryLock::Acquire(const std::string& dir, std::unique_ptr<DirectoryLock>& out,
+                                              std::string* error) {
+  const std::string path = Files::Join(dir, "starvane.lock");
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);  // a read-only directory
+  if (fd < 0) {
+    if (error) *error = Errno("lock file");
+    return Outcome::Unavailable;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    if (error) *error = Errno("lock");
+    ::close(fd);
+    return busy ? Outcome::Busy : Outcome::Unavailable;
+  }
+  out.reset(new DirectoryLock(fd));
+  return Outcome::Held;
+}
+
+DirectoryLock::~DirectoryLock() { ::close(fd_); }
 
 std::string ResolveDataDir(const std::string& override) {
   if (!override.empty()) return override;

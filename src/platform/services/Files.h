@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +12,25 @@ namespace starvane {
 /// back it differently.
 class Files {
  public:
+  /// Largest file the game reads back: far above any real save file or preferences, so a file past
+  /// it is damage, and reading it would only cost time and memory.
+  static constexpr std::uint64_t kReadLimit = 16u << 20;
+
+  /// Why a read gave nothing.
+  enum class ReadProblem : std::uint8_t { Missing, NotRegular, TooLarge, Unreadable };
+  /// A refused or failed read: the kind and a short text for the log.
+  struct ReadError {
+    ReadProblem problem = ReadProblem::Unreadable;
+    std::string message;
+  };
+
   /// Whether a regular file exists.
   static bool Exists(const std::string& path);
-  /// Reads a whole file; nullopt when it cannot be read.
-  static std::optional<std::vector<std::uint8_t>> Read(const std::string& path);
+  /// Reads a whole regular file of at most `limit` bytes; nullopt when it is missing, is not a
+  /// regular file (a pipe or device is never waited on), is larger, or cannot be read, with the
+  /// reason in `error`.
+  static std::optional<std::vector<std::uint8_t>> Read(const std::string& path, ReadError* error = nullptr,
+                                                       std::uint64_t limit = kReadLimit);
   /// Replaces a file atomically: temporary file in the same directory, write, flush and fsync,
   /// rename over the target, fsync the directory. A crash leaves the old or the new file. On
   /// failure returns false and fills `error`.
@@ -31,8 +47,33 @@ class Files {
   /// Deletes temporary files that writers killed mid-write left in `dir` (those of processes that no
   /// longer run); returns how many went.
   static int RemoveStaleTemporaries(const std::string& dir);
+  /// How many copies of damaged versions of one file are kept.
+  static constexpr int kDamagedCopies = 5;
+  /// Keeps the bytes of a damaged file beside it as "<name>.damaged-<UTC time>", never over an
+  /// earlier copy, then removes the oldest copies beyond kDamagedCopies. The copy's file name, or
+  /// nullopt with the reason in `error`.
+  static std::optional<std::string> KeepDamagedCopy(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                                    std::string* error);
   /// Joins a directory and a file name.
   static std::string Join(const std::string& dir, std::string_view name);
+};
+
+/// An exclusive hold on a data directory for the life of the object, so that two programs never
+/// interleave their read-modify-write saves on the same files.
+class DirectoryLock {
+ public:
+  /// Outcome of an attempt.
+  enum class Outcome : std::uint8_t { Held, Busy, Unavailable };
+  /// Tries to take the lock of `dir` without waiting. Busy: another process holds it. Unavailable:
+  /// no lock file can be made (a read-only directory); `error` says why.
+  static Outcome Acquire(const std::string& dir, std::unique_ptr<DirectoryLock>& out, std::string* error);
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+ private:
+  explicit DirectoryLock(int fd) : fd_(fd) {}
+  int fd_;
 };
 
 /// Resolves the persistent data directory: `override` when given, else $STARVANE_DATA_DIR, else

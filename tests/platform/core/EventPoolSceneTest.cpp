@@ -65,6 +65,38 @@ TEST(EventTest, ANewEngineStartsWithNoSubscribers) {
   EXPECT_EQ(calls, 1);
 }
 
+// Joins when enabled and, carelessly, never leaves.
+struct Forgetful : Component {
+  STARVANE_COMPONENT(Forgetful)
+  static inline Event<int> evt;
+  int heard = 0;
+  void OnEnable() override { evt.Join<&Forgetful::Hear>(this); }
+  void Hear(int v) { heard += v; }
+};
+
+TEST(EventTest, ADestroyedSubscriberThatNeverLeftIsSkippedAndDropped) {
+  Engine engine;
+  GameObject* first = engine.CreateObject("first");
+  Forgetful* gone = first->AddComponent<Forgetful>();
+  Forgetful* kept = engine.CreateObject("kept")->AddComponent<Forgetful>();
+  Forgetful::evt.Raise(1);
+  EXPECT_EQ(gone->heard, 1);
+  engine.Destroy(first);
+  engine.RunFrame(0.02);
+  EXPECT_EQ(Forgetful::evt.Count(), 1u) << "the destroyed subscriber no longer counts";
+  // A new component of the same class may take the freed storage: it must not hear the old subscription.
+  GameObject* next = engine.CreateObject("next");
+  next->SetActive(false);
+  Forgetful* fresh = next->AddComponent<Forgetful>();
+  Forgetful::evt.Raise(2);
+  EXPECT_EQ(kept->heard, 3);
+  EXPECT_EQ(fresh->heard, 0);
+  next->SetActive(true);
+  Forgetful::evt.Raise(4);
+  EXPECT_EQ(fresh->heard, 4);
+  EXPECT_EQ(Forgetful::evt.Count(), 2u);
+}
+
 struct Counter : Component {
   STARVANE_COMPONENT(Counter)
   int enables = 0;

@@ -243,4 +243,48 @@ TEST_F(LifecycleTest, TransformHierarchyAndLookAt) {
   EXPECT_NEAR(c->GetTransform().Up().y, 1, 1e-5);
 }
 
+// Opt-in passes: a class takes part in a pass only when it (or a base) overrides that hook.
+struct Quiet : Component {
+  STARVANE_COMPONENT(Quiet)
+};
+struct Stepper : Component {
+  STARVANE_COMPONENT(Stepper)
+  int steps = 0;
+  void FixedUpdate() override { ++steps; }
+};
+struct Pauser : Component {
+  STARVANE_COMPONENT(Pauser)
+  int pauses = 0;
+  void OnApplicationPause(bool) override { ++pauses; }
+};
+struct InheritsStep : Stepper {
+  STARVANE_COMPONENT(InheritsStep)
+};
+
+TEST_F(LifecycleTest, OnlyOverriddenHooksAreCalledAndInheritedOverridesCount) {
+  EXPECT_EQ(Quiet().Hooks(), 0);
+  EXPECT_EQ(Stepper().Hooks(), kHookFixedUpdate);
+  EXPECT_EQ(Pauser().Hooks(), kHookPause);
+  EXPECT_EQ(InheritsStep().Hooks(), kHookFixedUpdate);
+  EXPECT_EQ(Probe().Hooks(), kHookUpdate | kHookFixedUpdate);
+
+  GameObject* go = engine.CreateObject("O");
+  go->AddComponent<Quiet>();
+  auto* inherited = go->AddComponent<InheritsStep>();
+  auto* pauser = go->AddComponent<Pauser>();
+  Frame(0.04);
+  EXPECT_EQ(inherited->steps, 2);
+  engine.NotifyApplicationPause(true);
+  EXPECT_EQ(pauser->pauses, 1);
+  // Leaving and joining again keeps each list consistent.
+  go->SetActive(false);
+  Frame(0.04);
+  EXPECT_EQ(inherited->steps, 2);
+  go->SetActive(true);
+  Frame(0.04);
+  EXPECT_EQ(inherited->steps, 4);
+  EXPECT_EQ(engine.LiveComponentCount(), 3u);
+  Take();
+}
+
 }  // namespace

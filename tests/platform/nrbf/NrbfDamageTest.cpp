@@ -116,23 +116,65 @@ TEST(NrbfReader, AcceptsAnyLibraryNameAndSpareCapacity) {
   EXPECT_NE(ToSidecarJson(decoded.Value()).find("\"library\": \"Acme.Game, Version=2.5.0.0"), std::string::npos);
 
   // Written back under the same library, it reads the same.
-  const auto again = DecodeSave(EncodeSave(decoded.Value()));
+  const auto again = DecodeSave(EncodeSave(decoded.Value()).Value());
   ASSERT_TRUE(again);
   EXPECT_EQ(again.Value(), decoded.Value());
 }
 
-TEST(NrbfReader, HugeNullCapacityCostsNoMemory) {
+TEST(NrbfReader, HugeNullCapacityCostsNoMemoryAndIsNeverWrittenBack) {
   HighwayOptions o;
   o.length = 0x7FFFFFFF;
   o.size = 0;
   o.slots = {};
-  const auto decoded = DecodeSaveAs<HighwayLevels>(BuildHighway(o).bytes.data);
+  const Result<Decoded> decoded = DecodeSave(BuildHighway(o).bytes.data);
   ASSERT_TRUE(decoded) << decoded.GetError().message;
-  EXPECT_EQ(decoded->levels->capacity, 0x7FFFFFFF);
-  const auto written = EncodeSaveAs(decoded.Value());
-  EXPECT_LT(written.size(), 600u);
-  const std::vector<std::uint8_t> run = {14, 0xFF, 0xFF, 0xFF, 0x7F, 11};
-  EXPECT_TRUE(std::equal(run.begin(), run.end(), written.end() - 6));
+  EXPECT_EQ(std::get<HighwayLevels>(decoded->content).levels->capacity, 0x7FFFFFFF);
+  // The reference formatter would allocate every slot: such a file must not come from us.
+  const auto refused = EncodeSave(decoded.Value());
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.GetError().message.find("capacity 2147483647"), std::string::npos);
+  // Justified, it is written with the allowance and reads back so.
+  Decoded justified = decoded.Value();
+  EXPECT_TRUE(JustifyCapacities(justified.content));
+  const auto written = EncodeSave(justified);
+  ASSERT_TRUE(written);
+  EXPECT_LT(written->size(), 600u);
+  const auto again = DecodeSaveAs<HighwayLevels>(written.Value());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->levels->capacity, kListCapacityAllowance);
+}
+
+TEST(NrbfWriter, CapacityIsBoundedByWhatTheElementsJustify) {
+  struct Case {
+    std::int32_t size, capacity;
+    bool written;
+  };
+  const Case cases[] = {
+      {0, 0, true},
+      {3, 1000, true},  // a list made with a capacity up front
+      {0, kListCapacityAllowance, true},
+      {0, kListCapacityAllowance + 1, false},
+      {40000, 80000, true},  // grown by doubling
+      {40000, 80001, false},
+      {3, 0x7FFFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    SaveList<Tutorial> list;
+    for (int i = 0; i < c.size; ++i) list.Add(Tutorial{"k"});
+    list.capacity = c.capacity;
+    const auto bytes = EncodeSaveAs(list);
+    ASSERT_EQ(bytes.Ok(), c.written) << c.size << " " << c.capacity;
+    if (!c.written) {
+      SaveContent content = list;
+      EXPECT_TRUE(JustifyCapacities(content));
+      EXPECT_EQ(std::get<SaveList<Tutorial>>(content).capacity, MaxListCapacity(c.size));
+      continue;
+    }
+    const auto back = DecodeSaveAs<SaveList<Tutorial>>(bytes.Value());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->capacity, c.capacity);
+    EXPECT_EQ(back->items.size(), static_cast<std::size_t>(c.size));
+  }
 }
 
 struct Damage {
@@ -448,9 +490,13 @@ TEST(NrbfReader, FlippedBytesFailCleanlyOrRoundTrip) {
         EXPECT_EQ(WriteGraph(again.Value()).Value(), rewritten.Value()) << name << " at " << at;
         const Result<Decoded> decoded = DecodeSave(bytes);
         if (decoded) {
-          const Result<Decoded> redecoded = DecodeSave(EncodeSave(decoded.Value()));
+          Decoded justified = decoded.Value();
+          JustifyCapacities(justified.content);
+          const auto encoded = EncodeSave(justified);
+          ASSERT_TRUE(encoded) << name << " at " << at;
+          const Result<Decoded> redecoded = DecodeSave(encoded.Value());
           ASSERT_TRUE(redecoded) << name << " at " << at;
-          EXPECT_EQ(redecoded.Value(), decoded.Value()) << name << " at " << at;
+          EXPECT_EQ(redecoded.Value(), justified) << name << " at " << at;
         }
       }
     }
@@ -500,7 +546,7 @@ TEST(NrbfWriter, RejectsInconsistentGraphs) {
 TEST(NrbfWriter, InvalidUtf8IsWrittenAsReplacementCharacters) {
   SaveList<Tutorial> tutorials;
   tutorials.Add(Tutorial{std::string("ok\xFF\xC3")});
-  const auto decoded = DecodeSaveAs<SaveList<Tutorial>>(EncodeSaveAs(tutorials));
+  const auto decoded = DecodeSaveAs<SaveList<Tutorial>>(EncodeSaveAs(tutorials).Value());
   ASSERT_TRUE(decoded) << decoded.GetError().message;
   EXPECT_EQ(decoded->items[0]->key, "ok\xEF\xBF\xBD\xEF\xBF\xBD");
 }

@@ -70,7 +70,7 @@ TEST(NrbfSidecar, ControlCharactersAndNullElementsRoundTrip) {
   const Result<Decoded> back = FromSidecarJson(json);
   ASSERT_TRUE(back) << back.GetError().message;
   EXPECT_EQ(back.Value(), decoded);
-  const Result<Decoded> fromBytes = DecodeSave(EncodeSave(decoded));
+  const Result<Decoded> fromBytes = DecodeSave(EncodeSave(decoded).Value());
   ASSERT_TRUE(fromBytes) << fromBytes.GetError().message;
   EXPECT_EQ(fromBytes.Value(), decoded);
 }

@@ -53,7 +53,7 @@ TEST_P(NrbfVector, TypedRewriteMatchesWhereNothingIsShared) {
   const auto bytes = Vector(GetParam());
   const Result<Decoded> decoded = DecodeSave(bytes);
   ASSERT_TRUE(decoded);
-  const auto written = EncodeSave(decoded.Value());
+  const auto written = EncodeSave(decoded.Value()).Value();
   if (kSharedStrings.count(GetParam()) == 0) {
     EXPECT_EQ(written, bytes);
   } else {
@@ -72,7 +72,7 @@ TEST_P(NrbfVector, SidecarTextEncodesToTheSameContent) {
   ASSERT_TRUE(fromFile);
   EXPECT_EQ(fromJson.Value(), fromFile.Value());
   if (kSharedStrings.count(GetParam()) == 0) {
-    EXPECT_EQ(EncodeSave(fromJson.Value()), Vector(GetParam()));
+    EXPECT_EQ(EncodeSave(fromJson.Value()).Value(), Vector(GetParam()));
   }
 }
 
@@ -127,7 +127,7 @@ TEST(NrbfVectors, ListBookkeepingMatchesTheRuntime) {
       rebuilt.levels->Add(*stored->levels->items[i]);
     }
     if (c.removeAt >= 0) rebuilt.levels->RemoveAt(static_cast<std::size_t>(c.removeAt));
-    EXPECT_EQ(EncodeSaveAs(rebuilt), Vector(c.file)) << c.file;
+    EXPECT_EQ(EncodeSaveAs(rebuilt).Value(), Vector(c.file)) << c.file;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,12 +80,25 @@ class PhysicsTest : public ::testing::Test {
   }
 
   Engine engine;
+  PhysicsWorld* world = engine.AddSystem(std::make_unique<PhysicsWorld>());
   std::vector<std::string> log;
 };
 
-TEST_F(PhysicsTest, EveryEngineHasAPhysicsWorld) {
-  ASSERT_NE(engine.GetSystem<PhysicsWorld>(), nullptr);
-  EXPECT_EQ(PhysicsWorld::Current(), engine.GetSystem<PhysicsWorld>());
+TEST(PhysicsHostTest, TheHostAddsThePhysicsWorldAndWithoutOneQueriesFindNothing) {
+  Engine engine;
+  EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+  GameObject* box = engine.CreateObject("box");
+  box->AddComponent<BoxCollider>();
+  std::vector<Collider*> found{nullptr};
+  Physics::OverlapSphere({0, 0, 0}, 1, found);
+  EXPECT_TRUE(found.empty());
+  engine.RunFrame(0.02);
+  PhysicsWorld* world = engine.AddSystem(std::make_unique<PhysicsWorld>());
+  EXPECT_EQ(PhysicsWorld::Current(), world);
+  GameObject* later = engine.CreateObject("later");
+  later->AddComponent<BoxCollider>();
+  Physics::OverlapSphere({0, 0, 0}, 1, found);
+  EXPECT_EQ(found.size(), 1u) << "a collider enabled before the world existed stays out";
 }
 
 TEST_F(PhysicsTest, BoxMovingThroughATriggerEntersStaysAndLeavesAtTheRightSteps) {
@@ -429,11 +443,13 @@ TEST_F(PhysicsTest, IgnoredLayersNeitherTriggerNorTouch) {
 TEST(PhysicsLayerTest, ANewEngineStartsWithAFreshMatrix) {
   {
     Engine engine;
+    engine.AddSystem(std::make_unique<PhysicsWorld>());
     Physics::IgnoreLayerCollision(1, 2);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(1, 2));
   }
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(1, 2)) << "no engine, no world";
   Engine engine;
+  engine.AddSystem(std::make_unique<PhysicsWorld>());
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(1, 2));
 }
 
@@ -622,6 +638,7 @@ std::string RunScripted() {
   EngineConfig config;
   config.seed = 7;
   Engine engine(config);
+  engine.AddSystem(std::make_unique<PhysicsWorld>());
   std::vector<std::string> events;
   gLog = &events;
   RandomGenerator& rng = engine.Rng();

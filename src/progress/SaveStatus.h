@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/core/Event.h"
+#include "platform/core/StaticState.h"
+
+namespace starvane {
+
+/// What the player and the run report learn about saves that did not reach the disk. The holders
+/// report here; the lane scenes show the notice, the headless report prints the count.
+class SaveStatus {
+ public:
+  /// Raised with the notice text when a save fails, and with an empty text when every file that
+  /// had failed is saved again.
+  static inline Event<const std::string&> _SaveNoticeE;
+  /// Saves that failed since the program started (each attempt counts, retries included).
+  static inline Resettable<int> failedSaves{0};
+  /// The notice shown now ("Progress could not be saved: ..."); empty when all is saved.
+  static inline Resettable<std::string> notice{std::string()};
+
+  /// A save of `file` failed for `why` (the system's error text).
+  static void SaveFailed(std::string_view file, std::string_view why);
+  /// Every save that had failed has been written since.
+  static void AllSaved();
+};
+
+}  // namespace starvane
