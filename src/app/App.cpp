@@ -11,6 +11,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/Report.h"
 #include "app/Screens.h"
 #include "app/Session.h"
 #include "app/Tools.h"
@@ -36,26 +37,6 @@ double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-const char* StateName(GameState s) {
-  switch (s) {
-    case GameState::PreMenu:
-      return "PreMenu";
-    case GameState::Menu:
-      return "Menu";
-    case GameState::Intro:
-      return "Intro";
-    case GameState::Playing:
-      return "Playing";
-    case GameState::Dead:
-      return "Dead";
-    case GameState::Won:
-      return "Won";
-    case GameState::Tutorial:
-      return "Tutorial";
-  }
-  return "?";
 }
 
 bool RunOver() {

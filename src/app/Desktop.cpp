@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/FrameStats.h"
+#include "app/Report.h"
 #include "app/Session.h"
 #include "app/Tools.h"
 #include "platform/audio/AudioSystem.h"
@@ -137,12 +138,13 @@ int RunDesktop(const AppOptions& o, Engine& engine, Session& session) {
   auto printReport = [&] {
     const double real = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf(
-        "{\"scene\": \"%s\", \"frames\": %lld, \"real_seconds\": %.3f, \"average_fps\": %.2f, %s, "
+        "{\"scene\": \"%s\", %s, \"frames\": %lld, \"real_seconds\": %.3f, \"average_fps\": %.2f, %s, "
         "\"quality\": \"%s\", \"quality_changes\": %d, \"cpu_seconds\": %.3f, \"peak_memory_mb\": %.1f, "
         "\"renderer\": \"%s\"}\n",
-        engine.ActiveScene().Name().c_str(), frames, real, real > 0 ? static_cast<double>(frames) / real : 0.0,
-        stats.JsonFields().c_str(), QualitySettings::Current().name.c_str(), adaptive.Changes(), CpuSeconds() - cpu0,
-        PeakMemoryMb(), window->GlRendererName().c_str());
+        engine.ActiveScene().Name().c_str(), RunFieldsJson(engine).c_str(), frames, real,
+        real > 0 ? static_cast<double>(frames) / real : 0.0, stats.JsonFields().c_str(),
+        QualitySettings::Current().name.c_str(), adaptive.Changes(), CpuSeconds() - cpu0, PeakMemoryMb(),
+        window->GlRendererName().c_str());
     std::fflush(stdout);
   };
   // A script's screenshot is of the frame after its step.

@@ -121,7 +121,8 @@ class Parser {
     std::size_t i = 0;
     if (!t[0].quoted && t[0].text == "at") {
       if (t.size() > 2 && t[1].text == "frame") {
-        if (!Integer(t[2].text, step.frame) || step.frame < 1) return Fail("expected a frame number from 1 after \"at frame\"");
+        if (!Integer(t[2].text, step.frame) || step.frame < 1)
+          return Fail("expected a frame number from 1 after \"at frame\"");
         if (step.frame < lastFrame_) return Fail("frame " + t[2].text + " comes before an earlier line's");
         lastFrame_ = step.frame;
         step.when = Script::When::AtFrame;
@@ -202,7 +203,8 @@ class Parser {
         if (!Number(t.back().text, step.seconds) || step.seconds <= 0) return Fail("timeout needs seconds above 0");
         end -= 2;
       }
-      std::vector<Token> name(t.begin() + static_cast<std::ptrdiff_t>(i + 2), t.begin() + static_cast<std::ptrdiff_t>(end));
+      std::vector<Token> name(t.begin() + static_cast<std::ptrdiff_t>(i + 2),
+                              t.begin() + static_cast<std::ptrdiff_t>(end));
       if (name.empty()) return Fail("wait-until screen needs a screen name");
       step.text = Rest(name, 0);
     } else if (cmd == "screenshot" || cmd == "dump-ui") {
@@ -235,7 +237,8 @@ class Parser {
       if (args != 1 || !Number(arg(0), step.amount)) return Fail("scroll needs a number of notches");
       step.op = Script::Op::Scroll;
     } else if (cmd == "app") {
-      if (args != 1 || (arg(0) != "pause" && arg(0) != "resume")) return Fail("expected \"app pause\" or \"app resume\"");
+      if (args != 1 || (arg(0) != "pause" && arg(0) != "resume"))
+        return Fail("expected \"app pause\" or \"app resume\"");
       step.op = arg(0) == "pause" ? Script::Op::AppPause : Script::Op::AppResume;
     } else if (cmd == "screen") {
       std::int64_t w = 0, h = 0;

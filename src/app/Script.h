@@ -42,21 +42,21 @@ struct Script {
 
   /// One line's action.
   struct Step {
-    int line = 0;                    ///< line number in the file (from 1)
-    When when = When::Next;          ///< see When
-    double time = 0;                 ///< AtTime: seconds since the start (frame times summed, pauses included)
-    std::int64_t frame = 0;          ///< AtFrame: the frame whose input it is (the first frame is 1)
-    Op op = Op::Quit;                ///< what it does
-    std::string text;                ///< widget, screen, file name or typed text
-    glm::dvec2 pos{0.0};             ///< pixels from the top-left corner
-    glm::ivec2 size{0};              ///< Screen
-    Key key = Key::None;             ///< key steps
+    int line = 0;            ///< line number in the file (from 1)
+    When when = When::Next;  ///< see When
+    double time = 0;         ///< AtTime: seconds since the start (frame times summed, pauses included)
+    std::int64_t frame = 0;  ///< AtFrame: the frame whose input it is (the first frame is 1)
+    Op op = Op::Quit;        ///< what it does
+    std::string text;        ///< widget, screen, file name or typed text
+    glm::dvec2 pos{0.0};     ///< pixels from the top-left corner
+    glm::ivec2 size{0};      ///< Screen
+    Key key = Key::None;     ///< key steps
     InputEventType touch = InputEventType::TouchBegin;  ///< Touch
-    std::int64_t finger = 0;         ///< Touch
+    std::int64_t finger = 0;                            ///< Touch
     SwipeDirection direction = SwipeDirection::None;    ///< Swipe
-    double seconds = 0;              ///< Wait, WaitScreen (timeout)
-    double amount = 0;               ///< Scroll
-    bool bot = false;                ///< produced by the bot (a recording's tag)
+    double seconds = 0;                                 ///< Wait, WaitScreen (timeout)
+    double amount = 0;                                  ///< Scroll
+    bool bot = false;                                   ///< produced by the bot (a recording's tag)
   };
 
   /// A saved file of the data directory a recording started with.
@@ -65,15 +65,15 @@ struct Script {
     std::vector<std::uint8_t> bytes;
   };
 
-  std::string name;                 ///< the file's name, for messages
+  std::string name;  ///< the file's name, for messages
   std::optional<std::uint64_t> seed;
   std::string scene;
   std::string mode;
   std::optional<int> level;
   std::string ship;
-  bool autoplay = false;            ///< the inputs came from the bot (its tally goes in the report)
-  std::vector<File> files;          ///< data directory at the start of a recording
-  std::vector<double> frameTimes;   ///< the real time of each frame, in order (empty: the runner's own)
+  bool autoplay = false;           ///< the inputs came from the bot (its tally goes in the report)
+  std::vector<File> files;         ///< data directory at the start of a recording
+  std::vector<double> frameTimes;  ///< the real time of each frame, in order (empty: the runner's own)
   std::vector<Step> steps;
 
   /// Parses a script; on failure returns nothing and sets `error` to "NAME:LINE: message".

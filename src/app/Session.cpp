@@ -200,8 +200,8 @@ ScriptRunner::Outcome ScriptRunner::Run(Engine& engine, const Script::Step& s) {
       for (const std::string& n : shown) list += (list.empty() ? "" : ", ") + n;
       char secs[32];
       std::snprintf(secs, sizeof secs, "%g", s.seconds);
-      Fail(s, "screen \"" + s.text + "\" did not show within " + secs + " s (shown: " +
-                  (list.empty() ? "none" : list) + ")");
+      Fail(s, "screen \"" + s.text + "\" did not show within " + secs + " s (shown: " + (list.empty() ? "none" : list) +
+                  ")");
       return Outcome::Fail;
     }
     case Op::Screenshot: {
@@ -363,9 +363,10 @@ std::string SessionRecorder::Describe(const Entry& e, glm::ivec2 screen) {
 }
 
 bool SessionRecorder::Write(const std::string& path, std::uint64_t frames, std::string& error) const {
-  std::string out = "# Starvane session: replay with `starvane --replay FILE` (add --headless to run it without a window)\n";
+  std::string out =
+      "# Starvane session: replay with `starvane --replay FILE` (add --headless to run it without a window)\n";
   out += "seed " + std::to_string(start_.seed) + "\n";
-  out += "scene " + start_.scene + "\n";
+  if (!start_.scene.empty()) out += "scene " + start_.scene + "\n";
   out += "level " + std::to_string(start_.level) + "\n";
   if (!start_.ship.empty()) out += "ship " + start_.ship + "\n";
   if (start_.autoplay) out += "autoplay\n";

@@ -21,9 +21,9 @@ class ScriptRunner {
  public:
   /// What the runner needs from the program around it.
   struct Hooks {
-    std::function<void()> report;                                                ///< print the run report
+    std::function<void()> report;                                                 ///< print the run report
     std::function<bool(const std::string& file, std::string& error)> screenshot;  ///< capture the next frame
-    std::function<std::vector<std::string>()> screens;                           ///< the screens shown now
+    std::function<std::vector<std::string>()> screens;                            ///< the screens shown now
   };
 
   /// Finger of scripted taps and swipes (apart from the bot's and the mouse).
@@ -34,7 +34,9 @@ class ScriptRunner {
   /// Sets how the run prints its report.
   void SetReport(std::function<void()> report) { hooks_.report = std::move(report); }
   /// Sets how the window captures a frame.
-  void SetScreenshot(std::function<bool(const std::string&, std::string&)> shot) { hooks_.screenshot = std::move(shot); }
+  void SetScreenshot(std::function<bool(const std::string&, std::string&)> shot) {
+    hooks_.screenshot = std::move(shot);
+  }
 
   /// Runs the steps due before the next frame; false when the session should end (quit, the
   /// last step of a headless script done, or an error, already printed).
@@ -66,10 +68,10 @@ class ScriptRunner {
   Script script_;
   Hooks hooks_;
   std::size_t next_ = 0;
-  double clock_ = 0;               // real seconds of the frames run
-  std::uint64_t busyUntil_ = 0;    // the next step waits for this frame (a gesture under way)
-  double waitUntil_ = 0;           // ...and for this time (wait)
-  bool waiting_ = false;           // a wait-until under way
+  double clock_ = 0;             // real seconds of the frames run
+  std::uint64_t busyUntil_ = 0;  // the next step waits for this frame (a gesture under way)
+  double waitUntil_ = 0;         // ...and for this time (wait)
+  bool waiting_ = false;         // a wait-until under way
   double deadline_ = 0;
   bool failed_ = false;
   bool quit_ = false;
@@ -132,7 +134,7 @@ namespace starvane {
 /// frame (the same calls in the window and headless).
 class Session {
  public:
-  std::unique_ptr<ScriptRunner> runner;      ///< the script or the replay, if any
+  std::unique_ptr<ScriptRunner> runner;       ///< the script or the replay, if any
   std::unique_ptr<SessionRecorder> recorder;  ///< the recording, if any
   std::string recordPath;                     ///< where the recording goes
   std::string dumpUiPath;                     ///< where the widget tree goes at the end

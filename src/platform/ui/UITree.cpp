@@ -26,10 +26,10 @@ const char* KindOf(const GameObject& go) {
       const char* name;
       int rank;
     };
-    constexpr Named kNames[] = {{UIKind::Button, "button", 9},     {UIKind::Slider, "slider", 9},
-                                {UIKind::InputField, "input", 9},  {UIKind::ScrollList, "scroll", 6},
-                                {UIKind::Text, "text", 5},         {UIKind::Image, "image", 4},
-                                {UIKind::Layout, "layout", 3},     {UIKind::Canvas, "canvas", 2}};
+    constexpr Named kNames[] = {{UIKind::Button, "button", 9},    {UIKind::Slider, "slider", 9},
+                                {UIKind::InputField, "input", 9}, {UIKind::ScrollList, "scroll", 6},
+                                {UIKind::Text, "text", 5},        {UIKind::Image, "image", 4},
+                                {UIKind::Layout, "layout", 3},    {UIKind::Canvas, "canvas", 2}};
     for (const Named& n : kNames)
       if (u->Kind() == n.k && n.rank > rank) {
         kind = n.name;

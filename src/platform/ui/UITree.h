@@ -12,15 +12,15 @@ class GameObject;
 
 /// One visible element of the UI as a player sees it.
 struct UIWidget {
-  std::string name;                  ///< the scene object's name
-  std::string path;                  ///< names from the canvas object down, joined by '/'
-  std::string kind;                  ///< button, slider, input, text, image, scroll, layout, canvas or panel
-  std::string label;                 ///< its text: a label's own, a field's, or a widget's first label below
-  UIRect rect;                       ///< on screen, pixels, origin at the bottom-left, y up
-  bool interactable = false;         ///< a widget that can be used now
-  std::optional<float> value;        ///< a slider's value
-  ObjectId object;                   ///< the scene object
-  int depth = 0;                     ///< 0 for a canvas
+  std::string name;                   ///< the scene object's name
+  std::string path;                   ///< names from the canvas object down, joined by '/'
+  std::string kind;                   ///< button, slider, input, text, image, scroll, layout, canvas or panel
+  std::string label;                  ///< its text: a label's own, a field's, or a widget's first label below
+  UIRect rect;                        ///< on screen, pixels, origin at the bottom-left, y up
+  bool interactable = false;          ///< a widget that can be used now
+  std::optional<float> value;         ///< a slider's value
+  ObjectId object;                    ///< the scene object
+  int depth = 0;                      ///< 0 for a canvas
   std::vector<std::size_t> children;  ///< indices of the visible children
 };
 
