@@ -25,8 +25,12 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
+#include "platform/services/Preferences.h"
 #include "platform/ui/UISystem.h"
+#include "progress/IPersistantData.h"
+#include "progress/SaveStatus.h"
 #include "progress/ScoreManager.h"
+#include "ui/UI.h"
 
 namespace starvane {
 namespace {
@@ -37,6 +41,13 @@ double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The end of the program is the last chance for saves that failed: try them once more.
+int FinishSaves(Engine& engine) {
+  IPersistantData::RetryFailedSaves();
+  engine.Prefs().RetryFailedWrite();
+  return SaveStatus::failedSaves.Value() + engine.Prefs().FailedWrites();
 }
 
 bool RunOver() {
@@ -51,6 +62,8 @@ struct HeadlessRun {
   long long frames = 0;
   const Autoplay::Stats* bot = nullptr;
 
+  int failedSaves = 0;  // known at the end
+
   void Report(Engine& engine) const {
     const double cpu = CpuSeconds() - cpu0;
     const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
@@ -58,11 +71,15 @@ struct HeadlessRun {
     std::printf(
         "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, "
         "\"high_score\": %.0f, \"frames\": %lld, \"game_seconds\": %.3f, \"cpu_seconds\": %.3f, "
-        "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f",
+        "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f, \"failed_saves\": %d",
         engine.ActiveScene().Name().c_str(), StateName(GameStateManager::GameState.Value()),
         static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
         static_cast<double>(ScoreManager::GetHighScoreLanes()), frames, engine.Time(), cpu, loadCpu,
-        simCpu > 0 ? simTime / simCpu : 0.0);
+        simCpu > 0 ? simTime / simCpu : 0.0, failedSaves);
+    std::printf(", \"screens\": [");
+    const std::vector<std::string> screens = UI::VisibleScreens();
+    for (std::size_t i = 0; i < screens.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", screens[i].c_str());
+    std::printf("]");
     if (bot) {
       const Autoplay::Stats& st = *bot;
       std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",
@@ -104,6 +121,7 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Sessio
     if (endedAt < 0 && RunOver()) endedAt = engine.Time();
   }
   const int code = session.Finish(run.frames, 0);
+  run.failedSaves = FinishSaves(engine);
   if (o.report == "json") run.Report(engine);
   return code;
 }
@@ -190,10 +208,20 @@ int RunApp(const AppOptions& given) {
     std::fprintf(stderr, "starvane: cannot create the data directory %s\n", dataDir.c_str());
     return 1;
   }
+  // Two programs on one directory would interleave their read-modify-write saves and lose changes.
+  std::unique_ptr<DirectoryLock> lock;
+  std::string lockError;
+  const DirectoryLock::Outcome locked = DirectoryLock::Acquire(dataDir, lock, &lockError);
+  if (locked == DirectoryLock::Outcome::Busy) {
+    std::fprintf(stderr, "starvane: another Starvane is running on the data directory %s\n", dataDir.c_str());
+    return 1;
+  }
   // The files a recording starts from, before this run writes any.
   std::vector<Script::File> startFiles;
   if (!o.record.empty()) startFiles = SnapshotDataDir(dataDir);
   Log::Open(Files::Join(dataDir, "starvane.log"), o.verbose);
+  if (locked == DirectoryLock::Outcome::Unavailable)
+    Log::Problem("the data directory cannot be locked, so a second program on it is not refused: ", lockError);
   if (const int stale = Files::RemoveStaleTemporaries(dataDir); stale > 0)
     Log::Write("removed temporary files of interrupted saves: ", std::to_string(stale));
 
@@ -244,7 +272,12 @@ int RunApp(const AppOptions& given) {
   session.dumpUiPath = o.dumpUi;
   if (script) {
     ScriptRunner::Hooks hooks;
-    hooks.screens = [] { return ShownScreens(); };
+    hooks.screens = [] {
+      std::vector<std::string> shown = ShownScreens();
+      for (std::string& n : UI::VisibleScreens())
+        if (std::find(shown.begin(), shown.end(), n) == shown.end()) shown.push_back(std::move(n));
+      return shown;
+    };
     session.runner = std::make_unique<ScriptRunner>(std::move(*script), std::move(hooks));
     session.runner->endWhenFinished = o.headless && !replay;
   }
@@ -268,6 +301,7 @@ int RunApp(const AppOptions& given) {
     code = RunHeadless(o, engine, bot, session);
   } else {
     code = RunDesktop(o, engine, session);
+    FinishSaves(engine);
   }
   input->SetObserver(nullptr);
   Log::Close();

@@ -57,12 +57,16 @@ void LaneGuide::LateFollow() {
 void LaneGuide::Update() { LateFollow(); }
 
 void LaneFraming::Update() {
-  Camera* cam = GetComponent<Camera>();
+  Camera* cam = GetGameObject()->GetComponentInChildren<Camera>();
   const glm::vec2 screen = Input::ScreenSize();
   if (!cam || screen.x <= 0 || screen.y <= 0) return;
   const float aspect = screen.x / screen.y;
   const float half = std::tan(glm::radians(horizontalFieldOfView * 0.5f)) / aspect;
   cam->fieldOfView = std::clamp(glm::degrees(2.0f * std::atan(half)), minVertical, maxVertical);
+  // 0 on a square or wide screen, 1 on a phone held upright.
+  const float tall = std::clamp((1.0f - aspect) / (1.0f - portraitAspect), 0.0f, 1.0f);
+  GetTransform().SetLocalPosition(portraitOffset * tall);
+  GetTransform().SetLocalEulerAngles({portraitPitch * tall, 0, 0});
 }
 
 void CameraShake::OnEnable() {

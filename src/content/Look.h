@@ -75,13 +75,18 @@ class LaneGuide final : public Component {
 };
 
 /// Fits the chase camera's view to the screen: the lanes fill about the same width of a portrait
-/// phone and of a landscape window, so the ship is not lost in a wide view.
+/// phone and of a landscape window, so the ship is not lost in a wide view. On a tall screen it
+/// also lifts the lens and pitches it down, so the horizon sits high and the lanes fill the height
+/// instead of an empty sky. Sits between the rig and the lens (the camera is on a child).
 class LaneFraming final : public Component {
   STARVANE_COMPONENT(LaneFraming)
  public:
-  float horizontalFieldOfView = 40.0f;  ///< degrees across the screen wanted
-  float minVertical = 36.0f;            ///< narrowest vertical view, degrees
-  float maxVertical = 62.0f;            ///< widest vertical view, degrees
+  float horizontalFieldOfView = 40.0f;           ///< degrees across the screen wanted
+  float minVertical = 36.0f;                     ///< narrowest vertical view, degrees
+  float maxVertical = 62.0f;                     ///< widest vertical view, degrees
+  float portraitAspect = 0.5625f;                ///< width / height where the portrait framing is complete
+  glm::vec3 portraitOffset{0.0f, 0.85f, -0.3f};  ///< lens offset on a portrait screen
+  float portraitPitch = 11.0f;                   ///< extra degrees down on a portrait screen
   void Update() override;
 };
 

@@ -189,7 +189,7 @@ void BuildShields() {
     hum->SetClip(lib.sounds.shieldUp);
     hum->SetPlayOnAwake(true);
     const int look = static_cast<int>(st.type);
-    Model(go, m::ShieldBubble(look), m::Veil(st.tint, 0.12f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
+    Model(go, m::ShieldBubble(look), m::Veil(st.tint, 0.2f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
     GameObject* rim =
         Model(go, m::ShieldRim(look), m::Glow(st.tint * 0.55f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Rim");
     rim->AddComponent<ShieldFlicker>();
@@ -228,7 +228,7 @@ void BuildPlayerShips() {
     ship->_damagedShipObj = lib.effects.damagedShip;
     go->AddComponent<ShieldChime>()->_shieldDownClip = lib.sounds.shieldDown;
 
-    GameObject* model = Model(go, m::PlayerShip(st.model), m::Trimmed(1.8f), st.modelScale);
+    GameObject* model = Model(go, m::PlayerShip(st.model), m::PlayerHull(), st.modelScale);
     ship->_rescaledObjects = {model};
     Trigger(go, st.hitBox);
 
@@ -446,7 +446,7 @@ void BuildObstacles() {
       so->_particleEffect = lib.effects.debris;
     Lifetime(go, t::kLaneObjectLife);
 
-    const Material rock = m::Trimmed(1.15f);
+    const Material rock = m::Trimmed(1.25f);
     if (field) {
       const glm::vec3 blue = h.variant == 2 ? glm::vec3(0.35f, 0.5f, 1.0f) : glm::vec3(0.25f, 0.6f, 1.0f);
       Model(go, m::ForceFieldPosts(), m::Trimmed(1.8f), 1.0f, {0, 0.05f, 0});
