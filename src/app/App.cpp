@@ -14,6 +14,7 @@
 #include "app/Report.h"
 #include "app/Screens.h"
 #include "app/Session.h"
+#include "app/TapScript.h"
 #include "app/Tools.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
@@ -260,6 +261,7 @@ int RunApp(const AppOptions& given) {
   Input* input = engine.AddSystem(std::make_unique<Input>());
   engine.AddSystem(std::make_unique<PhysicsWorld>());
   const Autoplay* bot = o.autoplay ? AddAutoplay(engine) : nullptr;
+  if (!o.taps.empty()) engine.AddSystem(std::make_unique<TapScript>(o.taps));
   if (o.headless) {
     engine.AddSystem(std::make_unique<UISystem>());
     engine.AddSystem(CreateHeadlessAudioSystem());

@@ -26,11 +26,12 @@ struct AppOptions {
   long long atFrame = 60;
   std::string report;
   std::string size;
-  std::string quality;  // "" (adaptive in a window) or a quality level's name
-  std::string script;   // timed input script to play
-  std::string dumpUi;   // widget tree written at the end
-  std::string record;   // recording of the session's input
-  std::string replay;   // recording to play back
+  std::vector<std::string> taps;  // UI paths tapped in turn (screenshots of deeper screens)
+  std::string quality;            // "" (adaptive in a window) or a quality level's name
+  std::string script;             // timed input script to play
+  std::string dumpUi;             // widget tree written at the end
+  std::string record;             // recording of the session's input
+  std::string replay;             // recording to play back
   // Tools.
   std::string tool;  // "" or "saves-dump", "saves-write", "saves-list"
   std::vector<std::string> toolArgs;
