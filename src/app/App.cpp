@@ -10,19 +10,19 @@
 #include <string>
 
 #include "app/Autoplay.h"
+#include "app/Host.h"
 #include "app/Options.h"
 #include "app/Report.h"
+#include "app/RunWatch.h"
 #include "app/Screens.h"
 #include "app/Session.h"
-#include "app/TapScript.h"
 #include "app/Tools.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
-#include "platform/audio/AudioSystem.h"
+#include "levels/Spawner.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -38,12 +38,6 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 // The end of the program is the last chance for saves that failed: try them once more.
 int FinishSaves(Engine& engine) {
   IPersistantData::RetryFailedSaves();
@@ -58,7 +52,8 @@ bool RunOver() {
 
 // The run's own numbers and its CPU cost, for --report json and a script's "report".
 struct HeadlessRun {
-  double cpu0 = CpuSeconds();
+  RunWatch watch;
+  double cpu0 = ProcessCpuSeconds();
   double loadCpu = 0, loadTime = 0;  // the first frame ends with the scene load
   long long frames = 0;
   const Autoplay::Stats* bot = nullptr;
@@ -66,7 +61,7 @@ struct HeadlessRun {
   int failedSaves = 0;  // known at the end
 
   void Report(Engine& engine) const {
-    const double cpu = CpuSeconds() - cpu0;
+    const double cpu = ProcessCpuSeconds() - cpu0;
     const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
     const GameControl* gc = GameControl::_instance;
     std::printf(
@@ -86,6 +81,11 @@ struct HeadlessRun {
       std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",
                   static_cast<unsigned long long>(st.laneChanges), static_cast<unsigned long long>(st.shots),
                   static_cast<unsigned long long>(st.specials), static_cast<unsigned long long>(st.shields));
+    }
+    // Counters of the lane run (the spawner's play; after the end they no longer change).
+    if (Spawner::instance) {
+      std::printf(", ");
+      WriteRunJson(stdout, watch.Read());
     }
     std::printf("}\n");
     std::fflush(stdout);
@@ -116,7 +116,7 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Sessio
     session.AfterFrame(dt);
     ++run.frames;
     if (run.frames == 1) {
-      run.loadCpu = CpuSeconds() - run.cpu0;
+      run.loadCpu = ProcessCpuSeconds() - run.cpu0;
       run.loadTime = engine.Time();
     }
     if (endedAt < 0 && RunOver()) endedAt = engine.Time();
@@ -195,6 +195,7 @@ AppOptions WithScriptSettings(const AppOptions& o, const Script& s) {
 }  // namespace
 
 int RunApp(const AppOptions& given) {
+  if (given.tool == "sim") return RunSim(given.sim);
   if (!given.tool.empty()) return RunTool(given);
 
   std::optional<Script> script;
@@ -257,17 +258,10 @@ int RunApp(const AppOptions& given) {
   }
   content::RequestRun(run);
 
-  // Input first: the bot feeds it, and the window reuses it.
-  Input* input = engine.AddSystem(std::make_unique<Input>());
-  engine.AddSystem(std::make_unique<PhysicsWorld>());
-  const Autoplay* bot = o.autoplay ? AddAutoplay(engine) : nullptr;
-  if (!o.taps.empty()) engine.AddSystem(std::make_unique<TapScript>(o.taps));
-  if (o.headless) {
-    engine.AddSystem(std::make_unique<UISystem>());
-    engine.AddSystem(CreateHeadlessAudioSystem());
-    if (int w = 0, h = 0; !o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &w, &h) == 2)
-      input->SetScreenSize(w, h);
-  }
+  const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps);
+  Input* input = engine.GetSystem<Input>();
+  if (int w = 0, h = 0; o.headless && !o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &w, &h) == 2)
+    input->SetScreenSize(w, h);
 
   Session session;
   session.replay = replay;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Sim.h"
+
 namespace starvane {
 
 /// What the command line asked for.
@@ -33,8 +35,9 @@ struct AppOptions {
   std::string record;             // recording of the session's input
   std::string replay;             // recording to play back
   // Tools.
-  std::string tool;  // "" or "saves-dump", "saves-write", "saves-list"
+  std::string tool;  // "" or "saves-dump", "saves-write", "saves-list", "sim"
   std::vector<std::string> toolArgs;
+  SimOptions sim;
 };
 
 /// Parses the command line. Returns an exit code when the program should stop at once (help,
