@@ -8,6 +8,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/TapScript.h"
 #include "app/Tools.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
@@ -180,6 +181,7 @@ int RunApp(const AppOptions& o) {
   engine.AddSystem(std::make_unique<Input>());
   engine.AddSystem(std::make_unique<PhysicsWorld>());
   const Autoplay* bot = o.autoplay ? AddAutoplay(engine) : nullptr;
+  if (!o.taps.empty()) engine.AddSystem(std::make_unique<TapScript>(o.taps));
   if (o.headless) {
     engine.AddSystem(std::make_unique<UISystem>());
     engine.AddSystem(CreateHeadlessAudioSystem());

@@ -80,6 +80,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
                : "expected WxH, each from 1 to " + std::to_string(kMaxSide) + ", got \"" + s + "\"";
   });
 
+  app.add_option("--tap", o.taps,
+                 "Tap the UI element at this path (repeatable: one tap every 75 frames from frame 30)");
   app.add_option("--quality", o.quality, "Graphics quality (Low, Medium, High); without it a window adapts")
       ->check(CLI::IsMember({"Low", "Medium", "High"}, CLI::ignore_case));
 
