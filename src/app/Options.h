@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Sim.h"
+
 namespace starvane {
 
 /// What the command line asked for.
@@ -28,9 +30,14 @@ struct AppOptions {
   std::string size;
   std::vector<std::string> taps;  // UI paths tapped in turn (screenshots of deeper screens)
   std::string quality;            // "" (adaptive in a window) or a quality level's name
+  std::string script;             // timed input script to play
+  std::string dumpUi;             // widget tree written at the end
+  std::string record;             // recording of the session's input
+  std::string replay;             // recording to play back
   // Tools.
-  std::string tool;  // "" or "saves-dump", "saves-write", "saves-list"
+  std::string tool;  // "" or "saves-dump", "saves-write", "saves-list", "sim"
   std::vector<std::string> toolArgs;
+  SimOptions sim;
 };
 
 /// Parses the command line. Returns an exit code when the program should stop at once (help,

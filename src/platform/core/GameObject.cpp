@@ -15,7 +15,13 @@ GameObject::GameObject() {
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+  const int clamped = std::clamp(layer, 0, 31);
+  if (clamped == layer_) return;
+  layer_ = clamped;
+  // Queries filter by layer: the physics world must look at this object again.
+  if (transform_.watched_ && Transform::Watcher()) Transform::Watcher()->Moved(*this);
+}
 
 bool GameObject::IsActiveInHierarchy() const {
   if (!scene_ || !scene_->IsLive()) return false;
@@ -32,6 +38,7 @@ bool GameObject::IsDestroying() const {
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
+  StructureChanged();
   if (!Engine::Exists()) {
     activeSelf_ = active;
     return;
@@ -48,12 +55,14 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::Attach(Component* c) {
+  StructureChanged();
   c->owner_ = this;
   components_.push_back(c);
   if (Engine::Exists()) Engine::Get().OnComponentAttached(c);
 }
 
 void GameObject::OnParentChanged(bool wasLive) {
+  StructureChanged();
   if (!Engine::Exists()) return;
   Engine& e = Engine::Get();
   Transform* p = transform_.Parent();
