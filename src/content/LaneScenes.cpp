@@ -4,6 +4,7 @@
 #include "content/Look.h"
 #include "content/Meshes.h"
 #include "content/RunScreens.h"
+#include "content/SaveNotice.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "content/Tuning.h"
@@ -123,6 +124,7 @@ void PopulateLanes(bool tutorial) {
   audio->AddComponent<AudioManager>()->_audioObj = lib.effects.soundObject;
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
+  AddSaveNotice();
 
   // The run's ship comes first: the environment, the spawner, the enemies and the camera find it
   // when they are created. The tutorial places its own; in a run the launcher, created before them,

@@ -55,12 +55,19 @@ class StripeScroll final : public Component {
 };
 
 /// The look of one environment: applied to the scene's light, fog and nebula each time the
-/// environment is shown.
+/// environment is shown, blended from the look before (a portal crossing fades the sky over instead
+/// of cutting it; the clouds change shape while the nebula is dimmed halfway through).
 class EnvironmentLook final : public Component {
   STARVANE_COMPONENT(EnvironmentLook)
  public:
   RenderSettings settings;  ///< what the scene looks like in this environment
+  float blendSeconds = 0.9f;
   void OnEnable() override;
+  void Update() override;
+
+ private:
+  RenderSettings from_;
+  float elapsed_ = 0;
 };
 
 /// Keeps the lane markings under the player's ship: they stay put in the world and jump forward
