@@ -13,6 +13,7 @@
 #include "flow/CameraMenu.h"
 #include "flow/LockVisuals.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UISystem.h"
 #include "progress/ActivatedObjects.h"
