@@ -22,7 +22,7 @@ CLI::Validator WholeNumber(unsigned long long lo, unsigned long long hi) {
         const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
         return errno != 0 || v < lo || v > hi ? wanted : std::string();
       },
-      "INT in [" + range + "]");
+      "[" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
 }
 
 CLI::Validator Seconds(double hi) {
@@ -35,11 +35,11 @@ CLI::Validator Seconds(double hi) {
         const double v = std::strtod(s.c_str(), &end);
         return *end != '\0' || !std::isfinite(v) || v < 0 || v > hi ? wanted : std::string();
       },
-      "SECONDS");
+      "[0, " + std::to_string(static_cast<long long>(hi)) + "]");
 }
 
 const CLI::Validator kNonEmpty(
-    [](std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); }, "TEXT");
+    [](std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); }, "");
 
 constexpr unsigned kMaxSide = 16384;
 
