@@ -53,9 +53,12 @@ void ControlManager::CheckInput(FriendlyEntity* entity) {
   ProcessTouches();
 }
 
+// The hangar takes taps too: a tap on the hangar itself (not on a panel or button, not the end
+// of a swipe) toggles the unlock view, so the whole set of upgrades is one tap away.
 void ControlManager::CheckInput() {
   if (Time::TimeScale() <= 0) return;
   ProcessSwipes();
+  ProcessTouches();
 }
 
 void ControlManager::ProcessSwipes() {

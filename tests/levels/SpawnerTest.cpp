@@ -176,7 +176,7 @@ TEST(SpawnerTest, CollectableChoiceFollowsTheSpawnChancesAndFallsBackToTheFirst)
   EXPECT_EQ(seen, (std::set<GameObject*>{b, c}));
 }
 
-TEST(SpawnerTest, CollectableWavesHoldAtMostTwoInTheLeftmostCoinLanesAndMoveOffCrowdedSpots) {
+TEST(SpawnerTest, CollectableWavesHoldAtMostTwoInTheLeftmostCoinLanesAndMoveOffCrowdedSpotsButNotOffEachOther) {
   struct Case {
     const char* what;
     std::array<int, 5> coins;
@@ -184,9 +184,9 @@ TEST(SpawnerTest, CollectableWavesHoldAtMostTwoInTheLeftmostCoinLanesAndMoveOffC
     std::vector<glm::vec2> xz;
   };
   const Case cases[] = {
-      {"every coin 1: the second overlaps the first", {1, 1, 1, 1, 1}, false, {{-1, 10}, {-0.5f, 12}}},
+      {"every coin 1: side by side", {1, 1, 1, 1, 1}, false, {{-1, 10}, {-0.5f, 10}}},
       {"far apart", {1, 0, 0, 0, 1}, false, {{-1, 10}, {1, 10}}},
-      {"one lane apart still overlaps", {0, 1, 0, 1, 1}, false, {{-0.5f, 10}, {0.5f, 12}}},
+      {"one lane apart", {0, 1, 0, 1, 1}, false, {{-0.5f, 10}, {0.5f, 10}}},
       {"a single coin", {0, 0, 0, 0, 1}, false, {{1, 10}}},
       {"next to something solid", {1, 0, 0, 0, 1}, true, {{-1, 10}, {1, 12}}},
   };
