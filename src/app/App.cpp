@@ -58,6 +58,19 @@ int FinishSaves(Engine& engine) {
   return SaveStatus::failedSaves.Value() + engine.Prefs().FailedWrites();
 }
 
+// Sends the application to the background once, at the start of frame N.
+class PauseAtFrame final : public EngineSystem {
+ public:
+  explicit PauseAtFrame(long long frame) : frame_(frame) {}
+  void BeginFrame(Engine& engine) override {
+    if (++seen_ == frame_) engine.NotifyApplicationPause(true);
+  }
+
+ private:
+  long long frame_;
+  long long seen_ = 0;
+};
+
 bool RunOver() {
   const GameState s = GameStateManager::GameState.Value();
   return s == GameState::Won || s == GameState::Dead;
@@ -178,6 +191,7 @@ int RunApp(const AppOptions& o) {
   content::RequestRun(run);
 
   const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps);
+  if (o.pauseAtFrame) engine.AddSystem(std::make_unique<PauseAtFrame>(*o.pauseAtFrame));
   engine.LoadScene(scene);
 
   int code;

@@ -82,6 +82,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
 
   app.add_option("--tap", o.taps,
                  "Tap the UI element at this path (repeatable: one tap every 75 frames from frame 30)");
+  app.add_option("--pause-at-frame", o.pauseAtFrame,
+                 "Send the game to the background at frame N, as a focus loss would (the pause screen)")
+      ->check(WholeNumber(1, 1'000'000'000));
   app.add_option("--quality", o.quality, "Graphics quality (Low, Medium, High); without it a window adapts")
       ->check(CLI::IsMember({"Low", "Medium", "High"}, CLI::ignore_case));
 
