@@ -138,10 +138,12 @@ struct PlayerShipTuning {
   float exhaustRate = 40;         ///< particles per second of each plume
 };
 
-inline constexpr std::array<PlayerShipTuning, 3> kPlayerShips{{
+inline constexpr std::array<PlayerShipTuning, 5> kPlayerShips{{
     {.name = "Vanguard", .shipClass = "Interceptor", .health = 30, .speed = 5.0f, .speedIncrease = 0.05f, .topSpeed = 10.0f, .rollTime = 0.5f, .timeToMoveSideways = 0.15f, .barrels = 2, .primary = PrimaryWeapon::PulseCannon, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Standard, .model = 0, .modelScale = 0.34f, .exhaustZ = -0.22f, .exhaustRate = 40},
     {.name = "Wraith", .shipClass = "Striker", .health = 22, .speed = 5.6f, .speedIncrease = 0.06f, .topSpeed = 11.0f, .rollTime = 0.4f, .timeToMoveSideways = 0.12f, .barrels = 1, .primary = PrimaryWeapon::ScatterBlaster, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 1, .exhaustZ = -0.24f, .exhaustRate = 45},
     {.name = "Bulwark", .shipClass = "Gunship", .health = 42, .healthRegenRate = 1.0f, .healthInterval = 3.0f, .speed = 4.6f, .speedIncrease = 0.04f, .topSpeed = 9.0f, .rollTime = 0.6f, .timeToMoveSideways = 0.18f, .barrels = 2, .primary = PrimaryWeapon::SeekerLauncher, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Regenerative, .model = 2, .exhausts = 2, .exhaustZ = -0.2f, .exhaustRate = 30},
+    {.name = "Halcyon", .shipClass = "Courier", .health = 26, .speed = 5.3f, .speedIncrease = 0.05f, .topSpeed = 10.5f, .rollTime = 0.45f, .timeToMoveSideways = 0.13f, .barrels = 2, .barrelSpacing = 0.16f, .primary = PrimaryWeapon::RicochetDriver, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 3, .modelScale = 0.4f, .exhaustZ = -0.23f, .exhaustRate = 40},
+    {.name = "Corsair", .shipClass = "Raider", .health = 36, .healthRegenRate = 0.5f, .healthInterval = 2.0f, .speed = 5.4f, .speedIncrease = 0.06f, .topSpeed = 10.5f, .rollTime = 0.45f, .timeToMoveSideways = 0.13f, .barrels = 2, .barrelSpacing = 0.26f, .primary = PrimaryWeapon::NovaMortar, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Quantum, .model = 4, .modelScale = 0.44f, .exhausts = 2, .exhaustX = 0.12f, .exhaustZ = -0.24f, .exhaustRate = 35},
 }};
 
 /// An enemy ship of the Highway, announced by the spawner and gated by level.
