@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Autoplay.h"
+#include "app/InvadersAutoplay.h"
 #include "app/Options.h"
 #include "app/Tools.h"
 #include "content/Scenes.h"
@@ -58,7 +59,25 @@ bool RunOver() {
   return s == GameState::Won || s == GameState::Dead;
 }
 
-int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot) {
+// The bot of the mode the run is in.
+void PrintBot(const Autoplay* bot, const InvadersAutoplay* invadersBot) {
+  using ull = unsigned long long;
+  const GameControl* gc = GameControl::_instance;
+  if (invadersBot && gc && gc->_gameType == GameControl::GameType::Invaders) {
+    const InvadersAutoplay::Stats& st = invadersBot->GetStats();
+    std::printf(
+        ", \"bot\": {\"steps\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu, \"dodges\": %llu}",
+        static_cast<ull>(st.steps), static_cast<ull>(st.shots), static_cast<ull>(st.specials),
+        static_cast<ull>(st.shields), static_cast<ull>(st.dodges));
+  } else if (bot) {
+    const Autoplay::Stats& st = bot->GetStats();
+    std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",
+                static_cast<ull>(st.laneChanges), static_cast<ull>(st.shots), static_cast<ull>(st.specials),
+                static_cast<ull>(st.shields));
+  }
+}
+
+int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, const InvadersAutoplay* invadersBot) {
   constexpr double kFrame = 1.0 / 60.0;
   // The bot's run is over once it is won or lost; the extra time lets the win's delayed
   // announcement and the banking happen.
@@ -93,14 +112,11 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot) {
         "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f",
         engine.ActiveScene().Name().c_str(), StateName(GameStateManager::GameState.Value()),
         static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
-        static_cast<double>(ScoreManager::GetHighScoreLanes()), frames, engine.Time(), cpu, loadCpu,
-        simCpu > 0 ? simTime / simCpu : 0.0);
-    if (bot) {
-      const Autoplay::Stats& st = bot->GetStats();
-      std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",
-                  static_cast<unsigned long long>(st.laneChanges), static_cast<unsigned long long>(st.shots),
-                  static_cast<unsigned long long>(st.specials), static_cast<unsigned long long>(st.shields));
-    }
+        static_cast<double>(gc && gc->_gameType == GameControl::GameType::Invaders
+                                ? ScoreManager::GetHighScoreInvaders()
+                                : ScoreManager::GetHighScoreLanes()),
+        frames, engine.Time(), cpu, loadCpu, simCpu > 0 ? simTime / simCpu : 0.0);
+    PrintBot(bot, invadersBot);
     std::printf("}\n");
   }
   return 0;
@@ -154,6 +170,7 @@ int RunApp(const AppOptions& o) {
   engine.AddSystem(std::make_unique<Input>());
   engine.AddSystem(std::make_unique<PhysicsWorld>());
   const Autoplay* bot = o.autoplay ? AddAutoplay(engine) : nullptr;
+  const InvadersAutoplay* invadersBot = o.autoplay ? AddInvadersAutoplay(engine) : nullptr;
   if (o.headless) {
     engine.AddSystem(std::make_unique<UISystem>());
     engine.AddSystem(CreateHeadlessAudioSystem());
@@ -162,7 +179,7 @@ int RunApp(const AppOptions& o) {
 
   int code;
   if (o.headless) {
-    code = RunHeadless(o, engine, bot);
+    code = RunHeadless(o, engine, bot, invadersBot);
   } else {
     code = RunDesktop(o, engine);
   }

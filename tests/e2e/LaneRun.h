@@ -1,5 +1,5 @@
 #pragma once
-// A Highway run in the real lane scenes, headless as the command line runs it: input, the bot,
+// A run in the real game scenes, headless as the command line runs it: input, the bot,
 // UI and the headless audio, a fresh data directory, seeded randomness.
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Autoplay.h"
+#include "app/InvadersAutoplay.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
@@ -55,6 +56,7 @@ class LaneRun {
       : dir_("lanes"), engine_(Config(dir_.Path(), seed)) {
     engine_.AddSystem(std::make_unique<Input>());
     bot_ = bot ? AddAutoplay(engine_) : nullptr;
+    invadersBot_ = bot ? AddInvadersAutoplay(engine_) : nullptr;
     engine_.AddSystem(std::make_unique<UISystem>());
     engine_.AddSystem(CreateHeadlessAudioSystem());
     engine_.AddSystem(std::make_unique<PhysicsWorld>());
@@ -90,6 +92,7 @@ class LaneRun {
 
   Engine& engine() { return engine_; }
   Autoplay* bot() { return bot_; }
+  InvadersAutoplay* invadersBot() { return invadersBot_; }
   const std::string& DataDir() const { return dataDir_; }
 
  private:
@@ -104,6 +107,7 @@ class LaneRun {
   std::string dataDir_ = dir_.Path();
   Engine engine_;
   Autoplay* bot_ = nullptr;
+  InvadersAutoplay* invadersBot_ = nullptr;
 };
 
 }  // namespace starvane::testing
