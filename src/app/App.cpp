@@ -9,6 +9,7 @@
 #include "app/Autoplay.h"
 #include "app/InvadersAutoplay.h"
 #include "app/Options.h"
+#include "app/TapScript.h"
 #include "app/Tools.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
@@ -20,8 +21,12 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
+#include "platform/services/Preferences.h"
 #include "platform/ui/UISystem.h"
+#include "progress/IPersistantData.h"
+#include "progress/SaveStatus.h"
 #include "progress/ScoreManager.h"
+#include "ui/UI.h"
 
 namespace starvane {
 namespace {
@@ -52,6 +57,13 @@ const char* StateName(GameState s) {
       return "Tutorial";
   }
   return "?";
+}
+
+// The end of the program is the last chance for saves that failed: try them once more.
+int FinishSaves(Engine& engine) {
+  IPersistantData::RetryFailedSaves();
+  engine.Prefs().RetryFailedWrite();
+  return SaveStatus::failedSaves.Value() + engine.Prefs().FailedWrites();
 }
 
 bool RunOver() {
@@ -104,18 +116,23 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, const 
   }
   const double cpu = CpuSeconds() - cpu0;
   const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
+  const int failedSaves = FinishSaves(engine);
   if (o.report == "json") {
     const GameControl* gc = GameControl::_instance;
     std::printf(
         "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, "
         "\"high_score\": %.0f, \"frames\": %lld, \"game_seconds\": %.3f, \"cpu_seconds\": %.3f, "
-        "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f",
+        "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f, \"failed_saves\": %d",
         engine.ActiveScene().Name().c_str(), StateName(GameStateManager::GameState.Value()),
         static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
         static_cast<double>(gc && gc->_gameType == GameControl::GameType::Invaders
                                 ? ScoreManager::GetHighScoreInvaders()
                                 : ScoreManager::GetHighScoreLanes()),
-        frames, engine.Time(), cpu, loadCpu, simCpu > 0 ? simTime / simCpu : 0.0);
+        frames, engine.Time(), cpu, loadCpu, simCpu > 0 ? simTime / simCpu : 0.0, failedSaves);
+    std::printf(", \"screens\": [");
+    const std::vector<std::string> screens = UI::VisibleScreens();
+    for (std::size_t i = 0; i < screens.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", screens[i].c_str());
+    std::printf("]");
     PrintBot(bot, invadersBot);
     std::printf("}\n");
   }
@@ -131,7 +148,17 @@ int RunApp(const AppOptions& o) {
     std::fprintf(stderr, "starvane: cannot create the data directory %s\n", dataDir.c_str());
     return 1;
   }
+  // Two programs on one directory would interleave their read-modify-write saves and lose changes.
+  std::unique_ptr<DirectoryLock> lock;
+  std::string lockError;
+  const DirectoryLock::Outcome locked = DirectoryLock::Acquire(dataDir, lock, &lockError);
+  if (locked == DirectoryLock::Outcome::Busy) {
+    std::fprintf(stderr, "starvane: another Starvane is running on the data directory %s\n", dataDir.c_str());
+    return 1;
+  }
   Log::Open(Files::Join(dataDir, "starvane.log"), o.verbose);
+  if (locked == DirectoryLock::Outcome::Unavailable)
+    Log::Problem("the data directory cannot be locked, so a second program on it is not refused: ", lockError);
   if (const int stale = Files::RemoveStaleTemporaries(dataDir); stale > 0)
     Log::Write("removed temporary files of interrupted saves: ", std::to_string(stale));
 
@@ -171,6 +198,7 @@ int RunApp(const AppOptions& o) {
   engine.AddSystem(std::make_unique<PhysicsWorld>());
   const Autoplay* bot = o.autoplay ? AddAutoplay(engine) : nullptr;
   const InvadersAutoplay* invadersBot = o.autoplay ? AddInvadersAutoplay(engine) : nullptr;
+  if (!o.taps.empty()) engine.AddSystem(std::make_unique<TapScript>(o.taps));
   if (o.headless) {
     engine.AddSystem(std::make_unique<UISystem>());
     engine.AddSystem(CreateHeadlessAudioSystem());
@@ -182,6 +210,7 @@ int RunApp(const AppOptions& o) {
     code = RunHeadless(o, engine, bot, invadersBot);
   } else {
     code = RunDesktop(o, engine);
+    FinishSaves(engine);
   }
   Log::Close();
   return code;

@@ -1,9 +1,49 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace starvane {
+namespace {
+
+// Validators that see the text before CLI11 converts it, so that nothing out of range, NaN or
+// empty is clamped, wrapped or taken as a default.
+CLI::Validator WholeNumber(unsigned long long lo, unsigned long long hi) {
+  const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+  return CLI::Validator(
+      [lo, hi, range](std::string& s) {
+        const std::string wanted = "expected a whole number from " + range + ", got \"" + s + "\"";
+        if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos) return wanted;
+        errno = 0;
+        const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+        return errno != 0 || v < lo || v > hi ? wanted : std::string();
+      },
+      "INT in [" + range + "]");
+}
+
+CLI::Validator Seconds(double hi) {
+  return CLI::Validator(
+      [hi](std::string& s) {
+        const std::string wanted =
+            "expected seconds from 0 to " + std::to_string(static_cast<long long>(hi)) + ", got \"" + s + "\"";
+        if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return wanted;
+        char* end = nullptr;
+        const double v = std::strtod(s.c_str(), &end);
+        return *end != '\0' || !std::isfinite(v) || v < 0 || v > hi ? wanted : std::string();
+      },
+      "SECONDS");
+}
+
+const CLI::Validator kNonEmpty(
+    [](std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); }, "TEXT");
+
+constexpr unsigned kMaxSide = 16384;
+
+}  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
   CLI::App app{"Starvane: a 3D arcade space shooter", "starvane"};
@@ -13,25 +53,35 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
   app.add_flag("--autoplay", o.autoplay, "Let the bot play");
   auto* windowed = app.add_flag("--windowed", o.windowed, "Open a window");
   app.add_flag("--fullscreen", o.fullscreen, "Open full screen")->excludes(windowed);
-  app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-  app.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
-  app.add_option("--seed", o.seed, "Random seed");
-  app.add_option("--data-dir", o.dataDir, "Directory for save files, preferences and the log");
-  app.add_option("--scene", o.scene, "Start in this scene");
+  app.add_option("--frames", o.frames, "Stop after N frames")->check(WholeNumber(0, 1'000'000'000));
+  app.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(Seconds(1e6));
+  app.add_option("--seed", o.seed, "Random seed")->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
+  app.add_option("--data-dir", o.dataDir, "Directory for save files, preferences and the log")->check(kNonEmpty);
+  app.add_option("--scene", o.scene, "Start in this scene")->check(kNonEmpty);
   app.add_option("--mode", o.mode, "Game mode")->check(CLI::IsMember({"highway", "invaders"}));
-  app.add_option("--level", o.level, "Level number")->check(CLI::PositiveNumber);
-  app.add_option("--ship", o.ship, "Ship to fly");
-  app.add_option("--screenshot", o.screenshot, "Write frame --at-frame to this PNG and exit");
-  app.add_option("--at-frame", o.atFrame, "Frame of the screenshot")->check(CLI::NonNegativeNumber);
+  app.add_option("--level", o.level, "Level number")->check(WholeNumber(1, 10'000));
+  app.add_option("--ship", o.ship, "Ship to fly")->check(kNonEmpty);
+  auto* headless = app.get_option("--headless");
+  app.add_option("--screenshot", o.screenshot, "Write frame --at-frame to this PNG and exit")
+      ->check(kNonEmpty)
+      ->excludes(headless);
+  app.add_option("--at-frame", o.atFrame, "Frame of the screenshot")->check(WholeNumber(0, 1'000'000'000));
   app.add_option("--report", o.report, "Print a report at exit")->check(CLI::IsMember({"json"}));
   app.add_option("--size", o.size, "Window size WxH")->check([](const std::string& s) {
-    unsigned w = 0, h = 0;
-    char x = 0;
-    return std::sscanf(s.c_str(), "%u%c%u", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0
+    const std::size_t x = s.find('x');
+    const auto side = [](const std::string& t) {
+      if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos) return 0ul;
+      return std::strtoul(t.c_str(), nullptr, 10);
+    };
+    const unsigned long w = x == std::string::npos ? 0 : side(s.substr(0, x)),
+                        h = x == std::string::npos ? 0 : side(s.substr(x + 1));
+    return w >= 1 && w <= kMaxSide && h >= 1 && h <= kMaxSide
                ? std::string()
-               : std::string("expected WxH");
+               : "expected WxH, each from 1 to " + std::to_string(kMaxSide) + ", got \"" + s + "\"";
   });
 
+  app.add_option("--tap", o.taps,
+                 "Tap the UI element at this path (repeatable: one tap every 75 frames from frame 30)");
   app.add_option("--quality", o.quality, "Graphics quality (Low, Medium, High); without it a window adapts")
       ->check(CLI::IsMember({"Low", "Medium", "High"}, CLI::ignore_case));
 

@@ -26,7 +26,8 @@ struct AppOptions {
   long long atFrame = 60;
   std::string report;
   std::string size;
-  std::string quality;  // "" (adaptive in a window) or a quality level's name
+  std::vector<std::string> taps;  // UI paths tapped in turn (screenshots of deeper screens)
+  std::string quality;            // "" (adaptive in a window) or a quality level's name
   // Tools.
   std::string tool;  // "" or "saves-dump", "saves-write", "saves-list"
   std::vector<std::string> toolArgs;

@@ -8,7 +8,6 @@
 
 #include "content/InvadersTuning.h"
 #include "content/LaneScenes.h"
-#include "content/LaunchCountdown.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
 #include "content/Shapes.h"
@@ -16,6 +15,7 @@
 #include "content/Tuning.h"
 #include "flow/AudioManager.h"
 #include "flow/GameControl.h"
+#include "flow/ShipLoader.h"
 #include "input/ControlManager.h"
 #include "levels/EnemyInvadersControl.h"
 #include "levels/Spawner.h"
@@ -301,14 +301,13 @@ void PopulateInvaders() {
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
 
-  // The run's ship at the player's line; the spawner and the formation find it when created.
-  GameObject* ship = e.Instantiate(ChosenShip(lib), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-  ship->SetName("PlayerShip");
-  auto* launch = e.CreateObject("Launch")->AddComponent<LaunchCountdown>();
+  // The launcher makes the run's ship at the player's line when the scene goes live, before the
+  // spawner and the formation, which find it when they are created.
+  GameStateManager::GameState = GameState::Intro;
+  auto* launch = e.CreateObject("ShipLoader")->AddComponent<ShipLoader>();
   launch->_countdownTime = tuning::kCountdownTime;
   launch->_countdownNumber = lib.sounds.countdownNumber;
   launch->_countdownGo = lib.sounds.countdownGo;
-  launch->_placedShip = ship->GetComponent<FriendlyEntity>();
 
   // The rig is placed for the screen; the lens on it shakes on hits.
   GameObject* rig = e.CreateObject("Main Camera");

@@ -1,8 +1,9 @@
 #include "content/LaneScenes.h"
 
-#include "content/LaunchCountdown.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/RunScreens.h"
+#include "content/SaveNotice.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "content/Tuning.h"
@@ -12,6 +13,7 @@
 #include "flow/GameControl.h"
 #include "flow/GraphicsManager.h"
 #include "flow/PerkManager.h"
+#include "flow/ShipLoader.h"
 #include "flow/TutorialLanes.h"
 #include "input/ControlManager.h"
 #include "levels/Spawner.h"
@@ -96,18 +98,22 @@ void PopulateLanes(bool tutorial) {
   audio->AddComponent<AudioManager>()->_audioObj = lib.effects.soundObject;
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
+  AddSaveNotice();
 
-  // The run's ship, placed in the scene: the environment, the spawner, the enemies and the camera
-  // find it when they are created.
-  GameObject* ship = e.Instantiate(ChosenShip(lib), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-  ship->SetName("PlayerShip");
-
-  if (!tutorial) {
-    auto* launch = e.CreateObject("Launch")->AddComponent<LaunchCountdown>();
+  // The run's ship comes first: the environment, the spawner, the enemies and the camera find it
+  // when they are created. The tutorial places its own; in a run the launcher, created before them,
+  // has the controller make it from the chosen ship when the scene goes live, in Intro (a scene
+  // entered directly, not through a load of the controller, is put into Intro here).
+  GameObject* ship = nullptr;
+  if (tutorial) {
+    ship = e.Instantiate(ChosenShip(lib), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    ship->SetName("PlayerShip");
+  } else {
+    GameStateManager::GameState = GameState::Intro;
+    auto* launch = e.CreateObject("ShipLoader")->AddComponent<ShipLoader>();
     launch->_countdownTime = t::kCountdownTime;
     launch->_countdownNumber = lib.sounds.countdownNumber;
     launch->_countdownGo = lib.sounds.countdownGo;
-    launch->_placedShip = ship->GetComponent<FriendlyEntity>();
   }
 
   // The rig eases after the ship; the lens on it shakes on hits.
@@ -117,10 +123,11 @@ void PopulateLanes(bool tutorial) {
   CameraFollow* follow = rig->AddComponent<CameraFollow>();
   follow->target = ship;
   follow->smoothing = t::kCamera.smoothing;
-  GameObject* lens = e.CreateObject("Lens", &rig->GetTransform());
+  GameObject* framing = e.CreateObject("Framing", &rig->GetTransform());
+  framing->AddComponent<LaneFraming>();
+  GameObject* lens = e.CreateObject("Lens", &framing->GetTransform());
   Camera* cam = lens->AddComponent<Camera>();
   cam->fieldOfView = t::kCamera.fieldOfView;
-  lens->AddComponent<LaneFraming>();
   lens->AddComponent<CameraShake>();
 
   GameObject* music = e.CreateObject("Music");
@@ -161,6 +168,8 @@ void PopulateLanes(bool tutorial) {
   spawner->portalTimeMax = st.portalTimeMax;
   spawner->enemyShipTimeMin = st.enemyShipTimeMin;
   spawner->enemyShipTimeMax = st.enemyShipTimeMax;
+
+  BuildRunUI(tutorial ? RunUIKind::Tutorial : RunUIKind::Highway);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 #include "flow/AudioManager.h"
 #include "platform/input/Input.h"
@@ -40,7 +41,36 @@ void StripeScroll::Update() {
   GetTransform().SetLocalPosition(p);
 }
 
-void EnvironmentLook::OnEnable() { RenderSettings::Get() = settings; }
+void EnvironmentLook::OnEnable() {
+  from_ = RenderSettings::Get();
+  elapsed_ = 0;
+  if (blendSeconds <= 0) RenderSettings::Get() = settings;
+}
+
+void EnvironmentLook::Update() {
+  if (elapsed_ >= blendSeconds) return;
+  elapsed_ += Time::DeltaTime();
+  const float t = blendSeconds > 0 ? std::clamp(elapsed_ / blendSeconds, 0.0f, 1.0f) : 1.0f;
+  const float k = t * t * (3.0f - 2.0f * t);
+  RenderSettings& rs = RenderSettings::Get();
+  rs = settings;
+  auto mix = [k](const glm::vec3& a, const glm::vec3& b) { return glm::mix(a, b, k); };
+  auto mixf = [k](float a, float b) { return a + (b - a) * k; };
+  rs.lightDirection = glm::normalize(mix(from_.lightDirection, settings.lightDirection));
+  rs.lightColor = mix(from_.lightColor, settings.lightColor);
+  rs.ambientSky = mix(from_.ambientSky, settings.ambientSky);
+  rs.ambientGround = mix(from_.ambientGround, settings.ambientGround);
+  rs.rimColor = mix(from_.rimColor, settings.rimColor);
+  rs.fogColor = mix(from_.fogColor, settings.fogColor);
+  rs.fogStart = mixf(from_.fogStart, settings.fogStart);
+  rs.fogEnd = mixf(from_.fogEnd, settings.fogEnd);
+  rs.nebulaColorA = mix(from_.nebulaColorA, settings.nebulaColorA);
+  rs.nebulaColorB = mix(from_.nebulaColorB, settings.nebulaColorB);
+  rs.starDensity = mixf(from_.starDensity, settings.starDensity);
+  const float dip = 1.0f - 0.7f * std::sin(t * glm::pi<float>());
+  rs.nebulaIntensity = mixf(from_.nebulaIntensity, settings.nebulaIntensity) * dip;
+  rs.nebulaSeed = t < 0.5f ? from_.nebulaSeed : settings.nebulaSeed;
+}
 
 void LaneGuide::LateFollow() {
   if (!player) {
@@ -57,12 +87,16 @@ void LaneGuide::LateFollow() {
 void LaneGuide::Update() { LateFollow(); }
 
 void LaneFraming::Update() {
-  Camera* cam = GetComponent<Camera>();
+  Camera* cam = GetGameObject()->GetComponentInChildren<Camera>();
   const glm::vec2 screen = Input::ScreenSize();
   if (!cam || screen.x <= 0 || screen.y <= 0) return;
   const float aspect = screen.x / screen.y;
   const float half = std::tan(glm::radians(horizontalFieldOfView * 0.5f)) / aspect;
   cam->fieldOfView = std::clamp(glm::degrees(2.0f * std::atan(half)), minVertical, maxVertical);
+  // 0 on a square or wide screen, 1 on a phone held upright.
+  const float tall = std::clamp((1.0f - aspect) / (1.0f - portraitAspect), 0.0f, 1.0f);
+  GetTransform().SetLocalPosition(portraitOffset * tall);
+  GetTransform().SetLocalEulerAngles({portraitPitch * tall, 0, 0});
 }
 
 void CameraShake::OnEnable() {

@@ -55,12 +55,19 @@ class StripeScroll final : public Component {
 };
 
 /// The look of one environment: applied to the scene's light, fog and nebula each time the
-/// environment is shown.
+/// environment is shown, blended from the look before (a portal crossing fades the sky over instead
+/// of cutting it; the clouds change shape while the nebula is dimmed halfway through).
 class EnvironmentLook final : public Component {
   STARVANE_COMPONENT(EnvironmentLook)
  public:
   RenderSettings settings;  ///< what the scene looks like in this environment
+  float blendSeconds = 0.9f;
   void OnEnable() override;
+  void Update() override;
+
+ private:
+  RenderSettings from_;
+  float elapsed_ = 0;
 };
 
 /// Keeps the lane markings under the player's ship: they stay put in the world and jump forward
@@ -75,13 +82,18 @@ class LaneGuide final : public Component {
 };
 
 /// Fits the chase camera's view to the screen: the lanes fill about the same width of a portrait
-/// phone and of a landscape window, so the ship is not lost in a wide view.
+/// phone and of a landscape window, so the ship is not lost in a wide view. On a tall screen it
+/// also lifts the lens and pitches it down, so the horizon sits high and the lanes fill the height
+/// instead of an empty sky. Sits between the rig and the lens (the camera is on a child).
 class LaneFraming final : public Component {
   STARVANE_COMPONENT(LaneFraming)
  public:
-  float horizontalFieldOfView = 40.0f;  ///< degrees across the screen wanted
-  float minVertical = 36.0f;            ///< narrowest vertical view, degrees
-  float maxVertical = 62.0f;            ///< widest vertical view, degrees
+  float horizontalFieldOfView = 40.0f;           ///< degrees across the screen wanted
+  float minVertical = 36.0f;                     ///< narrowest vertical view, degrees
+  float maxVertical = 62.0f;                     ///< widest vertical view, degrees
+  float portraitAspect = 0.5625f;                ///< width / height where the portrait framing is complete
+  glm::vec3 portraitOffset{0.0f, 0.85f, -0.3f};  ///< lens offset on a portrait screen
+  float portraitPitch = 11.0f;                   ///< extra degrees down on a portrait screen
   void Update() override;
 };
 

@@ -25,8 +25,9 @@ const glm::vec4 kHull = Body(0.2f, 0.23f, 0.31f);
 const glm::vec4 kHullLight = Body(0.34f, 0.38f, 0.48f);
 const glm::vec4 kEnemyBody = Body(0.22f, 0.09f, 0.17f);
 const glm::vec4 kEnemyDark = Body(0.11f, 0.05f, 0.09f);
-const glm::vec4 kRock = Body(0.56f, 0.5f, 0.44f);
-const glm::vec4 kRockDark = Body(0.4f, 0.35f, 0.31f);
+// Dark warm grey: the orange trim, not the lit faces, is what an obstacle shows first.
+const glm::vec4 kRock = Body(0.2f, 0.18f, 0.165f);
+const glm::vec4 kRockDark = Body(0.12f, 0.105f, 0.1f);
 
 // One mesh per key for the whole program.
 MeshHandle Cached(int key, const std::function<MeshHandle()>& build) {
@@ -256,6 +257,11 @@ MeshHandle BuildBossHull(int index) {
 // ---------------------------------------------------------------------------------------------
 // Hazards
 
+// Obstacle trim: glowing seams thick enough to read at the far end of the lanes.
+void HazardTrim(MB& b, const glm::vec3& from, const glm::vec3& to, float w, float h) {
+  Bar(b, from, to, w * 1.7f, h * 1.7f);
+}
+
 MeshHandle BuildRock(int variant) {
   MB b;
   const float v = static_cast<float>(variant);
@@ -264,9 +270,9 @@ MeshHandle BuildRock(int variant) {
   b.SetColor(kRockDark).Sphere(0.36f, 0, MB::Pose({0.22f, 0.12f, -0.1f}, {v * 71, 20, v * 13}, {1.0f, 0.9f, 1.1f}));
   b.SetColor(kRock).Sphere(0.3f, 0, MB::Pose({-0.2f, -0.1f, 0.15f}, {40, v * 29, 70}, {1.1f, 0.8f, 0.9f}));
   b.SetColor(orange);
-  Bar(b, {-0.25f, 0.33f, -0.1f}, {0.2f, 0.38f, 0.12f}, 0.035f, 0.035f);
-  Bar(b, {0.3f, -0.2f, 0.25f}, {0.42f, 0.1f, 0.1f}, 0.03f, 0.03f);
-  Bar(b, {-0.35f, 0.05f, -0.3f}, {-0.1f, -0.25f, -0.38f}, 0.03f, 0.03f);
+  HazardTrim(b, {-0.25f, 0.33f, -0.1f}, {0.2f, 0.38f, 0.12f}, 0.035f, 0.035f);
+  HazardTrim(b, {0.3f, -0.2f, 0.25f}, {0.42f, 0.1f, 0.1f}, 0.03f, 0.03f);
+  HazardTrim(b, {-0.35f, 0.05f, -0.3f}, {-0.1f, -0.25f, -0.38f}, 0.03f, 0.03f);
   return b.Build();
 }
 
@@ -286,8 +292,8 @@ MeshHandle BuildHazard(int kind, int variant) {
       b.Box({0.5f, 0.12f, 0.12f}, MB::Pose({0.05f, 0.1f, 0.0f}, {20, 10, 15}));
       b.Box({0.12f, 0.12f, 0.55f}, MB::Pose({-0.15f, 0.08f, 0.0f}, {20, 10, 15}));
       b.SetColor(orange);
-      Bar(b, {0.35f, -0.05f, -0.4f}, {0.5f, 0.05f, 0.1f}, 0.03f, 0.03f);
-      Bar(b, {-0.4f, 0.05f, 0.25f}, {0.1f, 0.12f, 0.4f}, 0.03f, 0.03f);
+      HazardTrim(b, {0.35f, -0.05f, -0.4f}, {0.5f, 0.05f, 0.1f}, 0.03f, 0.03f);
+      HazardTrim(b, {-0.4f, 0.05f, 0.25f}, {0.1f, 0.12f, 0.4f}, 0.03f, 0.03f);
       break;
     }
     case 2: {  // crystal spire cluster (large)
@@ -307,8 +313,8 @@ MeshHandle BuildHazard(int kind, int variant) {
       b.SetColor(kRock).Box({0.42f, 0.36f, 0.4f}, MB::Pose({0, 0, 0}, {12 + v * 9, 25 + v * 17, 8}));
       b.SetColor(kRockDark).Box({0.26f, 0.24f, 0.3f}, MB::Pose({0.16f, 0.14f, -0.06f}, {30, 50 + v * 11, 20}));
       b.SetColor(orange);
-      Bar(b, {-0.22f, 0.16f, -0.18f}, {0.18f, 0.2f, 0.2f}, 0.025f, 0.025f);
-      Bar(b, {0.2f, -0.18f, -0.2f}, {0.22f, 0.15f, 0.15f}, 0.02f, 0.02f);
+      HazardTrim(b, {-0.22f, 0.16f, -0.18f}, {0.18f, 0.2f, 0.2f}, 0.025f, 0.025f);
+      HazardTrim(b, {0.2f, -0.18f, -0.2f}, {0.22f, 0.15f, 0.15f}, 0.02f, 0.02f);
       break;
     }
     case 4: {  // wreck (large): a broken hull section with ribs
@@ -318,8 +324,8 @@ MeshHandle BuildHazard(int kind, int variant) {
         b.SetColor(kRockDark).Torus(0.38f, 0.045f, 10, 4, MB::Pose({x, 0, 0}, {0, 0, 90}));
       }
       b.SetColor(orange);
-      Bar(b, {-0.6f, 0.3f, 0.12f}, {0.6f, 0.28f, 0.15f}, 0.035f, 0.035f);
-      Bar(b, {-0.6f, -0.1f, -0.34f}, {0.55f, 0.05f, -0.35f}, 0.03f, 0.03f);
+      HazardTrim(b, {-0.6f, 0.3f, 0.12f}, {0.6f, 0.28f, 0.15f}, 0.035f, 0.035f);
+      HazardTrim(b, {-0.6f, -0.1f, -0.34f}, {0.55f, 0.05f, -0.35f}, 0.03f, 0.03f);
       if (variant == 1) {
         b.SetColor(kRockDark).Box({1.6f, 0.12f, 0.12f}, MB::Pose({0, 0.42f, 0}, {0, 0, 4}));
         b.SetColor(orange).Box({1.5f, 0.03f, 0.14f}, MB::Pose({0, 0.49f, 0}, {0, 0, 4}));
@@ -331,9 +337,9 @@ MeshHandle BuildHazard(int kind, int variant) {
       b.SetColor(kRockDark).Sphere(0.36f, 0, MB::Pose({0.4f, 0.2f, -0.1f}, {40, 10, 20}));
       b.SetColor(kRockDark).Sphere(0.3f, 0, MB::Pose({-0.45f, -0.1f, 0.2f}, {10, 70, 30}));
       b.SetColor(orange);
-      Bar(b, {-0.55f, 0.35f, -0.2f}, {0.2f, 0.5f, 0.25f}, 0.045f, 0.045f);
-      Bar(b, {0.2f, 0.5f, 0.25f}, {0.6f, 0.1f, 0.4f}, 0.04f, 0.04f);
-      Bar(b, {-0.3f, -0.3f, 0.5f}, {0.4f, -0.2f, 0.45f}, 0.04f, 0.04f);
+      HazardTrim(b, {-0.55f, 0.35f, -0.2f}, {0.2f, 0.5f, 0.25f}, 0.045f, 0.045f);
+      HazardTrim(b, {0.2f, 0.5f, 0.25f}, {0.6f, 0.1f, 0.4f}, 0.04f, 0.04f);
+      HazardTrim(b, {-0.3f, -0.3f, 0.5f}, {0.4f, -0.2f, 0.45f}, 0.04f, 0.04f);
       break;
     }
     default:
@@ -383,6 +389,12 @@ MeshHandle BuildPickup(int type) {
 }  // namespace
 
 Material Trimmed(float glow) { return Material::Lit({1, 1, 1}, glm::vec3(glow)); }
+
+Material PlayerHull(float glow) {
+  Material m = Trimmed(glow);
+  m.ownLight = true;
+  return m;
+}
 
 Material Glow(const glm::vec3& c) { return Material::Glow(c, BlendMode::Additive); }
 
@@ -500,7 +512,8 @@ MeshHandle Shot(int index) {
 MeshHandle ShieldBubble(int type) {
   return Cached(kBubble + type, [type] {
     MB b;
-    b.SetColor(glm::vec4(1.0f)).Sphere(0.5f, type == 2 ? 1 : 2, MB::Pose({0, 0, 0}, {0, 0, 0}, {1.0f, 0.7f, 1.25f}));
+    // Round across the roll axis: a barrel roll turns it about z, and it must stay a bubble.
+    b.SetColor(glm::vec4(1.0f)).Sphere(0.5f, type == 2 ? 1 : 2, MB::Pose({0, 0, 0}, {0, 0, 0}, {0.9f, 0.9f, 1.15f}));
     return b.Build();
   });
 }
@@ -511,11 +524,12 @@ MeshHandle ShieldRim(int type) {
     b.SetColor(glm::vec4(1.0f));
     // The outline seen from the chase camera: a ring across the ship's path, and per type a few
     // tilted bands, so the types differ in shape as well as colour.
-    b.Torus(0.5f, 0.008f, 28, 3, MB::Pose({0, 0, 0}, {90, 0, 0}, {1.0f, 1.0f, 0.7f}));
+    // A circle facing the chase camera, which a barrel roll (about z) leaves a circle.
+    b.Torus(0.45f, 0.012f, 32, 3, MB::Pose({0, 0, 0}, {90, 0, 0}));
     const int bands = type % 3;
     for (int i = 0; i < bands; ++i) {
       const float tilt = 35.0f + 50.0f * static_cast<float>(i);
-      b.Torus(0.49f, 0.006f, 28, 3, MB::Pose({0, 0, 0}, {90, 0, tilt}, {1.0f, 1.0f, 0.7f}));
+      b.Torus(0.44f, 0.007f, 28, 3, MB::Pose({0, 0, 0}, {90, 0, tilt}, {1.0f, 1.0f, 0.8f}));
     }
     if (type == 1 || type == 4) {  // magnetic types: field lines around the nose
       for (int i = 0; i < 3; ++i)
@@ -596,8 +610,8 @@ MeshHandle Pickup(int type) {
 MeshHandle PortalRing(int index) {
   return Cached(kPortal + index, [index] {
     MB b;
-    const glm::vec3 c = index == 0 ? color::kViolet : glm::vec3(1.0f, 0.42f, 0.08f);
-    const glm::vec3 c2 = index == 0 ? color::kCyan : color::kRed;
+    const glm::vec3 c = index == 0 ? glm::vec3(1.0f, 0.78f, 0.3f) : glm::vec3(0.85f, 0.97f, 1.0f);
+    const glm::vec3 c2 = index == 0 ? glm::vec3(1.0f, 0.95f, 0.8f) : glm::vec3(1.0f, 0.85f, 0.45f);
     // A ring standing across the lane (torus turned into the xy plane).
     b.SetColor(kHullDark).Torus(0.3f, 0.045f, 24, 6, MB::Pose({0, 0, 0}, {90, 0, 0}));
     b.SetColor(Trim(c)).Torus(0.3f, 0.022f, 24, 4, MB::Pose({0, 0, -0.03f}, {90, 0, 0}));

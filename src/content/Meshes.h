@@ -27,6 +27,8 @@ inline const glm::vec3 kTeal{0.1f, 0.95f, 0.8f};
 
 /// A lit material whose trim (vertex alpha) glows with `glow` times the vertex colour.
 Material Trimmed(float glow = 1.7f);
+/// The player's hull: Trimmed, lit by its own neutral light so cyan reads as "me" everywhere.
+Material PlayerHull(float glow = 1.8f);
 /// An unlit additive glow of `c`.
 Material Glow(const glm::vec3& c);
 /// A translucent additive surface (shields, force fields) of `c` at `strength`.

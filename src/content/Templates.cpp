@@ -189,7 +189,7 @@ void BuildShields() {
     hum->SetClip(lib.sounds.shieldUp);
     hum->SetPlayOnAwake(true);
     const int look = static_cast<int>(st.type);
-    Model(go, m::ShieldBubble(look), m::Veil(st.tint, 0.12f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
+    Model(go, m::ShieldBubble(look), m::Veil(st.tint, 0.2f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Bubble");
     GameObject* rim =
         Model(go, m::ShieldRim(look), m::Glow(st.tint * 0.55f), 0.62f, {0, 0.01f, 0.02f}, glm::vec3(0.0f), "Rim");
     rim->AddComponent<ShieldFlicker>();
@@ -228,7 +228,7 @@ void BuildPlayerShips() {
     ship->_damagedShipObj = lib.effects.damagedShip;
     go->AddComponent<ShieldChime>()->_shieldDownClip = lib.sounds.shieldDown;
 
-    GameObject* model = Model(go, m::PlayerShip(st.model), m::Trimmed(1.8f), st.modelScale);
+    GameObject* model = Model(go, m::PlayerShip(st.model), m::PlayerHull(), st.modelScale);
     ship->_rescaledObjects = {model};
     Trigger(go, st.hitBox);
 
@@ -334,12 +334,12 @@ void BuildBosses() {
     hb->_fireInterval = bt.fireInterval;
     hb->_battleDuration = bt.battleDuration;
     hb->_darkMatterReward = bt.reward;
-    GameObject* hull =
-        Model(go, m::BossHull(static_cast<int>(i)), m::Trimmed(1.9f), 1.15f, glm::vec3(0.0f), {18, 0, 0});
+    const float s = bt.modelScale;
+    GameObject* hull = Model(go, m::BossHull(static_cast<int>(i)), m::Trimmed(1.9f), s, glm::vec3(0.0f), {18, 0, 0});
     GameObject* ring =
-        Model(go, m::BossRing(static_cast<int>(i)), m::Trimmed(2.0f), 1.15f, {0, 0.12f, -0.05f}, {18, 0, 0}, "Ring");
+        Model(go, m::BossRing(static_cast<int>(i)), m::Trimmed(2.0f), s, {0, 0.1f * s, -0.04f * s}, {18, 0, 0}, "Ring");
     ring->AddComponent<Spin>()->degreesPerSecond = {0, bt.ringSpin, 0};
-    GameObject* core = Model(go, m::BossCore(), m::Trimmed(1.3f), 1.15f, {0, 0.18f, 0.0f}, {0, 0, 0}, "Core");
+    GameObject* core = Model(go, m::BossCore(), m::Trimmed(1.3f), s, {0, 0.16f * s, 0.0f}, {0, 0, 0}, "Core");
     core->AddComponent<Pulse>()->rate = 5.0f;
     en->_rescaledObjects = {hull, ring, core};
     Trigger(go, bt.hitBox);
@@ -351,8 +351,8 @@ void BuildBosses() {
     }
     en->_barrelObj = en->_barrelObjs.front();
     const glm::vec4 hot(1.0f, 0.35f, 0.85f, 0.8f), cool(0.8f, 0.05f, 0.3f, 0.0f);
-    Exhaust(go, {0.18f, 0, -0.62f}, hot, cool, 30);
-    Exhaust(go, {-0.18f, 0, -0.62f}, hot, cool, 30);
+    Exhaust(go, {0.16f * s, 0, -0.54f * s}, hot, cool, 30);
+    Exhaust(go, {-0.16f * s, 0, -0.54f * s}, hot, cool, 30);
     lib.bosses.emplace_back(go);
   }
 }
@@ -376,12 +376,14 @@ RenderSettings LookOf(int env) {
       rs.nebulaSeed = 2.7f;
       break;
     default:  // Ember Belt: amber and red dust
-      rs.nebulaColorA = {0.55f, 0.2f, 0.05f};
-      rs.nebulaColorB = {0.85f, 0.3f, 0.1f};
+      // Brighter than the others: warm dust on black reads as mud when it is dim.
+      rs.nebulaColorA = {0.8f, 0.3f, 0.07f};
+      rs.nebulaColorB = {1.0f, 0.5f, 0.16f};
+      rs.nebulaIntensity = 0.8f;
       rs.rimColor = {0.95f, 0.55f, 0.3f};
       rs.ambientSky = {0.3f, 0.18f, 0.14f};
       rs.lightColor = {1.0f, 0.9f, 0.8f};
-      rs.fogColor = {0.07f, 0.035f, 0.03f};
+      rs.fogColor = {0.1f, 0.05f, 0.035f};
       rs.nebulaSeed = 4.1f;
       break;
   }
@@ -446,7 +448,7 @@ void BuildObstacles() {
       so->_particleEffect = lib.effects.debris;
     Lifetime(go, t::kLaneObjectLife);
 
-    const Material rock = m::Trimmed(1.15f);
+    const Material rock = m::Trimmed(1.25f);
     if (field) {
       const glm::vec3 blue = h.variant == 2 ? glm::vec3(0.35f, 0.5f, 1.0f) : glm::vec3(0.25f, 0.6f, 1.0f);
       Model(go, m::ForceFieldPosts(), m::Trimmed(1.8f), 1.0f, {0, 0.05f, 0});
@@ -513,7 +515,8 @@ void BuildCollectables() {
 void BuildPortals() {
   Engine& e = Engine::Get();
   Library& lib = Lib();
-  const glm::vec3 cores[2] = {{0.7f, 0.45f, 1.0f}, {1.0f, 0.55f, 0.2f}};
+  // Warp gold and white: no enemy, pick-up or nebula uses them, so a portal is never mistaken.
+  const glm::vec3 cores[2] = {{1.0f, 0.82f, 0.4f}, {0.75f, 0.95f, 1.0f}};
   for (std::size_t i = 0; i < t::kPortals.size(); ++i) {
     GameObject* go = e.CreateTemplate(t::kPortals[i]);
     Portal* portal = go->AddComponent<Portal>();
@@ -529,7 +532,7 @@ void BuildPortals() {
     ring->AddComponent<Spin>()->degreesPerSecond = {0, 0, i == 0 ? 70.0f : -90.0f};
     ParticleSettings swirl;
     swirl.burstCount = 0;
-    swirl.emissionRate = 45;
+    swirl.emissionRate = 110;
     swirl.shape = ParticleShape::Ring;
     swirl.shapeRadius = 0.26f;
     swirl.speedMin = -0.3f;  // spiralling in towards the centre
@@ -537,14 +540,14 @@ void BuildPortals() {
     swirl.orbitSpeed = i == 0 ? 5.0f : -5.0f;
     swirl.lifetimeMin = 0.5f;
     swirl.lifetimeMax = 0.9f;
-    swirl.startSize = 0.07f;
+    swirl.startSize = 0.09f;
     swirl.endSize = 0.015f;
     swirl.startColor = {cores[i], 0.9f};
     swirl.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
     swirl.space = ParticleSpace::Local;
     // The ring shape lies in xz: turn the emitter to stand across the lane.
     Child(go, "Core", {0, 0.05f, 0}, {90, 0, 0})->AddComponent<ParticleSystem>(swirl);
-    Model(go, m::MineGlow(), m::Veil(cores[i], 0.16f), 1.1f, {0, 0.05f, 0}, {0, 0, 0}, "Glow");
+    Model(go, m::MineGlow(), m::Veil(cores[i], 0.32f), 1.1f, {0, 0.05f, 0}, {0, 0, 0}, "Glow");
     lib.portals.emplace_back(go);
   }
 }

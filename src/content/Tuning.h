@@ -182,6 +182,7 @@ struct BossTuning {
   int reward = 25;                ///< dark matter for shooting it down
   glm::vec3 hitBox{2.0f, 0.5f, 1.2f};
   float ringSpin = 55;            ///< degrees per second of the hull's ring
+  float modelScale = 2.0f;        ///< the hull spans the hit box: four lanes, about 4.5 enemy ships
 };
 
 inline constexpr std::array<BossTuning, 3> kBosses{{

@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "flow/CameraMenu.h"
+#include "input/ControlManager.h"
 #include "levels/Spawner.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
+#include "progress/ActivatedObjects.h"
 #include "progress/HighwayLevelData.h"
 #include "progress/ScoreManager.h"
+#include "progress/Unlockable.h"
+#include "ships/FriendlyEntity.h"
+#include "ships/Shield.h"
+#include "ships/Weapon.h"
 
 namespace starvane {
 namespace {
@@ -135,6 +143,10 @@ void GameControl::CheckDistanceTravelled() {
 
 void GameControl::Won() {
   GameStateManager::GameState = GameState::Won;
+  if (FriendlyEntity* ship = _inGameShip.Get()) {
+    ship->Warp();
+    ship->GetGameObject()->SetActive(false);
+  }
   if (HighwayLevelData* levels = HighwayLevelData::control)
     levels->AddToLevels(gameLevel, ScoreManager::_score * static_cast<float>(ScoreManager::_coins));
   StartRoutine(WonDelay());
@@ -147,6 +159,84 @@ Routine GameControl::WonDelay() {
 
 void GameControl::ConfigureRating() {
   if (Preferences::HasKey(kRatingKey) && Preferences::GetInt(kRatingKey, 0) == -1) Preferences::SetInt(kRatingKey, 0);
+}
+
+void GameControl::SetSelectedShip(FriendlyEntity* entity) {
+  Log::Write("SetSelectedShip: ", entity ? entity->_entityName : std::string());
+  _selectedShip = entity;
+  if (ActivatedObjects* active = ActivatedObjects::instance) active->LoadActivationObjects();
+  onShipSelectionE.Raise(_selectedShip.Get());
+}
+
+GameObject* GameControl::GetSelectedShip() const {
+  const FriendlyEntity* selected = _selectedShip.Get();
+  if (!selected) return nullptr;
+  for (const Ref<FriendlyEntity>& ship : _unlockedShips)
+    if (FriendlyEntity* s = ship.Get(); s && s->_entityName == selected->_entityName) return s->GetGameObject();
+  return nullptr;
+}
+
+void GameControl::SetChosenGameShip() {
+  if (const FriendlyEntity* selected = _selectedShip.Get()) _chosenGameShip = selected->_entityName;
+  onShipChosenE.Raise();
+}
+
+void GameControl::FindGameShip() {
+  Engine& engine = Engine::Get();
+  // A copy of the list: the ship's creation step may run code that touches the controller.
+  const std::vector<Ref<FriendlyEntity>> ships = _unlockedShips;
+  for (const Ref<FriendlyEntity>& ship : ships) {
+    const FriendlyEntity* tpl = ship.Get();
+    if (!tpl || tpl->_entityName != _chosenGameShip) continue;
+    const Transform& t = tpl->GetTransform();
+    GameObject* copy = engine.Instantiate(tpl->GetGameObject(), t.Position(), t.Rotation());
+    if (!copy) continue;
+    FriendlyEntity* entity = copy->GetComponent<FriendlyEntity>();
+    onShipSpawned.Raise(entity);
+    ConfigureShip(copy);
+    ConfigureShield(copy);
+    _inGameShip = entity;
+    if (fpsEnabled) EnableFPS();
+  }
+}
+
+void GameControl::ConfigureShip(GameObject* obj) {
+  FriendlyEntity* ship = obj ? obj->GetComponent<FriendlyEntity>() : nullptr;
+  if (!ship) return;
+  const ActivatedObjects::Loadout loadout = ActivatedObjects::LaunchLoadout();
+  if (const Unlockable* defence = loadout.defence.Get()) ship->_shieldObj = defence->GetGameObject();
+  if (const Unlockable* primary = loadout.primary.Get()) {
+    ship->_weaponMesh = primary->GetGameObject();
+    if (const Weapon* w = primary->_linkedWeaponObj.Get()) ship->_weaponObj = w->GetGameObject();
+  }
+  if (const Unlockable* secondary = loadout.secondary.Get()) {
+    ship->_specialWeaponMesh = secondary->GetGameObject();
+    if (const Weapon* w = secondary->_linkedWeaponObj.Get()) ship->_specialWeaponObj = w->GetGameObject();
+  }
+}
+
+void GameControl::ConfigureShield(GameObject* obj) {
+  FriendlyEntity* ship = obj ? obj->GetComponent<FriendlyEntity>() : nullptr;
+  const GameObject* shieldObj = ship ? ship->_shieldObj.Get() : nullptr;
+  const Shield* shield = shieldObj ? shieldObj->GetComponent<Shield>() : nullptr;
+  if (!shield) return;
+  ship->_defaultShield = shield->_defaultShield;
+  ship->_currentShield = shield->_defaultShield;
+  const bool regenerates = Shield::Regenerates(shield->_shieldType);
+  ship->_shieldRegenRate = regenerates ? shield->_shieldRegenRate : 0.0f;
+  ship->_shieldInterval = regenerates ? shield->_shieldRegenInterval : 0.0f;
+}
+
+void GameControl::EnableFPS() {
+  FriendlyEntity* ship = _inGameShip.Get();
+  if (Camera* main = Camera::Main()) main->GetGameObject()->SetActive(false);
+  if (ship && fpsCamera) Engine::Get().Instantiate(fpsCamera.Get(), &ship->GetTransform());
+}
+
+void GameControl::Update() {
+  if (_instance.Value() != this) return;
+  if (GameStateManager::GameState != GameState::Menu || !CameraMenu::instance.Value()) return;
+  if (ControlManager* control = ControlManager::instance) control->CheckInput();
 }
 
 void GameControl::Awake() {

@@ -123,15 +123,30 @@ class GameControl final : public Component {
   /// Migrates the rating preference (-1 becomes 0).
   void ConfigureRating();
 
+  // Ship selection and launch.
+  /// Makes `entity` the hangar ship in view, fits its stored loadout and raises onShipSelectionE.
+  void SetSelectedShip(FriendlyEntity* entity);
+  /// The flyable template of the selected ship, or none.
+  GameObject* GetSelectedShip() const;
+  /// The selected ship becomes the one to fly; raises onShipChosenE.
+  void SetChosenGameShip();
+  /// Creates the run's ship from the chosen ship's template and fits the active loadout.
+  void FindGameShip();
+  /// Fits the active loadout's items to the ship copy `obj` (empty slots keep the template's own).
+  void ConfigureShip(GameObject* obj);
+  /// Copies the fitted shield's values into the ship copy `obj`.
+  void ConfigureShield(GameObject* obj);
+  /// First-person view: the main camera's object goes dark, a camera rides on the run's ship.
+  void EnableFPS();
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  /// Hangar input: swipes and arrow keys move the hangar camera while the state is Menu.
+  void Update() override;
   void OnApplicationPause(bool _bool) override;
   void OnDestroy() override;
-
-  // Hangar input (ControlManager.CheckInput while CameraMenu.instance lives, in state Menu) is
-  // forwarded from Update once those classes exist; Won() then also warps and hides _inGameShip.
 
  private:
   void StopLoading();

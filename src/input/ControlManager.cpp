@@ -1,5 +1,6 @@
 #include "input/ControlManager.h"
 
+#include "flow/CameraMenu.h"
 #include "platform/input/Input.h"
 #include "platform/input/SwipeManager.h"
 #include "platform/ui/UISystem.h"
@@ -52,9 +53,12 @@ void ControlManager::CheckInput(FriendlyEntity* entity) {
   ProcessTouches();
 }
 
+// The hangar takes taps too: a tap on the hangar itself (not on a panel or button, not the end
+// of a swipe) toggles the unlock view, so the whole set of upgrades is one tap away.
 void ControlManager::CheckInput() {
   if (Time::TimeScale() <= 0) return;
   ProcessSwipes();
+  ProcessTouches();
 }
 
 void ControlManager::ProcessSwipes() {
@@ -62,8 +66,12 @@ void ControlManager::ProcessSwipes() {
   const GameControl::GameType type = session::Type();
   const bool run = session::PlayingOrTutorial();
   FriendlyEntity* ship = _entity.Get();
-  // The hangar branch moves the hangar camera (left / right on release or swipe, state Menu); it
-  // is wired to the camera once the hangar camera component exists.
+  if (type == GameControl::GameType::Menu && session::In(GameState::Menu)) {
+    if (Input::GetKeyUp(Key::LeftArrow) || SwipeManager::IsSwipingLeft())
+      if (CameraMenu* camera = CameraMenu::instance) camera->MoveCamera(Direction::Left);
+    if (Input::GetKeyUp(Key::RightArrow) || SwipeManager::IsSwipingRight())
+      if (CameraMenu* camera = CameraMenu::instance) camera->MoveCamera(Direction::Right);
+  }
   if ((Input::GetKeyUp(Key::UpArrow) || SwipeManager::IsSwipingUp() || SwipeManager::IsSwipingUpLeft() ||
        SwipeManager::IsSwipingUpRight()) &&
       run && ship)

@@ -32,7 +32,7 @@ class ControlManager final : public Component {
  public:
   /// Makes `entity` the receiver of the run actions, then processes swipes, keys and taps.
   void CheckInput(FriendlyEntity* entity);
-  /// Swipes and keys only (the hangar).
+  /// The hangar: swipes, keys and the tap that toggles the unlock view.
   void CheckInput();
   /// Turns the unlock view off without an event.
   void RevertUnlockView() { unlockView = false; }

@@ -1,7 +1,12 @@
 #pragma once
+#include <string>
+
 #include "progress/IPersistantData.h"
 
 namespace starvane {
+
+class FriendlyEntity;
+class Unlockable;
 
 /// Holder of the ship loadouts ("sv-loadout.dat").
 class LoadoutData final : public SaveHolder<LoadoutData, SaveList<ShipLoadout>> {
@@ -13,12 +18,24 @@ class LoadoutData final : public SaveHolder<LoadoutData, SaveList<ShipLoadout>> 
 
   LoadoutData() : SaveHolder("sv-loadout.dat") {}
 
+  /// Whether a record belongs to the ship (by `_entityName`).
+  bool GetShipExistsStatus(const FriendlyEntity* ship) const;
+  /// Records the item under its kind in the ship's loadout (a new record if the ship has none), then saves.
+  void AddToLoadout(const FriendlyEntity* ship, const Unlockable* item);
+  /// Primary key of the first record of `shipName`: empty when there is none (an empty list reloads first).
+  std::string GetPrimaryUnlockKey(const std::string& shipName);
+  /// Secondary key, as GetPrimaryUnlockKey.
+  std::string GetSecondaryUnlockKey(const std::string& shipName);
+  /// Shield key, as GetPrimaryUnlockKey.
+  std::string GetDefenceUnlockKey(const std::string& shipName);
+
  private:
   friend SaveHolder;
   /// Other components' creation steps read the loadouts.
   static constexpr bool kReadyAtCreation = true;
   SaveList<ShipLoadout> Content() const { return _shipLoadoutObjects; }
   void Restore(SaveList<ShipLoadout> stored) { _shipLoadoutObjects = std::move(stored); }
+  std::string KeyOf(const std::string& shipName, std::optional<std::string> ShipLoadout::*field);
 };
 
 }  // namespace starvane

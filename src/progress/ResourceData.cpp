@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/services/Log.h"
+#include "progress/UnlockJournal.h"
 
 namespace starvane {
 
@@ -31,6 +32,11 @@ void ResourceData::StartUpStep() {
     Log::Write("Saving...");
     Save();
   }
+}
+
+void ResourceData::Start() {
+  SaveHolder::Start();
+  if (control.Value() == this) UnlockJournal::Recover();
 }
 
 }  // namespace starvane

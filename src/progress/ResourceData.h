@@ -25,6 +25,9 @@ class ResourceData final : public SaveHolder<ResourceData, Resource> {
   /// Sets and saves the balance.
   void SetResourceValue(int value);
 
+  /// The start-up step, then an unlock a crash interrupted is completed.
+  void Start() override;
+
  protected:
   void StartUpStep() override;
 

@@ -1,14 +1,21 @@
 #include "ships/FriendlyEntity.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
 #include "flow/Environment.h"
 #include "input/ControlManager.h"
 #include "levels/Spawner.h"
 #include "platform/physics/Physics.h"
 #include "progress/ScoreManager.h"
+#include "progress/UnlockManager.h"
+#include "progress/Unlockable.h"
 #include "ships/Collectable.h"
 #include "ships/EnemyEntity.h"
 #include "ships/GameSession.h"
 #include "ships/Portal.h"
+#include "ships/Shield.h"
 #include "ships/SpawnedObject.h"
 #include "ships/Weapon.h"
 
@@ -115,6 +122,16 @@ void FriendlyEntity::Move(MovementDirection dir) {
   }
 }
 
+float FriendlyEntity::RollAngle(float turn) {
+  // A full turn that hurries through the two edge-on moments (90 and 270 degrees) and lingers near
+  // level and inverted, where the ship shows its shape: the speed at the edges is (1 + k) / (1 - k)
+  // times the speed at the flats. Monotonic for k < 1, and exactly 0 and 360 at the ends.
+  constexpr float k = 0.75f;
+  constexpr float twoTurns = 4.0f * glm::pi<float>();
+  const float t = std::clamp(turn, 0.0f, 1.0f);
+  return 360.0f * (t - k * std::sin(twoTurns * t) / twoTurns);
+}
+
 Routine FriendlyEntity::RotateSideways(float duration, MovementDirection _moveDir) {
   if (_rotating) co_return;
   _rotating = true;
@@ -124,8 +141,8 @@ Routine FriendlyEntity::RotateSideways(float duration, MovementDirection _moveDi
   float elapsed = 0;
   while (elapsed < duration) {
     elapsed += Time::DeltaTime();
-    const float turn = duration > 0 ? elapsed / duration : 1.0f;
-    t.SetLocalRotation(start * glm::angleAxis(glm::radians(turn * 360.0f), axis));
+    const float turn = duration > 0 ? std::min(elapsed / duration, 1.0f) : 1.0f;
+    t.SetLocalRotation(start * glm::angleAxis(glm::radians(RollAngle(turn)), axis));
     co_await NextFrame();
   }
   t.SetLocalRotation(start);
@@ -208,6 +225,8 @@ void FriendlyEntity::ObtainCollectable(Collectable* col) {
 // End of the ship
 
 void FriendlyEntity::Destroy() {
+  // A run ends once: a shot still in flight when the level was won does not turn it into a death.
+  if (session::In(GameState::Won)) return;
   ScoreManager::SetFinalCoinTotal();
   ScoreManager::SetHighScore();
   GameStateManager::GameState = GameState::Dead;
@@ -217,6 +236,115 @@ void FriendlyEntity::Destroy() {
 void FriendlyEntity::Warp() {
   if (GameObject* fx = _warpEffect.Get())
     ObjectPoolManager::Spawn(fx, GetTransform().Position(), fx->GetTransform().Rotation());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mounted items
+
+namespace {
+
+// Mounted copies are destroyed at the end of the frame; hidden now, so that a mount filled again
+// in the same frame is read with its new item only.
+void Unmount(GameObject* go) {
+  go->SetActive(false);
+  Engine::Get().Destroy(go);
+}
+
+template <class T>
+void UnmountAll(const GameObject* mount) {
+  if (!mount) return;
+  std::vector<T*> found;
+  mount->GetComponentsInChildren<T>(found);
+  for (T* c : found)
+    if (c->GetTransform().Parent()) Unmount(c->GetGameObject());
+}
+
+GameObject* MountItem(const Unlockable* item, GameObject* mount) {
+  Transform& mt = mount->GetTransform();
+  return Engine::Get().Instantiate(item->GetGameObject(), mt.Position(), glm::quat(1, 0, 0, 0), &mt);
+}
+
+}  // namespace
+
+void FriendlyEntity::ActivatePrimaryWeapon(const Unlockable* unlockable) {
+  DeactivatePrimaryWeapon();
+  if (!unlockable) return;
+  for (const Ref<GameObject>& mount : _primaryWeaponTransforms)
+    if (GameObject* m = mount.Get())
+      if (GameObject* copy = MountItem(unlockable, m)) copy->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f));
+  if (const Weapon* w = unlockable->_linkedWeaponObj.Get()) _weaponObj = w->GetGameObject();
+}
+
+void FriendlyEntity::ActivateSecondaryWeapon(const Unlockable* unlockable) {
+  DeactivateSecondaryWeapon();
+  if (!unlockable) return;
+  for (const Ref<GameObject>& mount : _secondaryWeaponTransforms)
+    if (GameObject* m = mount.Get()) MountItem(unlockable, m);
+  if (const Weapon* w = unlockable->_linkedWeaponObj.Get()) _specialWeaponObj = w->GetGameObject();
+}
+
+void FriendlyEntity::ActivateShield(const Unlockable* unlockable) {
+  DeactivateShield();
+  if (!unlockable) return;
+  if (GameObject* m = _shieldTransform.Get()) MountItem(unlockable, m);
+  _shieldObj = unlockable->GetGameObject();
+}
+
+void FriendlyEntity::DeactivatePrimaryWeapon() {
+  for (const Ref<GameObject>& mount : _primaryWeaponTransforms) UnmountAll<Unlockable>(mount.Get());
+  _weaponObj = nullptr;
+}
+
+void FriendlyEntity::DeactivateSecondaryWeapon() {
+  for (const Ref<GameObject>& mount : _secondaryWeaponTransforms) UnmountAll<Unlockable>(mount.Get());
+  _specialWeaponObj = nullptr;
+}
+
+void FriendlyEntity::DeactivateShield() {
+  UnmountAll<Shield>(_shieldTransform.Get());
+  _shieldObj = nullptr;
+}
+
+bool FriendlyEntity::GetPrimaryWeaponStatus() {
+  const GameObject* first = _primaryWeaponTransforms.empty() ? nullptr : _primaryWeaponTransforms[0].Get();
+  if (first && first->GetComponentInChildren<Unlockable>()) return true;
+  _AmmoEmpty.Raise(0.0f);
+  return false;
+}
+
+bool FriendlyEntity::GetSecondaryWeaponStatus() {
+  const GameObject* first = _secondaryWeaponTransforms.empty() ? nullptr : _secondaryWeaponTransforms[0].Get();
+  if (first && first->GetComponentInChildren<Unlockable>()) return true;
+  _SpecialAmmoEmpty.Raise(0.0f);
+  return false;
+}
+
+bool FriendlyEntity::GetShieldStatus() const {
+  const GameObject* mount = _shieldTransform.Get();
+  return mount && mount->GetComponentInChildren<Unlockable>();
+}
+
+Unlockable* FriendlyEntity::GetPrimaryWeaponUnlockable() const {
+  return FindUnlockable(_primaryWeaponTransforms.empty() ? nullptr : _primaryWeaponTransforms[0].Get());
+}
+
+Unlockable* FriendlyEntity::GetSecondaryWeaponUnlockable() const {
+  return FindUnlockable(_secondaryWeaponTransforms.empty() ? nullptr : _secondaryWeaponTransforms[0].Get());
+}
+
+Unlockable* FriendlyEntity::GetShieldUnlockable() const { return FindUnlockable(_shieldTransform.Get()); }
+
+Unlockable* FriendlyEntity::FindUnlockable(const GameObject* tr) const {
+  const Unlockable* mounted = tr ? tr->GetComponentInChildren<Unlockable>() : nullptr;
+  const UnlockManager* unlocks = UnlockManager::instance;
+  const GameControl* gc = GameControl::_instance;
+  const FriendlyEntity* selected = gc ? gc->_selectedShip.Get() : nullptr;
+  if (!mounted || !unlocks || !selected) return nullptr;
+  for (const Ref<Unlockable>& ref : unlocks->_unlockables)
+    if (Unlockable* item = ref.Get();
+        item && item->_unlockKey == mounted->_unlockKey && item->CompatibleWith(selected->_entityName))
+      return item;
+  return nullptr;
 }
 
 }  // namespace starvane

@@ -7,6 +7,7 @@
 namespace starvane {
 
 class Collectable;
+class Unlockable;
 class EnemyEntity;
 struct Collision;
 
@@ -61,6 +62,33 @@ class FriendlyEntity : public Entity {
   /// Shows the warp effect at the ship.
   void Warp();
 
+  // Items mounted on a hangar ship (the ship fits its weapons for a run from these).
+  /// Replaces the primary weapon model on every primary mount; the item's weapon becomes `_weaponObj`.
+  void ActivatePrimaryWeapon(const Unlockable* unlockable);
+  /// Replaces the secondary weapon model on every secondary mount; its weapon becomes `_specialWeaponObj`.
+  void ActivateSecondaryWeapon(const Unlockable* unlockable);
+  /// Replaces the shield at the shield mount; the item becomes `_shieldObj`.
+  void ActivateShield(const Unlockable* unlockable);
+  /// Removes the primary models and `_weaponObj`.
+  void DeactivatePrimaryWeapon();
+  /// Removes the secondary models and `_specialWeaponObj`.
+  void DeactivateSecondaryWeapon();
+  /// Removes the mounted shield and `_shieldObj`.
+  void DeactivateShield();
+  /// Whether a primary model is mounted; raises _AmmoEmpty with 0 when not.
+  bool GetPrimaryWeaponStatus();
+  /// Whether a secondary model is mounted; raises _SpecialAmmoEmpty with 0 when not.
+  bool GetSecondaryWeaponStatus();
+  /// Whether a shield is mounted.
+  bool GetShieldStatus() const;
+  /// The item record of the mounted primary weapon for the selected ship, or none.
+  Unlockable* GetPrimaryWeaponUnlockable() const;
+  /// The item record of the mounted secondary weapon for the selected ship, or none.
+  Unlockable* GetSecondaryWeaponUnlockable() const;
+  /// The item record of the mounted shield for the selected ship, or none.
+  Unlockable* GetShieldUnlockable() const;
+  using Entity::ActivateShield;
+
   void Awake() override;
   void Start() override;
   void OnEnable() override;
@@ -70,8 +98,12 @@ class FriendlyEntity : public Entity {
   void OnTriggerEnter(Collider& other) override;
   void OnCollisionEnter(const Collision& collision) override;
 
+  /// Roll angle in degrees at `turn` (0..1) of a lane change's barrel roll.
+  static float RollAngle(float turn);
+
  private:
   void SetCurrentEnemy(EnemyEntity* entity);
+  Unlockable* FindUnlockable(const GameObject* tr) const;
   void ResetDistanceTravelled() { _distance = 0; }
   void CheckDistanceTravelled();
   void Move(MovementDirection dir);

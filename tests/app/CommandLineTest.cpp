@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -16,14 +17,16 @@ struct CliRun {
   std::string err;
 };
 
-// Runs the real executable, capturing both streams.
+// Runs the real executable, capturing both streams; on a data directory of the test's own unless
+// `args` names one.
 CliRun Starvane(const std::string& args) {
   // ctest runs tests in parallel processes: one directory per process.
   const auto dir = std::filesystem::temp_directory_path() / ("starvane-cli-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string outFile = (dir / "out.txt").string(), errFile = (dir / "err.txt").string();
-  const std::string cmd = std::string(STARVANE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args + " >" +
-                          outFile + " 2>" + errFile;
+  const std::string dataDir =
+      args.find("--data-dir ") == std::string::npos ? " --data-dir " + (dir / "data").string() : std::string();
+  const std::string cmd = std::string(STARVANE_BINARY) + dataDir + " " + args + " >" + outFile + " 2>" + errFile;
   const int status = std::system(cmd.c_str());
   auto slurp = [](const std::string& f) {
     std::string s;
@@ -46,11 +49,102 @@ TEST(CommandLineTest, HeadlessRunOfSixHundredFramesExitsCleanly) {
 }
 
 TEST(CommandLineTest, BadFlagsPrintOneLineAndExitTwo) {
-  for (const char* args : {"--no-such-flag", "--frames banana", "--size 12by3", "--mode sideways"}) {
+  for (const char* args : {"--no-such-flag",
+                           "--frames banana",
+                           "--size 12by3",
+                           "--mode sideways",
+                           "--frames -1",
+                           "--frames 1e3",
+                           "--frames 99999999999999999999",
+                           "--seconds nan",
+                           "--seconds inf",
+                           "--seconds -0.5",
+                           "--seconds ''",
+                           "--seed -1",
+                           "--seed 18446744073709551616",
+                           "--seed ''",
+                           "--size 99999999999x5",
+                           "--size 0x720",
+                           "--size 1280x",
+                           "--size ''",
+                           "--level 0",
+                           "--level 4294967297",
+                           "--at-frame -1",
+                           "--data-dir '' --frames 1",
+                           "--scene ''",
+                           "--ship ''",
+                           "--screenshot ''",
+                           "--mode ''",
+                           "--headless --screenshot shot.png"}) {
     const CliRun r = Starvane(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
   }
+}
+
+std::string Slurp(const std::filesystem::path& f) {
+  std::string s;
+  if (FILE* fp = std::fopen(f.c_str(), "r")) {
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), fp)) > 0) s.append(buf.data(), n);
+    std::fclose(fp);
+  }
+  return s;
+}
+
+// The dark matter a file holds, as the saves tool prints it.
+int Balance(const std::filesystem::path& data) {
+  const CliRun r = Starvane("saves dump " + (data / "sv-resource.dat").string());
+  const std::size_t at = r.out.find("\"_darkMatter\": ");
+  return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + 15);
+}
+
+TEST(CommandLineTest, ManyProgramsOnOneDataDirectoryEitherRunOrAreRefusedAndNoDepositIsLost) {
+  const auto base = std::filesystem::temp_directory_path() / ("starvane-lock-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  constexpr int kRuns = 20;
+  // What each seeded run banks, each on a directory of its own.
+  std::array<int, kRuns> deposit{};
+  for (int i = 0; i < kRuns; ++i) {
+    const auto own = base / ("own-" + std::to_string(i));
+    Starvane("--data-dir " + own.string() + " --headless --seed " + std::to_string(i + 1) + " --seconds 120");
+    deposit[i] = Balance(own);
+    ASSERT_GE(deposit[i], 0);
+  }
+  const auto shared = base / "shared";
+  std::string script = "cd " + base.string() + " && for i in $(seq 1 " + std::to_string(kRuns) + "); do (" +
+                       STARVANE_BINARY + " --data-dir " + shared.string() +
+                       " --headless --seed $i --seconds 120 >out-$i 2>err-$i; echo $? >code-$i) & done; wait";
+  ASSERT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0);
+  int expected = 0, ran = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string n = std::to_string(i + 1);
+    const int code = std::atoi(Slurp(base / ("code-" + n)).c_str());
+    const std::string err = Slurp(base / ("err-" + n));
+    if (code == 0) {
+      expected += deposit[i];
+      ++ran;
+      continue;
+    }
+    EXPECT_EQ(code, 1) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("another Starvane is running on the data directory"), std::string::npos) << err;
+  }
+  EXPECT_GE(ran, 1);
+  EXPECT_EQ(Balance(shared), expected) << ran << " of " << kRuns << " ran";
+  std::filesystem::remove_all(base);
+}
+
+TEST(CommandLineTest, ThePreviousRunsLogIsKept) {
+  const auto data = std::filesystem::temp_directory_path() / ("starvane-logs-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  Starvane("--data-dir " + data.string() + " --headless --frames 1");
+  std::ofstream(data / "starvane.log", std::ios::app) << "mark of the first run\n";
+  Starvane("--data-dir " + data.string() + " --headless --frames 1");
+  EXPECT_NE(Slurp(data / "starvane.log.1").find("mark of the first run"), std::string::npos);
+  EXPECT_EQ(Slurp(data / "starvane.log").find("mark of the first run"), std::string::npos);
+  std::filesystem::remove_all(data);
 }
 
 TEST(CommandLineTest, HelpAndVersion) {

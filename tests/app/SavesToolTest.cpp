@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -83,6 +84,31 @@ TEST_F(SavesToolTest, DamagedInputGetsOneLineNamingTheOffsetAndExitCodeOne) {
     EXPECT_TRUE(r.out.empty());
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.dat")));
+}
+
+TEST_F(SavesToolTest, DumpRefusesPipesDevicesAndOversizedFilesAtOnce) {
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  const std::string big = dir.File("sv-resource.dat");
+  test::WriteFileBytes(big, test::ReadFileBytes(Vector("res_typical")));
+  std::filesystem::resize_file(big, 4ull << 30);
+  for (const std::string& file : {dir.File("pipe"), std::string("/dev/zero"), big}) {
+    const ToolRun r = Run("saves dump " + file);  // would block or read without end
+    EXPECT_EQ(r.code, 1) << file;
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_NE(Run("saves dump " + big).err.find("4294967296 bytes"), std::string::npos);
+}
+
+TEST_F(SavesToolTest, WriteRefusesACapacityTheReferenceFormatterCannotLoad) {
+  std::string json = test::ReadFileText(Vector("hw_large_capacity", ".json"));
+  json.replace(json.find("\"capacity\": 1000"), 16, "\"capacity\": 2147483647");
+  test::WriteFileBytes(dir.File("huge.json"), std::vector<std::uint8_t>(json.begin(), json.end()));
+  const ToolRun r = Run("saves write " + dir.File("huge.json") + " " + dir.File("out.dat"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("capacity 2147483647"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.dat")));
 }
 
 TEST_F(SavesToolTest, WriteRefusesAShapeThatDoesNotBelongUnderASaveFileName) {

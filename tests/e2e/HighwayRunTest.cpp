@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "content/LaunchCountdown.h"
 #include "e2e/LaneRun.h"
 #include "flow/Environment.h"
+#include "flow/ShipLoader.h"
 #include "platform/input/Input.h"
 #include "platform/services/Preferences.h"
 #include "progress/HighwayLevelData.h"
@@ -39,7 +39,7 @@ TEST(HighwayRunTest, TheBotWinsLevelOneAfterTheCountdownAndTheLevelIsRecorded) {
   std::vector<std::string> countdown;
   double playingAt = -1;
   std::function<void(const std::string&)> onCount = [&](const std::string& t) { countdown.push_back(t); };
-  content::LaunchCountdown::onCountdownE.Join(onCount);
+  ShipLoader::onCountdownE.Join(onCount);
   int wonEvents = 0;
   std::function<void()> onWon = [&] { ++wonEvents; };
   GameControl::onGameWonE.Join(onWon);
@@ -65,7 +65,7 @@ TEST(HighwayRunTest, TheBotWinsLevelOneAfterTheCountdownAndTheLevelIsRecorded) {
   for (const auto& record : HighwayLevelData::control.Value()->RetrieveLevels().items)
     recorded = recorded || (record && record->level == 1 && record->score == score * static_cast<float>(coins));
   EXPECT_TRUE(recorded) << "level 1 stored with score x coins";
-  content::LaunchCountdown::onCountdownE.Leave(onCount);
+  ShipLoader::onCountdownE.Leave(onCount);
   GameControl::onGameWonE.Leave(onWon);
 }
 

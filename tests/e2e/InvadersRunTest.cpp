@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "content/LaunchCountdown.h"
 #include "e2e/LaneRun.h"
+#include "flow/ShipLoader.h"
 #include "levels/EnemyInvadersControl.h"
 #include "platform/services/Preferences.h"
 #include "progress/InvadersLevelData.h"
@@ -35,7 +35,7 @@ TEST(InvadersRunTest, TheBotWinsLevelOneAndTheWinIsAnnouncedAtOnceAndRecorded) {
   ASSERT_EQ(run.engine().ActiveScene().BuildIndex(), 2);
   std::vector<std::string> countdown;
   std::function<void(const std::string&)> onCount = [&](const std::string& t) { countdown.push_back(t); };
-  content::LaunchCountdown::onCountdownE.Join(onCount);
+  ShipLoader::onCountdownE.Join(onCount);
   run.Run(LaneRun::kFrame);
   const std::size_t formation = Under(Spawner::instance.Value()->_spawnedEnemies).size();
   EXPECT_GE(formation, 18u) << "the formation stands during the intro, about nine cells in ten filled";
@@ -64,7 +64,7 @@ TEST(InvadersRunTest, TheBotWinsLevelOneAndTheWinIsAnnouncedAtOnceAndRecorded) {
   EXPECT_TRUE(recorded) << "level 1 stored with score x coins";
   run.Run(3);
   EXPECT_EQ(won, 1);
-  content::LaunchCountdown::onCountdownE.Leave(onCount);
+  ShipLoader::onCountdownE.Leave(onCount);
   EnemyInvadersControl::onGameWonE.Leave(onWon);
 }
 

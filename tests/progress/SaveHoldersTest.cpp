@@ -19,6 +19,7 @@
 #include "progress/PromotionalData.h"
 #include "progress/RatingData.h"
 #include "progress/ResourceData.h"
+#include "progress/SaveStatus.h"
 #include "progress/TutorialData.h"
 
 using namespace starvane;
@@ -390,7 +391,10 @@ TEST_F(SaveHoldersTest, DuplicateHoldersDestroyThemselvesWithoutTouchingTheFiles
   EXPECT_EQ(resourceUpdated.n, savesBefore);
 }
 
-TEST_F(SaveHoldersTest, FailedSaveIsReportedAndTheNewerMemoryIsNotReloadedOver) {
+TEST_F(SaveHoldersTest, FailedSaveIsReportedRetriedAndTheNewerMemoryIsNotReloadedOver) {
+  std::vector<std::string> notices;
+  auto onNotice = [&](const std::string& text) { notices.push_back(text); };
+  SaveStatus::_SaveNoticeE.Join(onNotice);
   Boot();
   HighwayLevelData* hw = HighwayLevelData::control;
   for (int level = 1; level <= 1000; ++level) hw->levelInfo.Add({level, 1.0f});
@@ -404,12 +408,19 @@ TEST_F(SaveHoldersTest, FailedSaveIsReportedAndTheNewerMemoryIsNotReloadedOver) 
   EXPECT_EQ(hwUpdated.n, raised);  // nothing announces a save that did not happen
   EXPECT_NE(LogText().find("sv-hwlevel.dat: not saved"), std::string::npos);
   EXPECT_EQ(test::ReadFileBytes(File("sv-hwlevel.dat")), stored);
+  EXPECT_EQ(SaveStatus::failedSaves.Value(), 1);
+  EXPECT_EQ(notices, (std::vector<std::string>{"Progress could not be saved: File too large (sv-hwlevel.dat)"}));
   // Reloading the older file would silently drop level 1001.
   hw->Load();
   EXPECT_EQ(hw->levelInfo.items.size(), 1001u);
-  // Once the disk takes writes again the next save stores everything.
+  // Once the disk takes writes again, the next save of any holder stores the failed one as well.
+  ResourceData::control.Value()->SetResourceValue(4);
+  EXPECT_FALSE(hw->Unsaved());
+  EXPECT_EQ(DecodeFile<HighwayLevels>(File("sv-hwlevel.dat")).levels->items.size(), 1001u);
+  EXPECT_EQ(DecodeFile<HighwayLevels>(File("sv-hwlevel.dat.bak")).levels->items.size(), 1001u);
+  EXPECT_EQ(notices.back(), "");  // the notice goes
   hw->AddToLevels(1002, 3.0f);
-  EXPECT_EQ(hwUpdated.n, raised + 1);
+  EXPECT_EQ(hwUpdated.n, raised + 2);
   EXPECT_EQ(DecodeFile<HighwayLevels>(File("sv-hwlevel.dat")).levels->items.size(), 1002u);
   hw->Load();
   EXPECT_EQ(hw->levelInfo.items.size(), 1002u);
@@ -417,6 +428,22 @@ TEST_F(SaveHoldersTest, FailedSaveIsReportedAndTheNewerMemoryIsNotReloadedOver) 
   std::filesystem::remove(File("sv-hwlevel.dat"));
   hw->Load();
   EXPECT_EQ(hw->levelInfo.items.size(), 1002u);
+}
+
+TEST_F(SaveHoldersTest, TheEndOfTheProgramRetriesFailedSaves) {
+  Boot();
+  {
+    FileSizeLimit limit(64);
+    ResourceData::control.Value()->SetResourceValue(77);
+    RatingData::control.Value()->rateCount = 5;
+    RatingData::control.Value()->Save();
+    EXPECT_FALSE(IPersistantData::RetryFailedSaves());
+  }
+  EXPECT_EQ(SaveStatus::failedSaves.Value(), 4);
+  EXPECT_TRUE(IPersistantData::RetryFailedSaves());
+  EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat"))._darkMatter, 77);
+  EXPECT_EQ(DecodeFile<Rating>(File("sv-rating.dat")).rateCount, 5);
+  EXPECT_TRUE(SaveStatus::notice.Value().empty());
 }
 
 TEST_F(SaveHoldersTest, LoadoutAndTutorialContentIsReadyAtCreation) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "flow/Environment.h"
 #include "levels/Spawner.h"
 #include "ships/Collectable.h"
@@ -94,6 +96,24 @@ TEST_F(FriendlyEntityTest, BarrelRollTurnsAboutForwardOnceAndEndsExactlyLevel) {
   ship->MoveLeft();
   world.Frames(2);
   EXPECT_FALSE(ship->_rotating) << "no roll in first-person view";
+}
+
+TEST(BarrelRollTest, AFullTurnThatHurriesThroughEdgeOn) {
+  EXPECT_FLOAT_EQ(FriendlyEntity::RollAngle(0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(FriendlyEntity::RollAngle(0.5f), 180.0f);
+  EXPECT_NEAR(FriendlyEntity::RollAngle(1.0f), 360.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(FriendlyEntity::RollAngle(2.0f), FriendlyEntity::RollAngle(1.0f));
+  // Time spent within 30 degrees of edge-on (90 and 270), against an even roll's third of the turn.
+  int edgeOn = 0;
+  float previous = -1;
+  constexpr int kSteps = 1000;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float a = FriendlyEntity::RollAngle(static_cast<float>(i) / kSteps);
+    EXPECT_GE(a, previous) << "the roll never turns back";
+    previous = a;
+    edgeOn += (std::fabs(a - 90.0f) < 30.0f || std::fabs(a - 270.0f) < 30.0f) ? 1 : 0;
+  }
+  EXPECT_LT(edgeOn, kSteps / 5);
 }
 
 TEST_F(FriendlyEntityTest, InvadersSideStepsFollowTheHeldInputWithinTheStrip) {

@@ -304,7 +304,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
     const glm::mat4& m = d.model;
     instances_.push_back({glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
                           glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]), d.baseColor,
-                          glm::vec4(d.emissive, d.lit ? 1.0f : 0.0f)});
+                          glm::vec4(d.emissive, d.lit ? (d.ownLight ? 2.0f : 1.0f) : 0.0f)});
   }
   Stream(instanceVbo_, instances_.data(), static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
          instanceCapacity_);

@@ -162,7 +162,10 @@ void SdlInputBridge::SetSource(SDL_JoystickID pad, Source s, bool down) {
   if (!p || p->held[s] == down) return;
   p->held[s] = down;
   // Input counts presses per key, so a d-pad and a stick holding the same arrow overlap cleanly.
-  Queue(InputEvent::MakeKey(down ? InputEventType::KeyDown : InputEventType::KeyUp, SourceKey(s)));
+  const InputEventType type = down ? InputEventType::KeyDown : InputEventType::KeyUp;
+  Queue(InputEvent::MakeKey(type, SourceKey(s)));
+  // Menus read B as "back"; runs keep reading it as its game key.
+  if (s == kButtonB) Queue(InputEvent::MakeKey(type, Key::PadB));
 }
 
 void SdlInputBridge::ReleasePad(Pad& pad) {

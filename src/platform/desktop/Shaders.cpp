@@ -17,7 +17,7 @@ layout(location = 3) in vec4 iRow0;
 layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iBase;
-layout(location = 7) in vec4 iEmissive;  // rgb emissive, w: 1 lit, 0 unlit
+layout(location = 7) in vec4 iEmissive;  // rgb emissive, w: 0 unlit, 1 lit, 2 lit by its own light
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vBase;
@@ -70,8 +70,16 @@ void main() {
     spec *= spec;
     spec *= spec;  // ^16: a broad, cheap highlight
     spec *= 0.25;
+    vec3 lightColor = uLightColor;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    color = vBase.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec + uRimColor * rim * 0.6;
+    vec3 rimColor = uRimColor;
+    if (vLit > 1.5) {
+      // Neutral, slightly cool: the environment's tint does not reach it.
+      lightColor = vec3(0.95, 0.97, 1.0);
+      ambient = mix(vec3(0.05, 0.06, 0.08), vec3(0.2, 0.24, 0.3), n.y * 0.5 + 0.5);
+      rimColor = vec3(0.3, 0.75, 0.9);
+    }
+    color = vBase.rgb * (ambient + lightColor * diffuse) + lightColor * spec + rimColor * rim * 0.6;
   }
   color += vEmissive;
   float glow = clamp(max(vEmissive.r, max(vEmissive.g, vEmissive.b)), 0.0, 1.0);

@@ -73,6 +73,7 @@ enum class Key : std::uint8_t {
   F10,
   F11,
   F12,
+  PadB,  ///< game-pad B (also sent as its game key): "back" in menus
   Count
 };
 

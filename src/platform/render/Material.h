@@ -16,6 +16,9 @@ struct Material {
   glm::vec4 baseColor{1.0f};  ///< albedo and, for BlendMode::Alpha, opacity
   glm::vec3 emissive{0.0f};   ///< light given off regardless of lighting, times the vertex colour and its alpha
   bool lit = true;            ///< false: baseColor is shown as is
+  /// Lit by a neutral light of its own instead of the environment's tinted light and ambient, so
+  /// the player's ship keeps its colours in every environment.
+  bool ownLight = false;
   BlendMode blend = BlendMode::Opaque;
 
   /// A lit opaque surface.

@@ -12,6 +12,11 @@
 
 namespace starvane {
 namespace {
+// Meshes whose bounding sphere comes within this distance of the eye plane are not drawn.
+constexpr float kNearHide = 0.35f;
+// Only objects up to about this size: long meshes (lane markings, the backdrop's planets) reach
+// past the camera by design.
+constexpr float kNearHideRadius = 1.5f;
 
 struct Frustum {
   glm::vec4 planes[6];
@@ -116,7 +121,15 @@ void RenderListBuilder::Build(Engine& engine, const Camera* camera, float aspect
     const glm::vec3 centre = glm::vec3(m * glm::vec4(mesh->BoundsCenter(), 1.0f));
     const float scale =
         std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-    if (!frustum.Sees(centre, mesh->BoundsRadius() * scale)) {
+    const float radius = mesh->BoundsRadius() * scale;
+    if (!frustum.Sees(centre, radius)) {
+      ++out.culled;
+      continue;
+    }
+    // Something that has reached the camera (an obstacle the ship passed, drifting by the lens)
+    // would fill the screen with a slab of its inside: it is gone from view by then.
+    const float viewDepth = glm::dot(centre - v.cameraPosition, v.cameraForward);
+    if (viewDepth < std::min(radius, kNearHideRadius) + kNearHide) {
       ++out.culled;
       continue;
     }
@@ -127,8 +140,9 @@ void RenderListBuilder::Build(Engine& engine, const Camera* camera, float aspect
     d.baseColor = mat.baseColor;
     d.emissive = mat.emissive;
     d.lit = mat.lit;
+    d.ownLight = mat.ownLight;
     d.blend = mat.blend;
-    d.viewDepth = glm::dot(centre - v.cameraPosition, v.cameraForward);
+    d.viewDepth = viewDepth;
     (mat.blend == BlendMode::Opaque ? out.opaque : out.transparent).push_back(d);
   }
   std::sort(out.opaque.begin(), out.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {

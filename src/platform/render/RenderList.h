@@ -20,6 +20,7 @@ struct MeshDraw {
   glm::vec3 emissive{0.0f};
   float viewDepth = 0;  ///< distance along the view axis (sorting)
   bool lit = true;
+  bool ownLight = false;
   BlendMode blend = BlendMode::Opaque;
 };
 

@@ -77,6 +77,61 @@ bool ParseInt(std::string_view s, long long& v) {
 }
 }  // namespace
 
+PreferencesText ParsePreferences(std::string_view text) {
+  PreferencesText out;
+  std::size_t pos = 0;
+  bool first = true;
+  std::string key, str;
+  while (pos < text.size()) {
+    const std::size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) {
+      // A torn last line may hold a cut value ("12" of "1234"): it is never taken.
+      ++out.damagedLines;
+      break;
+    }
+    const std::string_view line = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    if (first) {
+      first = false;
+      out.header = line == kHeader;
+      if (out.header) continue;
+    }
+    const std::size_t t1 = line.find('\t');
+    const std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+    if (t1 != 1 || t2 == std::string_view::npos || !Unescape(line.substr(t1 + 1, t2 - t1 - 1), key)) {
+      ++out.damagedLines;
+      continue;
+    }
+    const std::string_view value = line.substr(t2 + 1);
+    long long v = 0;
+    bool ok = false;
+    switch (line[0]) {
+      case 'i':
+        ok = ParseInt(value, v) && v >= INT32_MIN && v <= INT32_MAX;
+        if (ok) out.values[key] = static_cast<int>(v);
+        break;
+      case 'f':
+        ok = value.size() == 10 && value.substr(0, 2) == "0x" &&
+             value.substr(2).find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+        if (ok) {
+          const std::uint32_t b = static_cast<std::uint32_t>(std::strtoul(std::string(value).c_str(), nullptr, 16));
+          float f;
+          std::memcpy(&f, &b, sizeof f);
+          out.values[key] = f;
+        }
+        break;
+      case 's':
+        ok = Unescape(value, str);
+        if (ok) out.values[key] = str;
+        break;
+      default:
+        break;
+    }
+    if (!ok) ++out.damagedLines;
+  }
+  return out;
+}
+
 PreferenceStore::PreferenceStore(std::string dataDir) {
   if (dataDir.empty()) return;
   Files::CreateDirectories(dataDir);
@@ -85,67 +140,48 @@ PreferenceStore::PreferenceStore(std::string dataDir) {
 }
 
 void PreferenceStore::Load() {
-  auto bytes = Files::Read(path_);
-  if (!bytes) return;  // no file yet
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  std::map<std::string, Value, std::less<>> parsed;
-  bool ok = text.substr(0, kHeader.size()) == kHeader;
-  std::size_t pos = text.find('\n');
-  std::size_t lineNo = 1;
-  std::string key, str;
-  while (ok && pos != std::string_view::npos && pos + 1 < text.size()) {
-    const std::size_t start = pos + 1;
-    pos = text.find('\n', start);
-    if (pos == std::string_view::npos) {
-      ok = false;  // every complete file ends its last line
-      break;
-    }
-    ++lineNo;
-    const std::string_view line = text.substr(start, pos - start);
-    const std::size_t t1 = line.find('\t');
-    const std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
-    if (t1 != 1 || t2 == std::string_view::npos || !Unescape(line.substr(t1 + 1, t2 - t1 - 1), key)) {
-      ok = false;
-      break;
-    }
-    const std::string_view value = line.substr(t2 + 1);
-    long long v = 0;
-    switch (line[0]) {
-      case 'i':
-        ok = ParseInt(value, v) && v >= INT32_MIN && v <= INT32_MAX;
-        if (ok) parsed[key] = static_cast<int>(v);
-        break;
-      case 'f': {
-        ok = value.size() == 10 && value.substr(0, 2) == "0x";
-        unsigned long bits = 0;
-        if (ok) {
-          std::string tmp(value);
-          char* end = nullptr;
-          bits = std::strtoul(tmp.c_str(), &end, 16);
-          ok = end && *end == '\0';
-        }
-        if (ok) {
-          const std::uint32_t b = static_cast<std::uint32_t>(bits);
-          float f;
-          std::memcpy(&f, &b, sizeof f);
-          parsed[key] = f;
-        }
-        break;
-      }
-      case 's':
-        ok = Unescape(value, str);
-        if (ok) parsed[key] = str;
-        break;
-      default:
-        ok = false;
-    }
-  }
-  if (!ok) {
-    Log::Write("preferences: damaged file ignored, it is replaced on the next change: ", path_);
-    values_.clear();
+  Files::ReadError error;
+  const std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path_, &error);
+  if (!bytes && error.problem == Files::ReadProblem::Missing) return;  // no file yet
+  const auto text = [](const std::vector<std::uint8_t>& b) {
+    return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+  };
+  PreferencesText main;
+  if (bytes) main = ParsePreferences(text(*bytes));
+  if (bytes && main.Whole()) {
+    values_ = std::move(main.values);
+    backup_ = *bytes;
+    if (Files::Read(path_ + ".bak") != backup_) WriteBackup(*bytes);
     return;
   }
-  values_ = std::move(parsed);
+  // Damaged: the last good copy gives what the file lost, every line of the file that still
+  // parses is newer and wins.
+  std::string kept;
+  if (!bytes) {
+    kept = error.message + ", not copied";
+  } else if (const std::optional<std::string> copy = Files::KeepDamagedCopy(path_, *bytes, &kept)) {
+    kept = std::to_string(main.damagedLines) + " damaged lines skipped, damaged copy kept as " + *copy;
+  } else {
+    pendingDamaged_ = *bytes;  // the next write must not destroy the only copy
+    kept = std::to_string(main.damagedLines) + " damaged lines skipped, its copy cannot be written yet (" + kept + ")";
+  }
+  const std::optional<std::vector<std::uint8_t>> backup = Files::Read(path_ + ".bak");
+  PreferencesText good;
+  if (backup) good = ParsePreferences(text(*backup));
+  values_ = good.values;
+  for (auto& [k, v] : main.values) values_[k] = std::move(v);
+  Log::Problem("preferences: damaged (" + kept + "); ",
+               backup && good.Whole() ? "the rest comes from the last good copy" : "no whole last good copy");
+}
+
+void PreferenceStore::WriteBackup(const std::vector<std::uint8_t>& bytes) {
+  std::string error;
+  if (Files::WriteAtomic(path_ + ".bak", bytes, &error)) {
+    backup_ = bytes;
+  } else {
+    backup_.reset();
+    Log::Problem("preferences: last good copy not written: ", error);
+  }
 }
 
 void PreferenceStore::Persist() {
@@ -166,8 +202,29 @@ void PreferenceStore::Persist() {
     }
   }
   std::string error;
-  lastWriteOk_ = Files::WriteAtomic(path_, out.data(), out.size(), &error);
-  if (!lastWriteOk_) Log::Write("preferences: could not save: ", error);
+  lastWriteOk_ = true;
+  if (pendingDamaged_) {
+    if (const std::optional<std::string> copy = Files::KeepDamagedCopy(path_, *pendingDamaged_, &error)) {
+      Log::Problem("preferences: damaged copy kept as ", *copy);
+      pendingDamaged_.reset();
+    } else {
+      error = "the damaged file's copy cannot be written, so it is not replaced: " + error;
+      lastWriteOk_ = false;
+    }
+  }
+  const std::vector<std::uint8_t> bytes(out.begin(), out.end());
+  if (lastWriteOk_) lastWriteOk_ = Files::WriteAtomic(path_, bytes, &error);
+  if (!lastWriteOk_) {
+    ++failedWrites_;
+    Log::Problem("preferences: could not save: ", error);
+    return;
+  }
+  if (backup_ != bytes) WriteBackup(bytes);
+}
+
+bool PreferenceStore::RetryFailedWrite() {
+  if (!lastWriteOk_) Persist();
+  return lastWriteOk_;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int fallback) const {

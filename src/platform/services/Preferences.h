@@ -1,15 +1,31 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace starvane {
 
+/// What a preferences text holds: the values of every line that parses, and how much did not.
+struct PreferencesText {
+  std::map<std::string, std::variant<int, float, std::string>, std::less<>> values;
+  int damagedLines = 0;  ///< lines that do not parse, a torn last line included
+  bool header = false;   ///< the first line is the format's header
+  /// Nothing is damaged.
+  bool Whole() const { return header && damagedLines == 0; }
+};
+
+/// Parses the text of a preferences file ("starvane-preferences 1", then one "t<TAB>key<TAB>value"
+/// line per key, t being i, f or s). A damaged line costs only itself.
+PreferencesText ParsePreferences(std::string_view text);
+
 /// Key-value preference store (int, float, string), persisted under the data directory. Every
-/// change is written at once and atomically; a damaged file gives an empty store and a log line
-/// and is replaced by the next write.
+/// change is written at once and atomically, then into the last good copy ("preferences.txt.bak").
+/// A damaged file keeps every line that parses, takes the other keys from the last good copy, is
+/// logged and kept as a timestamped copy before the next write replaces it.
 class PreferenceStore {
  public:
   /// Opens the store in `dataDir`; an empty directory keeps it in memory only.
@@ -37,15 +53,23 @@ class PreferenceStore {
   const std::string& FilePath() const { return path_; }
   /// Whether the last write reached the disk.
   bool LastWriteSucceeded() const { return lastWriteOk_; }
+  /// Writes that failed since the store opened.
+  int FailedWrites() const { return failedWrites_; }
+  /// Writes the store again when its last write failed; true when the disk has it all.
+  bool RetryFailedWrite();
 
  private:
   using Value = std::variant<int, float, std::string>;
   void Load();
   void Persist();
+  void WriteBackup(const std::vector<std::uint8_t>& bytes);
 
   std::string path_;
   std::map<std::string, Value, std::less<>> values_;
   bool lastWriteOk_ = true;
+  int failedWrites_ = 0;
+  std::optional<std::vector<std::uint8_t>> backup_;          ///< what the last good copy holds
+  std::optional<std::vector<std::uint8_t>> pendingDamaged_;  ///< a damaged file not yet copied
 };
 
 /// Class-wide access to the current engine's preference store.

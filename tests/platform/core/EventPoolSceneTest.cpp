@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,18 +216,56 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
   EXPECT_FALSE(PreferenceStore(dir.string()).HasKey("SpaceVolume"));
 }
 
-TEST_F(PreferencesTest, ADamagedFileGivesAnEmptyStoreAndIsReplacedOnTheNextWrite) {
-  const char* damaged[] = {"garbage", "starvane-preferences 1\ni\tkey\tnot-a-number\n",
-                           "starvane-preferences 1\ni\tkey\t5",  // torn: no final line end
-                           "starvane-preferences 1\nx\tkey\t5\n"};
-  for (const char* text : damaged) {
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "preferences.txt") << text;
+TEST_F(PreferencesTest, ADamagedFileKeepsEveryLineThatParsesAndTakesTheRestFromTheLastGoodCopy) {
+  struct Case {
+    const char* text;
+    std::map<std::string, int> expected;  // -1: absent
+  };
+  // The last good copy holds a=1, b=2, c=3; the damaged file is newer where it still parses.
+  const Case cases[] = {
+      {"garbage", {{"a", 1}, {"b", 2}, {"c", 3}}},
+      {"starvane-preferences 1\ni\ta\t7\ni\tb\tnot-a-number\ni\tc\t9\n", {{"a", 7}, {"b", 2}, {"c", 9}}},
+      {"starvane-preferences 1\ni\ta\t7\ni\tb\t5", {{"a", 7}, {"b", 2}, {"c", 3}}},  // torn: "5" may be cut
+      {"starvane-preferences 1\nx\ta\t5\ni\tz\t4\n", {{"a", 1}, {"z", 4}}},
+      {"i\ta\t8\n", {{"a", 8}, {"b", 2}}},  // no header
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir);
+    {
+      PreferenceStore p(dir.string());
+      p.SetInt("a", 1);
+      p.SetInt("b", 2);
+      p.SetInt("c", 3);
+    }
+    std::ofstream(dir / "preferences.txt") << c.text;
     PreferenceStore p(dir.string());
-    EXPECT_FALSE(p.HasKey("key")) << text;
+    for (const auto& [key, value] : c.expected) EXPECT_EQ(p.GetInt(key, -1), value) << c.text << " " << key;
+    int copies = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string().rfind("preferences.txt.damaged-", 0) == 0) {
+        ++copies;
+        std::ifstream in(e.path());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+      }
+    EXPECT_EQ(copies, 1) << c.text;
+    // The next write stores everything that was recovered.
     p.SetInt("other", 3);
-    EXPECT_EQ(PreferenceStore(dir.string()).GetInt("other"), 3);
+    PreferenceStore again(dir.string());
+    for (const auto& [key, value] : c.expected) EXPECT_EQ(again.GetInt(key, -1), value) << c.text << " " << key;
+    EXPECT_EQ(again.GetInt("other"), 3);
   }
+}
+
+TEST_F(PreferencesTest, AnOversizedOrMissingFileIsNotCopied) {
+  {
+    PreferenceStore p(dir.string());
+    p.SetFloat("highScoreLanes", 99.0f);
+  }
+  std::filesystem::resize_file(dir / "preferences.txt", 4ull << 30);
+  PreferenceStore p(dir.string());
+  EXPECT_EQ(p.GetFloat("highScoreLanes"), 99.0f);  // from the last good copy
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".damaged"), std::string::npos);
 }
 
 }  // namespace

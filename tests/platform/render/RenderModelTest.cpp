@@ -321,6 +321,21 @@ TEST_F(ListFixture, GathersVisibleRenderersGroupedByMeshAndSortsTransparentFarTo
   EXPECT_EQ(list.opaque.size(), 2u);
 }
 
+TEST_F(ListFixture, ObjectsThatReachTheCameraAreNotDrawnButLongMeshesPastItAre) {
+  // A unit cube has a bounding radius of about 0.87: it reaches the lens once its centre is that
+  // close to the eye plane.
+  Cube({0, 0, 1.5f}, cube, BlendMode::Additive);  // just ahead of the lens: drawn
+  Cube({0, 0, 0.6f}, cube);                       // touching the lens: hidden
+  Cube({0.4f, -0.3f, 0.2f}, cube, BlendMode::Additive);
+  MeshBuilder b;
+  b.Box({0.2f, 0.1f, 60.0f}, MeshBuilder::Pose({0, -1, 25}));  // lane markings reaching behind
+  Cube({0, 0, 0}, b.Build());
+  builder.Build(engine, 16.0f / 9.0f, list);
+  EXPECT_EQ(list.opaque.size(), 1u);  // the markings
+  EXPECT_EQ(list.transparent.size(), 1u);
+  EXPECT_EQ(list.culled, 2);
+}
+
 TEST_F(ListFixture, LinesBecomeCameraFacingStripsInWorldSpace) {
   GameObject* go = engine.CreateObject("Beam");
   go->GetTransform().SetPosition({0, 0, 5});

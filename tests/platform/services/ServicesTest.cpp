@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,48 @@ TEST(FilesTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   EXPECT_FALSE(std::filesystem::exists(dead));
   EXPECT_TRUE(std::filesystem::exists(live));
   EXPECT_TRUE(std::filesystem::exists(path));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(FilesTest, ReadsRefuseWhatIsNotASmallRegularFileWithoutWaiting) {
+  const auto dir = std::filesystem::temp_directory_path() / ("starvane-read-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(Files::CreateDirectories(dir.string()));
+  const std::string pipe = (dir / "pipe").string(), big = (dir / "big").string(), small = (dir / "small").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(Files::WriteAtomic(small, std::vector<std::uint8_t>(100, 1)));
+  ASSERT_TRUE(Files::WriteAtomic(big, std::vector<std::uint8_t>(100, 1)));
+  std::filesystem::resize_file(big, Files::kReadLimit + 1);
+  struct Case {
+    std::string path;
+    Files::ReadProblem problem;
+  };
+  for (const Case& c : {Case{pipe, Files::ReadProblem::NotRegular}, Case{"/dev/zero", Files::ReadProblem::NotRegular},
+                        Case{dir.string(), Files::ReadProblem::NotRegular}, Case{big, Files::ReadProblem::TooLarge},
+                        Case{(dir / "none").string(), Files::ReadProblem::Missing}}) {
+    Files::ReadError error;
+    EXPECT_FALSE(Files::Read(c.path, &error)) << c.path;
+    EXPECT_EQ(error.problem, c.problem) << c.path << ": " << error.message;
+  }
+  EXPECT_TRUE(Files::Read(small, nullptr, 100));
+  Files::ReadError error;
+  EXPECT_FALSE(Files::Read(small, &error, 99));
+  EXPECT_EQ(error.problem, Files::ReadProblem::TooLarge);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(FilesTest, ADirectoryLockIsHeldOncePerDirectory) {
+  const auto dir = std::filesystem::temp_directory_path() / ("starvane-lock-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "other");
+  std::unique_ptr<DirectoryLock> first, second, other;
+  std::string error;
+  ASSERT_EQ(DirectoryLock::Acquire(dir.string(), first, &error), DirectoryLock::Outcome::Held) << error;
+  // flock locks belong to the open file, so a second open in the same process is refused as well.
+  EXPECT_EQ(DirectoryLock::Acquire(dir.string(), second, &error), DirectoryLock::Outcome::Busy);
+  EXPECT_EQ(DirectoryLock::Acquire((dir / "other").string(), other, &error), DirectoryLock::Outcome::Held);
+  first.reset();
+  EXPECT_EQ(DirectoryLock::Acquire(dir.string(), second, &error), DirectoryLock::Outcome::Held);
+  EXPECT_EQ(DirectoryLock::Acquire((dir / "missing").string(), first, &error), DirectoryLock::Outcome::Unavailable);
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,309 @@
+#include "content/MenuScreens.h"
+
+#include "content/IntroScenery.h"
+#include "content/Look.h"
+#include "content/MenuShipPanels.h"
+#include "content/MenuWidgets.h"
+#include "content/Showcase.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/UIStyle.h"
+#include "ui/UIGameSelection.h"
+#include "ui/UIGameSelectionLevels.h"
+#include "ui/UIHangar.h"
+#include "ui/UIIntroMenu.h"
+#include "ui/UIMenu.h"
+#include "ui/UIMenuNavigation.h"
+#include "ui/UIMenuOverlay.h"
+
+#ifndef STARVANE_PRIVACY_URL
+#define STARVANE_PRIVACY_URL ""
+#endif
+
+namespace starvane::content {
+namespace {
+
+namespace ms = menusize;
+using P = Placement;
+
+// Screen tuning: where the big pieces sit in each orientation.
+struct MenuLayoutTuning {
+  float topBar = 150;       ///< overlay bar height
+  float columnWidth = 960;  ///< width of the game and level selection column
+  float modeButtonHeight = 300;
+  float levelButtonHeight = 150;
+  glm::vec2 arrowSize{130, 190};
+};
+constexpr MenuLayoutTuning kLayout{};
+
+const glm::vec4 kDim = Rgb(0xE8F6FF, 0.7f);  // secondary text
+const glm::vec4 kCover = Rgb(0x070B18, 0.94f);
+
+GameObject* Screen(GameObject* parent, const char* name, bool cover) {
+  GameObject* go = Element(parent, name, P::Fill());
+  if (cover) {
+    Image* img = go->AddComponent<Image>();
+    img->SetColor(kCover);
+  }
+  return go;
+}
+
+// Intro: title, enter button, privacy link, and the scenery that floats behind them.
+void BuildIntro(GameObject* canvas) {
+  Engine& e = Engine::Get();
+  GameObject* scenery = e.CreateObject("IntroScenery");
+  scenery->AddComponent<IntroScenery>();
+  GameObject* ship = e.CreateObject("Ship", &scenery->GetTransform());
+  ship->GetTransform().SetLocalPosition({0, 0.15f, 0});
+  ship->GetTransform().SetLocalEulerAngles({-12, 150, 0});
+  ship->GetTransform().SetLocalScale(glm::vec3(1.6f));
+  ship->AddComponent<MeshRenderer>(PlayerShipMesh(), Material::Lit({1, 1, 1}, {1.7f, 1.7f, 1.7f}));
+  ship->AddComponent<Spin>()->degreesPerSecond = {0, 14, 0};
+  const glm::vec3 rocks[] = {{-1.9f, 0.9f, 2.0f}, {2.1f, -0.4f, 2.6f}, {-1.2f, -1.1f, 1.0f}};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* r = e.CreateObject("Rock", &scenery->GetTransform());
+    r->GetTransform().SetLocalPosition(rocks[i]);
+    r->GetTransform().SetLocalScale(glm::vec3(0.35f + 0.1f * static_cast<float>(i)));
+    r->AddComponent<MeshRenderer>(RockMesh(i), Material::Lit({1, 1, 1}, {1, 1, 1}));
+    r->AddComponent<Spin>()->degreesPerSecond = {6.0f + static_cast<float>(i) * 3.0f, 9.0f, 4.0f};
+  }
+
+  GameObject* panel = Screen(canvas, "Intro", false);
+  auto* intro = panel->AddComponent<UIIntroMenu>();
+  intro->_environmentObj = scenery;
+  Label(panel, "Title", P::Top(260, 190), "STARVANE", 160, true, UIStyle::kCyan);
+  Label(panel, "Subtitle", P::Top(460, 70), "Fly the Highway. Break the Invaders.", ms::kBody, false, kDim);
+  Button* enter = PrimaryButton(panel, "Enter", P::At({0.5f, 0}, {0, 380}, {760, 170}), "ENTER HANGAR", 64);
+  enter->onClick.AddListener<&UIIntroMenu::OnButtonClickEnterHangar>(intro);
+  Button* privacy = SecondaryButton(panel, "Privacy", P::At({0.5f, 0}, {0, 170}, {460, ms::kSmallButton}),
+                                    "Privacy policy", ms::kCaption);
+  privacy->onClick.AddListener<&UIMenu::OnButtonClickPrivacy>(UIMenu::instance.Value());
+}
+
+// Overlay: balance and high score in a bar along the top, arrows between ships, the tap hint.
+void BuildOverlay(GameObject* hangar) {
+  GameObject* panel = Screen(hangar, "Overlay", false);
+  auto* overlay = panel->AddComponent<UIMenuOverlay>();
+  GameObject* bar = Element(panel, "TopBar", P::Top(0, kLayout.topBar));
+  Image* barImg = bar->AddComponent<Image>();
+  barImg->SetColor(UIStyle::kPanelFill);
+  Label(bar, "BalanceCaption", P{{0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 10}, {520, 44}}, "DARK MATTER", ms::kCaption, false,
+        kDim, TextAlign::MiddleLeft);
+  overlay->_txtUICoins = Label(bar, "Balance", P{{0, 0.5f}, {0, 0.5f}, {0, 1}, {40, 10}, {520, 70}}, "0", 60, true,
+                               Rgb(0xB58CFF), TextAlign::MiddleLeft);
+  Label(bar, "HighScoreCaption", P{{1, 0.5f}, {1, 0.5f}, {1, 0}, {-40, 10}, {520, 44}}, "HIGHWAY BEST", ms::kCaption,
+        false, kDim, TextAlign::MiddleRight);
+  overlay->_txtUIHighScore = Label(bar, "HighScore", P{{1, 0.5f}, {1, 0.5f}, {1, 1}, {-40, 10}, {520, 70}}, "0", 60,
+                                   true, UIStyle::kLightText, TextAlign::MiddleRight);
+
+  const glm::vec2 as = kLayout.arrowSize;
+  GameObject* left =
+      Element(panel, "LeftArrow", P::At({0, 1}, {24, -190}, as), P{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1100, -75}, as});
+  GameObject* right =
+      Element(panel, "RightArrow", P::At({1, 1}, {-24, -190}, as), P{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-300, -75}, as});
+  for (GameObject* arrow : {left, right}) {
+    Button* b = SecondaryButton(arrow, "Button", P::Fill(), arrow == left ? "<" : ">", 80);
+    if (arrow == left)
+      b->onClick.AddListener<&UIMenuOverlay::OnButtonClickLeftArrow>(overlay);
+    else
+      b->onClick.AddListener<&UIMenuOverlay::OnButtonClickRightArrow>(overlay);
+  }
+  overlay->leftArrowObj = left;
+  overlay->rightArrowObj = right;
+  // Upright: between the arrows under the top bar; sideways: over the ship, between the panels.
+  GameObject* hint = Element(panel, "Hint", P::Top(kLayout.topBar + 30, 56, 180),
+                             P{{0, 1}, {1, 1}, {0.5f, 1}, {400, -kLayout.topBar - 30}, {-1400, 56}});
+  Text* hintText = hint->AddComponent<Text>();
+  hintText->SetText("Tap the hangar to browse every upgrade");
+  hintText->SetFontSize(ms::kCaption);
+  hintText->SetColor(kDim);
+}
+
+// A big mode card: icon on the left, the mode's name and what it is.
+Button* ModeButton(GameObject* parent, const char* name, float top, const char* title, const char* blurb,
+                   const char* sprite, GameControl::GameType type) {
+  Button* b = SecondaryButton(parent, name, P::Top(top, kLayout.modeButtonHeight), "", ms::kHeading);
+  GameObject* go = b->GetGameObject();
+  go->AddComponent<UIGameSelectionButton>()->_gameType = type;
+  GameObject* label = go->FindChild("Label");
+  label->GetComponent<RectTransform>()->Stretch(0);
+  Text* t = label->GetComponent<Text>();
+  t->SetText(title);
+  t->SetFontSize(64);
+  t->SetAlignment(TextAlign::UpperLeft);
+  P at{{0, 0}, {1, 1}, {0.5f, 0.5f}, {120, -40}, {-300, -80}};
+  at.ApplyTo(*label->GetComponent<RectTransform>());
+  Image* icon = Element(go, "Icon", P::At({0, 0.5f}, {40, 0}, {180, 180}))->AddComponent<Image>();
+  icon->SetSprite(sprite);
+  icon->SetColor(UIStyle::kCyan);
+  icon->SetCornerRadius(24);
+  icon->SetRaycastTarget(false);
+  Label(go, "Blurb", P{{0, 0}, {1, 0}, {0.5f, 0}, {120, 40}, {-300, 110}}, blurb, ms::kCaption, false, kDim,
+        TextAlign::UpperLeft);
+  return b;
+}
+
+void BuildGameSelection(GameObject* canvas) {
+  GameObject* panel = Screen(canvas, "GameSelection", true);
+  auto* sel = panel->AddComponent<UIGameSelection>();
+  sel->panelRectTransform = panel->GetComponent<RectTransform>();
+  GameObject* col = Element(panel, "Column", P{{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {kLayout.columnWidth, -80}});
+  Label(col, "Title", P::Top(60, 110), "CHOOSE A MODE", ms::kTitle, true, UIStyle::kCyan);
+  ModeButton(col, "Highway", 240, "Highway", "Five lanes, endless waves. Reach the level's distance to win.",
+             kHighwaySprite, GameControl::GameType::Highway);
+  ModeButton(col, "Invaders", 240 + kLayout.modeButtonHeight + 40, "Invaders",
+             "Break the formation before it reaches you. Needs a weapon.", kInvadersSprite,
+             GameControl::GameType::Invaders);
+  Text* msg = Label(col, "WeaponRequired", P::Top(240 + 2 * kLayout.modeButtonHeight + 90, 130),
+                    "Invaders needs a weapon: fit a primary or secondary weapon to this ship first.", ms::kBody, true,
+                    glm::vec4(1, 1, 1, 0));
+  sel->_weaponRequiredTextObj = msg->GetGameObject();
+  sel->_loadSlider =
+      Bar(col, "Loading", P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 230}, {kLayout.columnWidth, 40}}, UIStyle::kCyan);
+  Button* back = SecondaryButton(col, "Return", P::Bottom(40, ms::kButton, 200), "BACK");
+  back->onClick.AddListener<&UIGameSelection::OnButtonReturn>(sel);
+}
+
+GameObject* LevelButtonTemplate(GameObject* holder) {
+  GameObject* go =
+      Element(holder, "LevelButton", P::At({0.5f, 1}, {0, 0}, {kLayout.columnWidth - 40, kLayout.levelButtonHeight}));
+  Image* img = go->AddComponent<Image>();
+  Button* b = go->AddComponent<Button>();
+  b->SetTargetGraphic(img);
+  UIStyle::SecondaryButton(*img, *b);
+  auto* lb = go->AddComponent<UIGameSelectionLevelsButton>();
+  lb->highwaysImage = kHighwaySprite;
+  lb->invadersImage = kInvadersSprite;
+  Image* icon = Element(go, "Icon", P::At({0, 0.5f}, {30, 0}, {100, 100}))->AddComponent<Image>();
+  icon->SetColor(UIStyle::kCyan);
+  icon->SetCornerRadius(16);
+  icon->SetRaycastTarget(false);
+  lb->icon = icon;
+  Label(go, "LevelCaption", P{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {160, 0}, {180, 60}}, "LEVEL", ms::kCaption, false, kDim,
+        TextAlign::MiddleLeft);
+  lb->levelText = Label(go, "Level", P{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {300, 0}, {160, 90}}, "1", 64, true,
+                        UIStyle::kLightText, TextAlign::MiddleLeft);
+  Label(go, "ScoreCaption", P{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-350, 0}, {140, 60}}, "BEST", ms::kCaption, false, kDim,
+        TextAlign::MiddleRight);
+  lb->scoreText = Label(go, "Score", P{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {320, 90}}, "0", ms::kHeading, true,
+                        UIStyle::kCyan, TextAlign::MiddleRight);
+  return go;
+}
+
+void BuildLevelSelection(GameObject* canvas, GameObject* templates) {
+  GameObject* panel = Screen(canvas, "LevelSelection", true);
+  auto* lvl = panel->AddComponent<UIGameSelectionLevels>();
+  GameObject* col = Element(panel, "Column", P{{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {kLayout.columnWidth, -80}});
+  lvl->titleText = Label(col, "Title", P::Top(60, 110), "Highway", ms::kTitle, true, UIStyle::kCyan);
+  Label(col, "FPSCaption", P{{0, 1}, {0, 1}, {0, 1}, {0, -200}, {600, ms::kSmallButton}}, "First-person view",
+        ms::kBody, false, UIStyle::kLightText, TextAlign::MiddleLeft);
+  Button* fps = PrimaryButton(col, "FPS", P::At({1, 1}, {0, -200}, {320, ms::kSmallButton}), lvl->fpsOn, ms::kBody);
+  fps->onClick.AddListener<&UIGameSelectionLevels::OnButtonClickFPSMode>(lvl);
+  lvl->fpsButtonColor = fps->GetGameObject()->GetComponent<Image>();
+  lvl->fpsTextObj = ButtonLabel(fps);
+  lvl->fpsOnColor = UIStyle::kCyan;
+  lvl->fpsOffColor = UIStyle::kSecondaryAmmo;
+
+  // The list between the switch and the loading bar.
+  const float top = 360, bottom = 300;
+  GameObject* list =
+      Element(col, "List", P{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (bottom - top) / 2}, {0, -(top + bottom)}});
+  Image* listBg = list->AddComponent<Image>();
+  listBg->SetColor(Rgb(0x050914, 0.6f));
+  listBg->SetCornerRadius(UIStyle::kCornerRadius);
+  list->AddComponent<ScrollList>()->SetWheelStep(kLayout.levelButtonHeight);
+  GameObject* content = Element(list, "Content", P::Top(0, 0));
+  auto* stack = content->AddComponent<VerticalLayoutGroup>();
+  stack->SetSpacing(20);
+  stack->SetPadding({20, 20, 20, 20});
+  stack->SetFitToContent(true);
+  lvl->contentTransform = content;
+  lvl->uiGameSelectionLevelsButtonObj = LevelButtonTemplate(templates);
+
+  lvl->loadingBar =
+      Bar(col, "Loading", P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 230}, {kLayout.columnWidth, 40}}, UIStyle::kCyan);
+  Button* back = SecondaryButton(col, "Return", P::Bottom(40, ms::kButton, 200), "BACK");
+  back->onClick.AddListener<&UIGameSelectionLevels::OnButtonClickReturn>(lvl);
+}
+
+// Keys and pads: the screen on top takes the focus; its return button is "back".
+void BuildNavigation(GameObject* canvas) {
+  auto* nav = canvas->AddComponent<UIMenuNavigation>();
+  auto back = [&](const char* path) {
+    GameObject* go = canvas->FindChild(path);
+    return Ref<Button>(go ? go->GetComponent<Button>() : nullptr);
+  };
+  auto layer = [&](const char* panel, const char* backPath, bool ships = false, const char* scope = nullptr) {
+    UIMenuNavigation::Layer l;
+    l.panel = canvas->FindChild(panel);
+    if (scope) l.scope = canvas->FindChild(scope);
+    if (backPath) l.back = back(backPath);
+    l.arrowsMoveShips = ships;
+    nav->layers.push_back(l);
+  };
+  layer("LevelSelection", "LevelSelection/Column/Return");
+  layer("GameSelection", "GameSelection/Column/Return");
+  layer("Hangar/ItemDetail", "Hangar/ItemDetail/Return", true, "Hangar");
+  layer("Hangar/ItemList", "Hangar/ItemList/Return", true, "Hangar");
+  layer("Hangar/UnlockView", "Hangar/UnlockView/Return", true, "Hangar");
+  layer("Hangar/LoadoutView", "Hangar/LoadoutView/Return", true, "Hangar");
+  layer("Hangar", nullptr, true);
+  layer("Intro", nullptr);
+  GameObject* ring = Element(canvas, "FocusRing", P::Fill());
+  Image* img = ring->AddComponent<Image>();
+  img->SetColor(glm::vec4(0));
+  img->SetOutlineColor(UIStyle::kPrimaryAmmo);
+  img->SetOutlineWidth(6);
+  img->SetCornerRadius(UIStyle::kCornerRadius + 8);
+  img->SetRaycastTarget(false);
+  ring->GetComponent<RectTransform>()->SetIgnoreLayout(true);
+  ring->SetActive(false);
+  nav->ring = img;
+}
+
+}  // namespace
+
+void BuildMenuScreens(const MenuScreenParts& parts) {
+  Engine& e = Engine::Get();
+  // Copies of these are made at run time; they stay inactive themselves.
+  GameObject* templates = e.CreateObject("MenuTemplates");
+  templates->AddComponent<RectTransform>();
+  templates->SetActive(false);
+
+  GameObject* canvas = e.CreateObject("MenuCanvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<OrientationReference>();
+  canvas->AddComponent<RectTransform>();
+  // The controller first: its first-frame hiding must run before the intro's first-frame check.
+  auto* menu = canvas->AddComponent<UIMenu>();
+  menu->_buttonClip = parts.click;
+  menu->_buttonClipFail = parts.refusal;
+  menu->_privacyUrl = STARVANE_PRIVACY_URL;
+
+  BuildIntro(canvas);
+  GameObject* hangar = Screen(canvas, "Hangar", false);
+  auto* h = hangar->AddComponent<UIHangar>();
+  h->_shipObj = parts.ships;
+  h->_hangarObj = parts.hangar;
+  BuildShipPanels(hangar, templates);
+  BuildOverlay(hangar);
+  BuildGameSelection(canvas);
+  BuildLevelSelection(canvas, templates);
+  BuildNavigation(canvas);
+
+  GameObject* top = e.CreateObject("BlackoutCanvas");
+  top->AddComponent<Canvas>()->SetSortOrder(100);
+  top->AddComponent<OrientationReference>();
+  top->AddComponent<RectTransform>();
+  GameObject* black = Element(top, "Blackout", P::Fill());
+  Image* img = black->AddComponent<Image>();
+  img->SetColor(glm::vec4(0, 0, 0, 0));
+  menu->_blackout = img;
+  menu->_blackoutObj = black;
+  black->SetActive(false);
+}
+
+}  // namespace starvane::content

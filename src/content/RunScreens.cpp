@@ -1,0 +1,369 @@
+#include "content/RunScreens.h"
+
+#include <string>
+
+#include "content/Sounds.h"
+#include "flow/GameControl.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/UIStyle.h"
+#include "platform/ui/UISystem.h"
+#include "ui/UI.h"
+#include "ui/UIBossBar.h"
+#include "ui/UIDeadGUI.h"
+#include "ui/UIHitFlash.h"
+#include "ui/UIPause.h"
+#include "ui/UIPlayGUI.h"
+#include "ui/UIWonGUI.h"
+
+namespace starvane::content {
+namespace {
+
+// Colours beyond the shared style: dark matter is violet like its pick-up; enemy warnings, the boss
+// and the death are magenta and red like the enemy side.
+constexpr glm::vec4 kDarkMatter = Rgb(0xB57BFF);
+constexpr glm::vec4 kEnemy = Rgb(0xFF3FA4);
+constexpr glm::vec4 kDeath = Rgb(0xFF4F7A);
+constexpr glm::vec4 kHit = Rgb(0xFF2E4D);
+constexpr glm::vec4 kCaption = Rgb(0x27E3F2, 0.85f);
+constexpr glm::vec4 kBarBack = Rgb(0x050914, 0.9f);
+constexpr glm::vec4 kDim = Rgb(0x02040A, 0.5f);
+
+// Sizes in canvas units (1080 across a phone held upright, 1080 high in a landscape window).
+constexpr float kMargin = 48;
+constexpr float kBigNumber = 96;
+constexpr float kCaptionSize = 34;
+
+GameObject* Element(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+  GameObject* go = Engine::Get().CreateObject(name, &parent->GetTransform());
+  go->AddComponent<RectTransform>()->Place(anchor, pos, size);
+  return go;
+}
+
+GameObject* FullScreen(const char* name, GameObject* parent) {
+  GameObject* go = Engine::Get().CreateObject(name, &parent->GetTransform());
+  go->AddComponent<RectTransform>()->Stretch();
+  return go;
+}
+
+Text* AddText(GameObject* go, const char* text, float size, bool bold, glm::vec4 color, TextAlign align) {
+  Text* t = go->AddComponent<Text>();
+  t->SetText(text);
+  t->SetFontSize(size);
+  t->SetBold(bold);
+  t->SetColor(color);
+  t->SetAlignment(align);
+  return t;
+}
+
+Text* Label(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const char* text,
+            float fontSize, bool bold, glm::vec4 color, TextAlign align) {
+  return AddText(Element(name, parent, anchor, pos, size), text, fontSize, bold, color, align);
+}
+
+Slider* Bar(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec4 fill,
+            glm::vec4 outline) {
+  GameObject* go = Element(name, parent, anchor, pos, size);
+  Image* back = go->AddComponent<Image>();
+  back->SetColor(kBarBack);
+  back->SetCornerRadius(size.y / 2);
+  back->SetOutlineColor(outline);
+  back->SetOutlineWidth(2);
+  back->SetRaycastTarget(false);
+  Slider* s = go->AddComponent<Slider>();
+  s->SetTargetGraphic(back);
+  s->SetFillColor(fill);
+  s->SetFillInset(5);
+  s->SetFillCornerRadius(size.y / 2 - 5);
+  return s;
+}
+
+// One cell of the HUD's bar grid: the bar at the bottom of the cell with its caption above it as
+// the bar's child, so both show and hide with the bar's object while the cell keeps its place.
+Slider* CaptionedBar(const char* name, const char* caption, GameObject* grid, glm::vec4 fill) {
+  constexpr glm::vec2 kBar{440, 34};
+  GameObject* cell = Engine::Get().CreateObject(name, &grid->GetTransform());
+  cell->AddComponent<RectTransform>();
+  Slider* s = Bar("Bar", cell, {0, 0}, {0, 0}, kBar, fill, Rgb(0x27E3F2, 0.3f));
+  Label("Caption", s->GetGameObject(), {0, 1}, {4, 42}, {kBar.x, 34}, caption, 28, true, UIStyle::kLightText,
+        TextAlign::MiddleLeft);
+  return s;
+}
+
+OrientedRect* Orient(GameObject* go, OrientedRect::Placement portrait, OrientedRect::Placement landscape) {
+  OrientedRect* o = go->AddComponent<OrientedRect>();
+  o->portrait = portrait;
+  o->landscape = landscape;
+  return o;
+}
+
+Button* MakeButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                   const char* text, bool primary, Image** imageOut = nullptr) {
+  GameObject* go = Element(name, parent, anchor, pos, size);
+  Image* img = go->AddComponent<Image>();
+  Button* b = go->AddComponent<Button>();
+  b->SetTargetGraphic(img);
+  if (primary)
+    UIStyle::PrimaryButton(*img, *b);
+  else
+    UIStyle::SecondaryButton(*img, *b);
+  GameObject* labelObj = Engine::Get().CreateObject("Label", &go->GetTransform());
+  labelObj->AddComponent<RectTransform>()->Stretch();
+  AddText(labelObj, text, 50, true, primary ? UIStyle::kDarkText : UIStyle::kLightText, TextAlign::MiddleCenter);
+  if (imageOut) *imageOut = img;
+  return b;
+}
+
+Image* PanelAt(GameObject* go) {
+  Image* img = go->AddComponent<Image>();
+  UIStyle::Panel(*img);
+  return img;
+}
+
+// Three nested red frames of falling strength: a soft glow at the screen's edges.
+void BuildHitFlash(GameObject* hud, UIHitFlash* flash) {
+  GameObject* frame = FullScreen("HitFlash", hud);
+  CanvasGroup* group = frame->AddComponent<CanvasGroup>();
+  group->SetBlocksRaycasts(false);
+  struct Ring {
+    float width, alpha;
+  };
+  for (const Ring r : {Ring{64, 0.22f}, Ring{34, 0.32f}, Ring{12, 0.55f}}) {
+    Image* img = FullScreen("Edge", frame)->AddComponent<Image>();
+    img->SetColor(glm::vec4(0.0f));
+    img->SetOutlineColor(glm::vec4(glm::vec3(kHit), r.alpha));
+    img->SetOutlineWidth(r.width);
+    img->SetRaycastTarget(false);
+  }
+  flash->_flash = group;
+  frame->SetActive(false);
+}
+
+void BuildBossBar(GameObject* hud, UIBossBar* boss) {
+  GameObject* panel = Element("BossBar", hud, {0.5f, 1}, {0, -300}, {760, 86});
+  Orient(panel, {{0.5f, 1}, {0, -300}, {760, 86}}, {{0.5f, 1}, {0, -44}, {760, 86}});
+  Label("Caption", panel, {0, 1}, {4, 0}, {400, 40}, "BOSS", 32, true, kEnemy, TextAlign::MiddleLeft);
+  boss->_healthBar = Bar("Health", panel, {0.5f, 0}, {0, 0}, {760, 38}, Rgb(0xFF3F6E), Rgb(0xFF3FA4, 0.6f));
+  boss->_panel = panel;
+  panel->SetActive(false);
+}
+
+void BuildHud(GameObject* canvas, RunUIKind kind) {
+  GameObject* hud = FullScreen("HUD", canvas);
+  UIPlayGUI* gui = hud->AddComponent<UIPlayGUI>();
+  BuildHitFlash(hud, hud->AddComponent<UIHitFlash>());
+  BuildBossBar(hud, hud->AddComponent<UIBossBar>());
+
+  // Top left: distance (or score) and the run's dark matter.
+  const bool target = kind == RunUIKind::Highway;
+  if (kind != RunUIKind::Tutorial) {
+    gui->_distance = Label("Distance", hud, {0, 1}, {kMargin, -32}, {600, 112}, "0 m", kBigNumber, true,
+                           UIStyle::kLightText, TextAlign::UpperLeft);
+    Label("DistanceCaption", hud, {0, 1}, {kMargin + 4, -140}, {420, 44}, target ? "DISTANCE" : "SCORE", kCaptionSize,
+          false, kCaption, TextAlign::UpperLeft);
+  }
+  const float dmY = kind == RunUIKind::Tutorial ? -36.0f : -192.0f;
+  gui->_consumable =
+      Label("DarkMatter", hud, {0, 1}, {kMargin, dmY}, {600, 84}, "0 dm", 68, true, kDarkMatter, TextAlign::UpperLeft);
+
+  // Top right: the share of the level done.
+  if (target) {
+    gui->warpPercentage = Label("Warp", hud, {1, 1}, {-kMargin, -32}, {380, 112}, "0%", kBigNumber, true,
+                                UIStyle::kLightText, TextAlign::UpperRight);
+    Label("WarpCaption", hud, {1, 1}, {-kMargin - 4, -140}, {380, 44}, "TO WARP", kCaptionSize, false, kCaption,
+          TextAlign::UpperRight);
+  }
+
+  // The message line: a banner in the enemy's colours (it only ever warns of enemies).
+  GameObject* message = Element("Message", hud, {0.5f, 1}, {0, -420}, {920, 124});
+  Orient(message, {{0.5f, 1}, {0, -420}, {920, 124}}, {{0.5f, 1}, {0, -170}, {920, 124}});
+  Image* banner = message->AddComponent<Image>();
+  banner->SetColor(Rgb(0x1A0614, 0.82f));
+  banner->SetOutlineColor(kEnemy);
+  banner->SetOutlineWidth(3);
+  banner->SetCornerRadius(UIStyle::kCornerRadius);
+  banner->SetRaycastTarget(false);
+  gui->_gameMessageText = AddText(message, "", 58, true, Rgb(0xFFD6EC), TextAlign::MiddleCenter);
+  message->SetActive(false);
+
+  if (kind == RunUIKind::Invaders) {
+    GameObject* level = Element("LevelBanner", hud, {0.5f, 0.5f}, {0, 240}, {1000, 200});
+    gui->_levelTextObj = level;
+    gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {1000, 200}, "LEVEL 1", 150, true,
+                            glm::vec4(1, 1, 1, 0), TextAlign::MiddleCenter);
+    level->SetActive(false);
+  }
+
+  // Defence above weapons: two rows under the ship on a phone, one column beside it in a window.
+  GameObject* bars = Element("Bars", hud, {0.5f, 0}, {0, 36}, {1000, 226});
+  Orient(bars, {{0.5f, 0}, {0, 36}, {1000, 226}}, {{0, 0}, {kMargin, 36}, {520, 422}});
+  Image* back = bars->AddComponent<Image>();
+  UIStyle::Panel(*back);
+  back->SetColor(Rgb(0x0B1226, 0.55f));
+  back->SetOutlineColor(Rgb(0x27E3F2, 0.35f));
+  back->SetRaycastTarget(false);
+  auto* grid = bars->AddComponent<GridLayoutGroup>();
+  grid->SetCellSize({440, 80});
+  grid->SetSpacing({40, 18});
+  grid->SetPadding({40, 40, 24, 24});
+  gui->_healthSlider = CaptionedBar("Hull", "HULL", bars, UIStyle::kHealth);
+  gui->_healthSlider->SetValueWithoutNotify(1);
+  gui->_shieldSlider = CaptionedBar("Shield", "SHIELD", bars, UIStyle::kShield);
+  gui->_shieldSlider->GetGameObject()->SetActive(false);
+  gui->_standardAmmoSlider = CaptionedBar("Primary", "PRIMARY", bars, UIStyle::kPrimaryAmmo);
+  gui->_specialAmmoSlider = CaptionedBar("Secondary", "SECONDARY", bars, UIStyle::kSecondaryAmmo);
+}
+
+// The dim full-screen backdrop of a screen with its panel in the middle.
+GameObject* ScreenPanel(const char* name, GameObject* canvas, glm::vec2 size, GameObject** rootOut) {
+  GameObject* root = FullScreen(name, canvas);
+  root->AddComponent<Image>()->SetColor(kDim);
+  GameObject* panel = Element("Panel", root, {0.5f, 0.5f}, {0, 0}, size);
+  PanelAt(panel);
+  *rootOut = root;
+  return panel;
+}
+
+// The parts the death and victory screens share; returns the button row.
+template <class Screen>
+GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, glm::vec4 titleColor,
+                          const char* resultCaption) {
+  Label("Title", panel, {0.5f, 1}, {0, -56}, {840, 110}, title, 80, true, titleColor, TextAlign::MiddleCenter);
+  Label("ResultCaption", panel, {0.5f, 1}, {0, -196}, {820, 44}, resultCaption, 36, false, kCaption,
+        TextAlign::MiddleCenter);
+  screen->_distanceScore = Label("Result", panel, {0.5f, 1}, {0, -240}, {820, 130}, "0", 120, true, UIStyle::kLightText,
+                                 TextAlign::MiddleCenter);
+  Label("DarkMatterCaption", panel, {0.5f, 1}, {0, -392}, {820, 44}, "DARK MATTER", 36, false, kCaption,
+        TextAlign::MiddleCenter);
+  screen->_darkMatterCollected = Label("DarkMatter", panel, {0.5f, 1}, {0, -436}, {820, 130}, "0 \n(Bonus: 0)", 50,
+                                       true, kDarkMatter, TextAlign::UpperCenter);
+
+  // The video offer; shown only when an advert provider listens.
+  screen->_watchVideoTextObj =
+      Label("WatchCaption", panel, {0.5f, 1}, {0, -590}, {820, 44}, "Watch a video for a bonus", 34, false,
+            UIStyle::kLightText, TextAlign::MiddleCenter)
+          ->GetGameObject();
+  Button* watch = MakeButton("WatchVideo", panel, {0.5f, 1}, {0, -642}, {560, 96}, "WATCH VIDEO", false);
+  watch->onClick.template AddListener<&Screen::OnButtonWatchAd>(screen);
+  screen->_watchAdsButton = watch->GetGameObject();
+  GameObject* outcome = Element("Outcome", panel, {0.5f, 1}, {0, -642}, {820, 96});
+  Image* box = outcome->AddComponent<Image>();
+  box->SetColor(Rgb(0x0B1226, 0.9f));
+  box->SetOutlineColor(Rgb(0x27E3F2, 0.5f));
+  box->SetOutlineWidth(2);
+  box->SetCornerRadius(16);
+  GameObject* outcomeLabel = FullScreen("Label", outcome);
+  screen->_watchAdsOutcomeText = AddText(outcomeLabel, "", 36, false, UIStyle::kLightText, TextAlign::MiddleCenter);
+  screen->_watchAdsOutcomeObj = outcome;
+  screen->_outcomeCompletedY = -590;
+
+  GameObject* row = Element("Buttons", panel, {0.5f, 0}, {0, 56}, {840, 124});
+  auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+  layout->SetSpacing(40);
+  layout->SetChildAlignment(TextAlign::MiddleCenter);
+  layout->SetExpandHeight(true);
+  return row;
+}
+
+// The menu button, where there is a menu scene to go to.
+template <class Screen>
+void AddMenuButton(Screen* screen, GameObject* row) {
+  Button* menu = MakeButton("Menu", row, {0.5f, 0.5f}, {0, 0}, {400, 124}, "MENU", false);
+  menu->onClick.template AddListener<&Screen::OnButtonMainMenu>(screen);
+  const GameControl* gc = GameControl::_instance;
+  if (!Engine::Get().HasScene(gc ? gc->_menuSceneName : std::string("Hangar"))) menu->GetGameObject()->SetActive(false);
+}
+
+void BuildDeadScreen(GameObject* canvas, RunUIKind kind) {
+  GameObject* root = nullptr;
+  GameObject* panel = ScreenPanel("DeadScreen", canvas, {920, 1000}, &root);
+  UIDeadGUI* dead = root->AddComponent<UIDeadGUI>();
+  GameObject* row =
+      FillEndScreen(dead, panel, "SHIP DESTROYED", kDeath, kind == RunUIKind::Invaders ? "SCORE" : "DISTANCE");
+  Button* retry = MakeButton("Retry", row, {0.5f, 0.5f}, {0, 0}, {400, 124}, "RETRY", true);
+  retry->onClick.AddListener<&UIDeadGUI::OnButtonRestart>(dead);
+  dead->_defaultButton = retry;
+  AddMenuButton(dead, row);
+}
+
+void BuildWonScreen(GameObject* canvas) {
+  GameObject* root = nullptr;
+  GameObject* panel = ScreenPanel("WonScreen", canvas, {920, 1000}, &root);
+  root->GetComponent<Image>()->SetColor(Rgb(0x02040A, 0.3f));
+  UIWonGUI* won = root->AddComponent<UIWonGUI>();
+  GameObject* row = FillEndScreen(won, panel, "LEVEL COMPLETE", UIStyle::kCyan, "LEVEL SCORE");
+  Button* next = MakeButton("Next", row, {0.5f, 0.5f}, {0, 0}, {400, 124}, "NEXT LEVEL", true);
+  next->onClick.AddListener<&UIWonGUI::OnButtonRestart>(won);
+  won->_defaultButton = next;
+  AddMenuButton(won, row);
+}
+
+void BuildPauseScreen(GameObject* canvas) {
+  GameObject* root = nullptr;
+  GameObject* panel = ScreenPanel("PauseScreen", canvas, {760, 780}, &root);
+  UIPause* pause = root->AddComponent<UIPause>();
+  pause->_buttonClip = Sounds().buttonClick;
+  pause->_muteColor = Rgb(0x0B1226, 0.4f);
+  pause->_unmuteColor = Rgb(0xFF9A2E, 0.4f);
+  Label("Title", panel, {0.5f, 1}, {0, -64}, {700, 120}, "PAUSED", 100, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  Button* resume = MakeButton("Resume", panel, {0.5f, 1}, {0, -236}, {580, 124}, "RESUME", true);
+  resume->onClick.AddListener<&UIPause::OnButtonClickPause>(pause);
+  Image* muteImage = nullptr;
+  Button* mute = MakeButton("Mute", panel, {0.5f, 1}, {0, -400}, {580, 124}, "MUTE", false, &muteImage);
+  mute->onClick.AddListener<&UIPause::OnMuteButtonClick>(pause);
+  muteImage->SetColor(pause->_muteColor);
+  pause->_audioButtonImage = muteImage;
+  pause->_audioButtonText = mute->GetGameObject()->GetComponentInChildren<Text>();
+  Button* menu = MakeButton("Menu", panel, {0.5f, 1}, {0, -564}, {580, 124}, "MENU", false);
+  menu->onClick.AddListener<&UIPause::OnButtonMainMenu>(pause);
+  const GameControl* gc = GameControl::_instance;
+  if (!Engine::Get().HasScene(gc ? gc->_menuSceneName : std::string("Hangar"))) menu->GetGameObject()->SetActive(false);
+}
+
+}  // namespace
+
+void CanvasOrientation::Awake() { Update(); }
+
+void CanvasOrientation::Update() {
+  Canvas* canvas = GetComponent<Canvas>();
+  if (!canvas) return;
+  const glm::vec2 screen = Input::ScreenSize();
+  canvas->SetReferenceResolution(screen.x > screen.y ? glm::vec2(1920, 1080) : glm::vec2(1080, 1920));
+}
+
+void OrientedRect::Awake() { Update(); }
+
+void OrientedRect::Update() {
+  const glm::vec2 screen = Input::ScreenSize();
+  const int wide = screen.x > screen.y ? 1 : 0;
+  if (wide == applied_) return;
+  RectTransform* rt = GetComponent<RectTransform>();
+  if (!rt) return;
+  applied_ = wide;
+  const Placement& p = wide ? landscape : portrait;
+  rt->Place(p.anchor, p.position, p.size);
+}
+
+void BuildRunUI(RunUIKind kind) {
+  Engine& e = Engine::Get();
+  GameObject* canvas = e.CreateObject("RunCanvas");
+  canvas->AddComponent<Canvas>()->SetSortOrder(10);
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<CanvasOrientation>();
+
+  BuildHud(canvas, kind);
+  GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 220}, {900, 380});
+  Text* timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  countdown->SetActive(false);
+  if (kind != RunUIKind::Tutorial) {
+    BuildDeadScreen(canvas, kind);
+    BuildWonScreen(canvas);
+    BuildPauseScreen(canvas);
+  }
+  // Last: its creation step shows the screens above, which must exist by then.
+  UI* root = e.CreateObject("UI")->AddComponent<UI>();
+  root->_countdownTimer = timer;
+}
+
+}  // namespace starvane::content

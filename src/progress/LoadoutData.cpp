@@ -1,0 +1,65 @@
+#include "progress/LoadoutData.h"
+
+#include "progress/Unlockable.h"
+#include "ships/FriendlyEntity.h"
+
+namespace starvane {
+
+bool LoadoutData::GetShipExistsStatus(const FriendlyEntity* ship) const {
+  if (!ship) return false;
+  for (const std::optional<ShipLoadout>& record : _shipLoadoutObjects.items)
+    if (record && record->_shipName == ship->_entityName) return true;
+  return false;
+}
+
+namespace {
+// The record field an item of this kind is stored in; ships have none.
+std::optional<std::string> ShipLoadout::*FieldOf(Unlockable::UnlockType type) {
+  switch (type) {
+    case Unlockable::UnlockType::Primary:
+      return &ShipLoadout::_primary;
+    case Unlockable::UnlockType::Secondary:
+      return &ShipLoadout::_secondary;
+    case Unlockable::UnlockType::Shield:
+      return &ShipLoadout::_defence;
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+void LoadoutData::AddToLoadout(const FriendlyEntity* ship, const Unlockable* item) {
+  if (!ship || !item) return;
+  const auto field = FieldOf(item->_unlockType);
+  if (GetShipExistsStatus(ship)) {
+    for (std::optional<ShipLoadout>& record : _shipLoadoutObjects.items)
+      if (record && record->_shipName == ship->_entityName && field) (*record).*field = item->_unlockKey;
+  } else {
+    ShipLoadout record;
+    record._shipName = ship->_entityName;
+    if (field) record.*field = item->_unlockKey;
+    _shipLoadoutObjects.Add(std::move(record));
+  }
+  Save();
+}
+
+std::string LoadoutData::KeyOf(const std::string& shipName, std::optional<std::string> ShipLoadout::*field) {
+  if (_shipLoadoutObjects.items.empty()) Load();
+  for (const std::optional<ShipLoadout>& record : _shipLoadoutObjects.items)
+    if (record && record->_shipName == shipName) return ((*record).*field).value_or(std::string());
+  return {};
+}
+
+std::string LoadoutData::GetPrimaryUnlockKey(const std::string& shipName) {
+  return KeyOf(shipName, &ShipLoadout::_primary);
+}
+
+std::string LoadoutData::GetSecondaryUnlockKey(const std::string& shipName) {
+  return KeyOf(shipName, &ShipLoadout::_secondary);
+}
+
+std::string LoadoutData::GetDefenceUnlockKey(const std::string& shipName) {
+  return KeyOf(shipName, &ShipLoadout::_defence);
+}
+
+}  // namespace starvane

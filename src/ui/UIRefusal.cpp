@@ -1,0 +1,26 @@
+#include "ui/UIRefusal.h"
+
+#include "platform/ui/Graphic.h"
+
+namespace starvane {
+
+void UIRefusal::Say(std::string_view message) {
+  GetGameObject()->SetActive(true);
+  if (Text* t = GetComponent<Text>()) {
+    t->SetText(message);
+    t->SetAlpha(1.0f);
+  }
+  StopRoutine(running_);
+  running_ = StartRoutine(Run());
+}
+
+Routine UIRefusal::Run() {
+  co_await WaitForSeconds(holdSeconds);
+  for (float t = 0; t < 1; t += Time::DeltaTime() / fadeSeconds) {
+    if (Text* label = GetComponent<Text>()) label->SetAlpha(1 - t);
+    co_await NextFrame();
+  }
+  GetGameObject()->SetActive(false);
+}
+
+}  // namespace starvane

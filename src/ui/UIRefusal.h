@@ -1,0 +1,24 @@
+#pragma once
+#include <string_view>
+
+#include "platform/core/Engine.h"
+
+namespace starvane {
+
+/// A short line that says why a menu button refused: shown at once, held, then faded out.
+class UIRefusal final : public Component {
+  STARVANE_COMPONENT(UIRefusal)
+
+ public:
+  float holdSeconds = 2.0f;  ///< fully visible
+  float fadeSeconds = 0.3f;  ///< fading out
+
+  /// Shows `message` on the label of this object (restarting the hold).
+  void Say(std::string_view message);
+
+ private:
+  Routine Run();
+  RoutineHandle running_;
+};
+
+}  // namespace starvane

@@ -1,0 +1,36 @@
+#include "ui/UIWonGUI.h"
+
+namespace starvane {
+
+void UIWonGUI::Show() {
+  Open();
+  // The level score as the win recorded it.
+  if (Text* t = _distanceScore.Get())
+    t->SetText(uiformat::General(ScoreManager::_score * static_cast<float>(ScoreManager::_coins)));
+  FillDarkMatter();
+  ScoreManager::SetFinalCoinTotal();
+  onCountAdvert.Raise();
+}
+
+void UIWonGUI::OnButtonRestart() {
+  ScoreManager::_coins = 0;
+  if (GameControl* gc = GameControl::_instance) {
+    gc->gameLevel += 1;
+    gc->SetDistance();
+  }
+  GameControl::RestartGame();
+  FullVolume();
+}
+
+void UIWonGUI::CompletedAdvertisement() {
+  if (IsInvaders()) {
+    PerkReward();
+    return;
+  }
+  const int total = ScoreManager::GetFinalCoinTotal();
+  ShowCompleted(_outcomeCompletedText + ": " +
+                uiformat::Whole(static_cast<int>(std::min<std::int64_t>(2LL * total, INT32_MAX))) + " dm earned");
+  CreditAgain(total);
+}
+
+}  // namespace starvane
