@@ -15,7 +15,13 @@ GameObject::GameObject() {
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+  const int clamped = std::clamp(layer, 0, 31);
+  if (clamped == layer_) return;
+  layer_ = clamped;
+  // Queries filter by layer: the physics world must look at this object again.
+  if (transform_.watched_ && Transform::Watcher()) Transform::Watcher()->Moved(*this);
+}
 
 bool GameObject::IsActiveInHierarchy() const {
   if (!scene_ || !scene_->IsLive()) return false;

@@ -182,6 +182,7 @@ void ObjectStore::FreeTree(GameObject* go) {
   go->transform_.localRotation_ = glm::quat(1, 0, 0, 0);
   go->transform_.localScale_ = glm::vec3(1);
   go->transform_.dirty_ = true;
+  go->transform_.watched_ = false;
   freeObjects_.push_back(go);
 }
 

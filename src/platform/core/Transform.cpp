@@ -43,8 +43,12 @@ glm::vec3 Transform::ToEuler(const glm::quat& q) {
 }
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // descendants of a dirty transform are dirty already
+  // Descendants of a dirty transform are dirty already; a transform turns dirty after every read of
+  // its matrix, so a new stamp here is seen by whoever read it last.
+  if (dirty_) return;
   dirty_ = true;
+  revision_ = NextRevision();
+  if (watched_ && watcher_) watcher_->Moved(*owner_);
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -9,6 +10,17 @@
 namespace starvane {
 
 class GameObject;
+
+/// Hears when the world pose of a watched transform may have changed, so that a cache of poses
+/// (the physics world's bodies) updates only what moved.
+class TransformWatcher {
+ public:
+  /// `go`'s transform (or its layer) changed since it was last read.
+  virtual void Moved(GameObject& go) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 /// Position, rotation and scale of a scene object, relative to its parent. x is lateral, y up and
 /// z forward; angles are in degrees, applied z, then x, then y.
@@ -85,6 +97,17 @@ class Transform {
   /// Whether `ancestor` is this transform or one of its parents.
   bool IsChildOf(const Transform* ancestor) const;
 
+  /// Changes whenever the world pose may have changed (own or a parent's); equal stamps mean the
+  /// same pose, so a cache of it (physics bodies) can skip the unmoved.
+  std::uint64_t Revision() const { return revision_; }
+
+  /// Whether the watcher hears of this transform's moves.
+  void SetWatched(bool watched) { watched_ = watched; }
+  /// Installs the one watcher (nullptr for none).
+  static void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+  /// The installed watcher.
+  static TransformWatcher* Watcher() { return watcher_; }
+
   /// Builds a rotation from angles in degrees (z, then x, then y).
   static glm::quat Euler(const glm::vec3& degrees);
   /// Angles in degrees of a rotation, each in [0, 360).
@@ -108,6 +131,12 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  std::uint64_t revision_ = NextRevision();
+  bool watched_ = false;
+
+  static std::uint64_t NextRevision() { return ++lastRevision_; }
+  static inline std::uint64_t lastRevision_ = 0;
+  static inline TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace starvane

@@ -23,6 +23,11 @@ class Collider : public Component {
   /// Centre in the object's local space.
   glm::vec3 center{0.0f};
 
+  /// Tells the physics world that fields of this collider (centre, size, radius, trigger flag)
+  /// changed. Each physics step sees such changes anyway; queries between steps look only at
+  /// colliders whose objects moved, were added or were flagged here.
+  void ShapeChanged();
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -75,7 +80,9 @@ struct RaycastHit {
 };
 
 /// Class-wide physics queries and the layer collision matrix of the current engine. Queries see the
-/// transforms as they are at the moment of the call, also between physics steps.
+/// transforms and layers as they are at the moment of the call, also between physics steps;
+/// collider fields edited after the collider joined are seen from the next step on, or at once
+/// after Collider::ShapeChanged().
 struct Physics {
   /// Mask with every layer.
   static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;

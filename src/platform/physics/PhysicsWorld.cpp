@@ -52,6 +52,7 @@ struct PhysicsWorld::Impl {
     std::int32_t nextFree = -1;
     // What the Bullet object was last built from.
     glm::mat4 syncedMatrix{0.0f};
+    std::uint64_t syncedRevision = 0;
     glm::vec3 syncedCenter{0.0f};
     glm::vec3 syncedSize{0.0f};
     float syncedRadius = 0;
@@ -62,6 +63,7 @@ struct PhysicsWorld::Impl {
     glm::vec3 half{0.0f};
     glm::vec3 shapeHalf{-1.0f};  // what the Bullet box was last sized to
     float radius = 0;
+    float reach = 0;                           // radius of a ball around the shape, from `centre`
     glm::vec3 lower{0.0f}, upper{0.0f};        // tight world bounds
     glm::vec3 fatLower{0.0f}, fatUpper{0.0f};  // bounds given to the broad phase, around the tight ones
     glm::vec3 lastCentre{0.0f};
@@ -132,6 +134,8 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> current;
   std::vector<Event> events;
   std::vector<Candidate> candidates;
+  // Objects whose watched transform moved since the last sync; queries sync only these.
+  std::vector<Ref<GameObject>> moved;
 
   static btDefaultCollisionConstructionInfo MakeConstruction() {
     btDefaultCollisionConstructionInfo info;
@@ -153,6 +157,7 @@ struct PhysicsWorld::Impl {
     current.reserve(512);
     events.reserve(512);
     candidates.reserve(128);
+    moved.reserve(1024);
   }
 
   ~Impl() {
@@ -297,13 +302,15 @@ struct PhysicsWorld::Impl {
     }
     b.trigger = b.collider->isTrigger;
     const Transform& tr = go->GetTransform();
-    const glm::mat4& m = tr.LocalToWorld();
     const glm::vec3 center = b.collider->center;
     const glm::vec3 size = b.asBox ? b.asBox->size : glm::vec3(0);
     const float radius = b.asSphere ? b.asSphere->radius : 0.0f;
-    if (!force && b.synced && std::memcmp(&m, &b.syncedMatrix, sizeof(glm::mat4)) == 0 && center == b.syncedCenter &&
-        size == b.syncedSize && radius == b.syncedRadius)
-      return false;
+    const bool sameShape = center == b.syncedCenter && size == b.syncedSize && radius == b.syncedRadius;
+    // Unmoved since the last sync: not even the matrix needs a look (queries sync before each call).
+    if (!force && b.synced && sameShape && tr.Revision() == b.syncedRevision) return false;
+    const glm::mat4& m = tr.LocalToWorld();
+    b.syncedRevision = tr.Revision();
+    if (!force && b.synced && sameShape && std::memcmp(&m, &b.syncedMatrix, sizeof(glm::mat4)) == 0) return false;
     b.synced = true;
     b.syncedMatrix = m;
     b.syncedCenter = center;
@@ -358,6 +365,7 @@ struct PhysicsWorld::Impl {
       b.box.setImplicitShapeDimensions(ToBt(b.half - glm::vec3(margin)));
     }
     b.object.setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(b.centre)));
+    b.reach = b.isSphere ? b.radius : glm::length(b.half);
     const glm::vec3 pad = extent + glm::vec3(kAabbPad);
     const glm::vec3 motion = b.placed ? b.centre - b.lastCentre : glm::vec3(0.0f);
     b.lastCentre = b.centre;
@@ -376,15 +384,32 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
-  std::size_t SyncAll(bool markExcluded) {
-    std::size_t moved = 0;
+  // Every body, each physics step: also picks up changed collider fields (centre, size, radius).
+  std::size_t SyncAll() {
+    moved.clear();
+    std::size_t changed = 0;
     for (auto& p : bodies) {
       Body& b = *p;
       if (!b.serial) continue;
-      if (Sync(b, false)) ++moved;
-      if (markExcluded) b.excluded = b.collider->GetGameObject()->IsDestroying();
+      if (Sync(b, false)) ++changed;
+      b.excluded = b.collider->GetGameObject()->IsDestroying();
     }
-    return moved;
+    return changed;
+  }
+
+  // Before a query between steps: only the bodies of objects that moved since the last sync.
+  void SyncMoved() {
+    for (const Ref<GameObject>& r : moved) {
+      const GameObject* go = r.Get();
+      if (!go) continue;
+      for (Component* c : go->Components()) {
+        const auto* collider = dynamic_cast<const Collider*>(c);
+        if (!collider || collider->proxy_ < 0) continue;
+        Body& b = *bodies[static_cast<std::size_t>(collider->proxy_)];
+        if (b.collider == collider) Sync(b, false);
+      }
+    }
+    moved.clear();
   }
 
   // Adds this step's solid contacts from Bullet's manifolds to the trigger overlaps found during
@@ -568,6 +593,9 @@ struct PhysicsWorld::Impl {
       const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       const Body& b = *impl->bodies[static_cast<std::size_t>(obj->getUserIndex())];
       if (!b.serial || !b.valid || !(mask & (1u << b.layer))) return true;
+      // The broad phase hands over every box along the ray in tree order: skip those that start
+      // beyond the nearest hit so far without the exact test.
+      if (best && glm::dot(b.centre - origin, dir) - b.reach > bestT) return true;
       float t;
       glm::vec3 n;
       if (!RayHit(b, origin, dir, t, n) || t > maxDistance) return true;
@@ -600,12 +628,19 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() {
   physics::InstallBulletAllocator();
   impl_ = std::make_unique<Impl>();
-  if (!current_) current_ = this;
+  if (!current_) {
+    current_ = this;
+    Transform::SetWatcher(this);
+  }
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  if (current_ == this) current_ = nullptr;
+  if (current_ != this) return;
+  current_ = nullptr;
+  Transform::SetWatcher(nullptr);
 }
+
+void PhysicsWorld::Moved(GameObject& go) { impl_->moved.emplace_back(&go); }
 
 void PhysicsWorld::Register(Collider& collider) {
   if (collider.proxy_ >= 0) return;
@@ -633,6 +668,10 @@ void PhysicsWorld::Register(Collider& collider) {
   b.object.setUserPointer(&w);
   b.object.setCollisionShape(b.asSphere ? static_cast<btCollisionShape*>(&b.sphere) : &b.box);
   w.Sync(b, true);
+  GameObject* go = collider.GetGameObject();
+  go->GetTransform().SetWatched(true);
+  // Fields are usually set right after the collider is added: the next query looks again.
+  w.moved.emplace_back(go);
   w.world.addCollisionObject(&b.object);
   // Bullet sized the proxy from the bare shape; give it the padded bounds that later syncs keep up.
   if (b.valid) {
@@ -666,7 +705,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
 
 void PhysicsWorld::PhysicsStep(Engine&, float) {
   Impl& w = *impl_;
-  stats_.moved = w.SyncAll(true);
+  stats_.moved = w.SyncAll();
   // Points from earlier steps could describe a pose that is gone: start each step afresh.
   for (int i = 0; i < w.dispatcher.getNumManifolds(); ++i) w.dispatcher.getManifoldByIndexInternal(i)->clearManifold();
   w.current.clear();
@@ -687,7 +726,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const float len2 = glm::dot(direction, direction);
   if (!(len2 > 0) || !std::isfinite(len2) || !Finite(origin) || std::isnan(maxDistance)) return false;
   Impl& w = *impl_;
-  w.SyncAll(false);
+  w.SyncMoved();
   Impl::RayCollector cb;
   cb.impl = &w;
   cb.origin = origin;
@@ -716,7 +755,7 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, std::vec
   out.clear();
   if (!Finite(centre) || !(radius >= 0) || !std::isfinite(radius)) return;
   Impl& w = *impl_;
-  w.SyncAll(false);
+  w.SyncMoved();
   w.candidates.clear();
   Impl::SphereCollector cb;
   cb.impl = &w;
@@ -757,6 +796,10 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 Collider::~Collider() {
   if (proxy_ >= 0)
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->Unregister(*this);
+}
+
+void Collider::ShapeChanged() {
+  if (PhysicsWorld* w = PhysicsWorld::Current(); w && proxy_ >= 0) w->Moved(*GetGameObject());
 }
 
 void Collider::OnEnable() {

@@ -23,7 +23,7 @@ namespace starvane {
 /// and each call is made only while both colliders are still registered. A component whose object is
 /// pending destruction gets no more calls; from the next step on, such a collider takes no part (no
 /// new pairs, no leave).
-class PhysicsWorld final : public EngineSystem {
+class PhysicsWorld final : public EngineSystem, private TransformWatcher {
  public:
   /// Counters of the last physics step.
   struct Stats {
@@ -64,6 +64,7 @@ class PhysicsWorld final : public EngineSystem {
 
   void Register(Collider& collider);
   void Unregister(Collider& collider);
+  void Moved(GameObject& go) override;
 
   static inline PhysicsWorld* current_ = nullptr;
   std::unique_ptr<Impl> impl_;

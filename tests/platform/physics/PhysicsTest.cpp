@@ -368,9 +368,25 @@ TEST_F(PhysicsTest, QueriesSeeObjectsMovedSinceTheLastStep) {
   std::vector<Collider*> found;
   Physics::OverlapSphere({0, 0, 5}, 1, found);
   EXPECT_TRUE(found.empty());
-  a->GetComponent<BoxCollider>()->size = {1, 1, 7};  // spans z 4.5 .. 11.5
+  auto* box = a->GetComponent<BoxCollider>();
+  box->size = {1, 1, 7};  // spans z 4.5 .. 11.5
+  Physics::OverlapSphere({0, 0, 5}, 1, found);
+  EXPECT_TRUE(found.empty()) << "an edited field waits for the next step";
+  box->ShapeChanged();
   Physics::OverlapSphere({0, 0, 5}, 1, found);
   EXPECT_EQ(found.size(), 1u);
+  box->size = {1, 1, 1};
+  Steps(1);
+  Physics::OverlapSphere({0, 0, 5}, 1, found);
+  EXPECT_TRUE(found.empty());
+  // A parent's move reaches the queries through its child's collider.
+  GameObject* parent = engine.CreateObject("parent");
+  a->GetTransform().SetParent(&parent->GetTransform(), true);
+  Steps(1);
+  parent->GetTransform().SetPosition({0, 0, -3});
+  Physics::OverlapSphere({0, 0, 5}, 1, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->GetGameObject(), a);
 }
 
 TEST_F(PhysicsTest, OverlapSphereOrdersByDistanceThenRegistrationAndFiltersByLayer) {
