@@ -7,17 +7,16 @@
 #include <string>
 
 #include "app/Autoplay.h"
+#include "app/Host.h"
 #include "app/InvadersAutoplay.h"
 #include "app/Options.h"
-#include "app/TapScript.h"
+#include "app/RunWatch.h"
 #include "app/Tools.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
-#include "platform/audio/AudioSystem.h"
+#include "levels/Spawner.h"
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -32,12 +31,6 @@ namespace starvane {
 namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
-
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 const char* StateName(GameState s) {
   switch (s) {
@@ -96,7 +89,8 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, const 
   constexpr double kAfterRun = 1.5;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  const double cpu0 = CpuSeconds();
+  const RunWatch watch;
+  const double cpu0 = ProcessCpuSeconds();
   long long frames = 0;
   double endedAt = -1;
   // The first frame ends with the scene load (templates, meshes, sounds): the simulation rate is
@@ -109,12 +103,12 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, const 
     engine.RunFrame(kFrame);
     ++frames;
     if (frames == 1) {
-      loadCpu = CpuSeconds() - cpu0;
+      loadCpu = ProcessCpuSeconds() - cpu0;
       loadTime = engine.Time();
     }
     if (endedAt < 0 && RunOver()) endedAt = engine.Time();
   }
-  const double cpu = CpuSeconds() - cpu0;
+  const double cpu = ProcessCpuSeconds() - cpu0;
   const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
   const int failedSaves = FinishSaves(engine);
   if (o.report == "json") {
@@ -134,6 +128,11 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, const 
     for (std::size_t i = 0; i < screens.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", screens[i].c_str());
     std::printf("]");
     PrintBot(bot, invadersBot);
+    // Counters of the run (the spawner's play; after the end they no longer change).
+    if (Spawner::instance) {
+      std::printf(", ");
+      WriteRunJson(stdout, watch.Read());
+    }
     std::printf("}\n");
   }
   return 0;
@@ -141,6 +140,7 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, const 
 }  // namespace
 
 int RunApp(const AppOptions& o) {
+  if (o.tool == "sim") return RunSim(o.sim);
   if (!o.tool.empty()) return RunTool(o);
 
   const std::string dataDir = ResolveDataDir(o.dataDir);
@@ -193,16 +193,8 @@ int RunApp(const AppOptions& o) {
   }
   content::RequestRun(run);
 
-  // Input first: the bot feeds it, and the window reuses it.
-  engine.AddSystem(std::make_unique<Input>());
-  engine.AddSystem(std::make_unique<PhysicsWorld>());
-  const Autoplay* bot = o.autoplay ? AddAutoplay(engine) : nullptr;
-  const InvadersAutoplay* invadersBot = o.autoplay ? AddInvadersAutoplay(engine) : nullptr;
-  if (!o.taps.empty()) engine.AddSystem(std::make_unique<TapScript>(o.taps));
-  if (o.headless) {
-    engine.AddSystem(std::make_unique<UISystem>());
-    engine.AddSystem(CreateHeadlessAudioSystem());
-  }
+  const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps);
+  const InvadersAutoplay* invadersBot = engine.GetSystem<InvadersAutoplay>();
   engine.LoadScene(scene);
 
   int code;

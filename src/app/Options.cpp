@@ -96,6 +96,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
   write->add_option("OUT", writeOut, "Save file to write")->required();
   auto* list = saves->add_subcommand("list", "Print all save files of the data directory");
 
+  auto* sim = app.add_subcommand("sim", "Fly the bot over levels x seeds x ships in parallel and print the balance");
+  std::vector<std::string> modeNames;
+  for (const SimMode& m : SimModes()) modeNames.emplace_back(m.name);
+  sim->add_option("--mode", o.sim.mode, "Game mode")->check(CLI::IsMember(modeNames));
+  sim->add_option("--levels", o.sim.levels, "Levels, e.g. 1-30 or 1,5,10")->check([](const std::string& s) {
+    std::vector<int> levels;
+    return ParseLevelList(s, levels) ? std::string() : std::string("expected levels like 1-30 or 1,5,10");
+  });
+  sim->add_option("--seeds", o.sim.seeds, "Seeds 1..N for every level and ship")->check(CLI::Range(1, 100000));
+  sim->add_option("--ships", o.sim.ships, "Ships: all, or a comma list of names");
+  sim->add_option("--jobs", o.sim.jobs, "Worker processes at once (default: one per usable core)")
+      ->check(CLI::Range(1, 1024));
+  sim->add_option("--max-seconds", o.sim.maxGameSeconds, "Game seconds after which a run counts as not ended")
+      ->check(CLI::PositiveNumber);
+  sim->add_flag("--json", o.sim.json, "Print one JSON object");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -122,6 +138,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     o.toolArgs = {writeJson, writeOut};
   } else if (list->parsed()) {
     o.tool = "saves-list";
+  } else if (sim->parsed()) {
+    o.tool = "sim";
   }
   o.seedGiven = app.count("--seed") > 0;
   return std::nullopt;

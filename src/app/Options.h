@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Sim.h"
+
 namespace starvane {
 
 /// What the command line asked for.
@@ -29,8 +31,9 @@ struct AppOptions {
   std::vector<std::string> taps;  // UI paths tapped in turn (screenshots of deeper screens)
   std::string quality;            // "" (adaptive in a window) or a quality level's name
   // Tools.
-  std::string tool;  // "" or "saves-dump", "saves-write", "saves-list"
+  std::string tool;  // "" or "saves-dump", "saves-write", "saves-list", "sim"
   std::vector<std::string> toolArgs;
+  SimOptions sim;
 };
 
 /// Parses the command line. Returns an exit code when the program should stop at once (help,

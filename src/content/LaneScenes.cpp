@@ -168,6 +168,11 @@ void PopulateLanes(bool tutorial) {
   spawner->portalTimeMax = st.portalTimeMax;
   spawner->enemyShipTimeMin = st.enemyShipTimeMin;
   spawner->enemyShipTimeMax = st.enemyShipTimeMax;
+  spawner->percentageIncreaseInSpawn = st.levelScaling;
+  spawner->percentageIncreaseInSpawnMaximumThreshold = st.levelScalingCap;
+  spawner->_bossFirstSpawnTime = st.bossFirstTime;
+  spawner->_bossSpawnTime = st.bossInterval;
+  spawner->_fightWaves = st.fightWaves;
 
   BuildRunUI(tutorial ? RunUIKind::Tutorial : RunUIKind::Highway);
 }

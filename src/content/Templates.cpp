@@ -218,6 +218,7 @@ void BuildPlayerShips() {
     stat._defaultMovementSpeed = stat._currentMovementSpeed = st.speed;
     stat._speedIncrease = st.speedIncrease;
     stat._speedIncreaseTime = st.speedIncreaseTime;
+    stat._maximumMovementSpeed = st.topSpeed;
     stat._moveToSideDistance = Lanes::spacing;
     stat._moveToSideRotationSpeed = st.rollTime;
     ship->_entityStats = {stat};
@@ -296,6 +297,7 @@ void BuildEnemyShips() {
     EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Enemy, st.health, st.minimumLevel);
     en->_targetPlayer = st.targetPlayer;
     en->_chargeTime = st.chargeTime;
+    en->_chaseDuration = st.chaseDuration;
     en->_weaponObj = lib.enemyWeapons[static_cast<std::size_t>(st.weapon)].weapon;
     en->_deadEffectObj = lib.effects.explosion;
     en->_damagedShipObj = lib.effects.damagedShip;
@@ -318,8 +320,8 @@ void BuildEnemyShips() {
 void BuildBosses() {
   Engine& e = Engine::Get();
   Library& lib = Lib();
-  for (std::size_t i = 0; i < t::kBosses.size(); ++i) {
-    const t::BossTuning& bt = t::kBosses[i];
+  for (const t::BossTuning& bt : t::kBosses) {
+    const int look = bt.environment;
     GameObject* go = e.CreateTemplate(bt.name);
     go->GetTransform().SetLocalEulerAngles({0, 180, 0});
     EnemyEntity* en = EnemyBase(go, EnemyEntity::SubClass::Boss, bt.health, bt.minimumLevel);
@@ -335,9 +337,8 @@ void BuildBosses() {
     hb->_battleDuration = bt.battleDuration;
     hb->_darkMatterReward = bt.reward;
     const float s = bt.modelScale;
-    GameObject* hull = Model(go, m::BossHull(static_cast<int>(i)), m::Trimmed(1.9f), s, glm::vec3(0.0f), {18, 0, 0});
-    GameObject* ring =
-        Model(go, m::BossRing(static_cast<int>(i)), m::Trimmed(2.0f), s, {0, 0.1f * s, -0.04f * s}, {18, 0, 0}, "Ring");
+    GameObject* hull = Model(go, m::BossHull(look), m::Trimmed(1.9f), s, glm::vec3(0.0f), {18, 0, 0});
+    GameObject* ring = Model(go, m::BossRing(look), m::Trimmed(2.0f), s, {0, 0.1f * s, -0.04f * s}, {18, 0, 0}, "Ring");
     ring->AddComponent<Spin>()->degreesPerSecond = {0, bt.ringSpin, 0};
     GameObject* core = Model(go, m::BossCore(), m::Trimmed(1.3f), s, {0, 0.16f * s, 0.0f}, {0, 0, 0}, "Core");
     core->AddComponent<Pulse>()->rate = 5.0f;
@@ -398,7 +399,14 @@ void BuildEnvironments() {
   const glm::vec3 dust[3] = {{0.75f, 0.5f, 1.0f}, {0.4f, 0.95f, 1.0f}, {1.0f, 0.6f, 0.3f}};
   for (std::size_t i = 0; i < t::kEnvironments.size(); ++i) {
     GameObject* go = e.CreateTemplate(t::kEnvironments[i]);
-    go->AddComponent<EnvironmentScene>()->_boss = lib.bosses[i];
+    auto* scene = go->AddComponent<EnvironmentScene>();
+    for (std::size_t b = 0; b < t::kBosses.size(); ++b) {
+      if (t::kBosses[b].environment != static_cast<int>(i)) continue;
+      if (!scene->_boss)
+        scene->_boss = lib.bosses[b];
+      else
+        scene->_bossVariants.push_back(lib.bosses[b]);
+    }
     go->AddComponent<EnvironmentLook>()->settings = LookOf(static_cast<int>(i));
     const glm::vec3 planetAt[3] = {{-42, 16, 150}, {46, 20, 160}, {-52, 8, 150}};
     Model(go, m::Planet(static_cast<int>(i)), m::Trimmed(1.2f), 11.0f + 3.0f * static_cast<float>(i), planetAt[i],

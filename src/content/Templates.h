@@ -24,7 +24,7 @@ struct Library {
   std::vector<Ref<GameObject>> shields;       ///< in tuning::kShields order
   std::vector<Ref<GameObject>> playerShips;   ///< in tuning::kPlayerShips order
   std::vector<Ref<GameObject>> enemyShips;    ///< in tuning::kEnemyShips order
-  std::vector<Ref<GameObject>> bosses;        ///< in tuning::kBosses order
+  std::vector<Ref<GameObject>> bosses;        ///< in tuning::kBosses order (variants included)
   std::vector<Ref<GameObject>> environments;  ///< in tuning::kEnvironments order
   std::vector<Ref<GameObject>> obstacles;     ///< in tuning::kHazards order
   std::vector<Ref<GameObject>> collectables;  ///< in tuning::kPickups order

@@ -72,15 +72,16 @@ inline constexpr std::array<WeaponTuning, 2> kSecondaryWeapons{{
 }};
 
 /// Rows of kEnemyWeapons.
-enum class EnemyWeapon { NeedleGun = 0, TwinLance, ReaverBurst, WardenCannon, BossBattery };
+enum class EnemyWeapon { NeedleGun = 0, TwinLance, ReaverBurst, WardenCannon, BossBattery, HarbingerVolley };
 
 /// Guns of the enemy ships and bosses.
-inline constexpr std::array<WeaponTuning, 5> kEnemyWeapons{{
+inline constexpr std::array<WeaponTuning, 6> kEnemyWeapons{{
     {.name = "Needle Gun", .maximumAmmo = 40, .shotSpeed = 8, .shot = ShotModel::EnemyNeedle},
     {.name = "Twin Lance", .maximumAmmo = 40, .shotSpeed = 9, .shot = ShotModel::EnemyNeedle},
     {.name = "Reaver Burst", .bulletsToShoot = 3, .delayFire = 0.12f, .maximumAmmo = 40, .shotSpeed = 9, .minDamage = 1.2f, .maxDamage = 2.0f, .shot = ShotModel::EnemyNeedle},
     {.name = "Warden Cannon", .maximumAmmo = 40, .buildUp = true, .buildUpDelay = 0.5f, .shotSpeed = 10, .minDamage = 3.0f, .maxDamage = 4.5f, .shot = ShotModel::EnemyHeavyBolt},
     {.name = "Boss Battery", .maximumAmmo = 200, .ammoRegenValue = 2, .shotSpeed = 8, .shotLife = 2.0f, .shot = ShotModel::EnemyHeavyBolt},
+    {.name = "Harbinger Volley", .bulletsToShoot = 3, .delayFire = 0.1f, .maximumAmmo = 60, .shotSpeed = 10, .minDamage = 2.0f, .maxDamage = 3.0f, .shot = ShotModel::EnemyHeavyBolt},
 }};
 
 // ---------------------------------------------------------------------------------------------
@@ -120,6 +121,7 @@ struct PlayerShipTuning {
   float speed = 5;                ///< forward speed at the start of a run
   float speedIncrease = 0.05f;    ///< added every `speedIncreaseTime` seconds while playing
   float speedIncreaseTime = 2;
+  float topSpeed = 10;            ///< the speed-up stops here
   float rollTime = 0.5f;          ///< seconds of the barrel roll of a lane change
   float timeToMoveSideways = 0.15f;  ///< seconds of a lane change
   int barrels = 1;                ///< primary barrels
@@ -137,9 +139,9 @@ struct PlayerShipTuning {
 };
 
 inline constexpr std::array<PlayerShipTuning, 3> kPlayerShips{{
-    {.name = "Vanguard", .shipClass = "Interceptor", .health = 30, .speed = 5.0f, .speedIncrease = 0.05f, .rollTime = 0.5f, .timeToMoveSideways = 0.15f, .barrels = 2, .primary = PrimaryWeapon::PulseCannon, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Standard, .model = 0, .modelScale = 0.34f, .exhaustZ = -0.22f, .exhaustRate = 40},
-    {.name = "Wraith", .shipClass = "Striker", .health = 22, .speed = 5.6f, .speedIncrease = 0.06f, .rollTime = 0.4f, .timeToMoveSideways = 0.12f, .barrels = 1, .primary = PrimaryWeapon::ScatterBlaster, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 1, .exhaustZ = -0.24f, .exhaustRate = 45},
-    {.name = "Bulwark", .shipClass = "Gunship", .health = 42, .healthRegenRate = 1.0f, .healthInterval = 3.0f, .speed = 4.6f, .speedIncrease = 0.04f, .rollTime = 0.6f, .timeToMoveSideways = 0.18f, .barrels = 2, .primary = PrimaryWeapon::SeekerLauncher, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Regenerative, .model = 2, .exhausts = 2, .exhaustZ = -0.2f, .exhaustRate = 30},
+    {.name = "Vanguard", .shipClass = "Interceptor", .health = 30, .speed = 5.0f, .speedIncrease = 0.05f, .topSpeed = 10.0f, .rollTime = 0.5f, .timeToMoveSideways = 0.15f, .barrels = 2, .primary = PrimaryWeapon::PulseCannon, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Standard, .model = 0, .modelScale = 0.34f, .exhaustZ = -0.22f, .exhaustRate = 40},
+    {.name = "Wraith", .shipClass = "Striker", .health = 22, .speed = 5.6f, .speedIncrease = 0.06f, .topSpeed = 11.0f, .rollTime = 0.4f, .timeToMoveSideways = 0.12f, .barrels = 1, .primary = PrimaryWeapon::ScatterBlaster, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 1, .exhaustZ = -0.24f, .exhaustRate = 45},
+    {.name = "Bulwark", .shipClass = "Gunship", .health = 42, .healthRegenRate = 1.0f, .healthInterval = 3.0f, .speed = 4.6f, .speedIncrease = 0.04f, .topSpeed = 9.0f, .rollTime = 0.6f, .timeToMoveSideways = 0.18f, .barrels = 2, .primary = PrimaryWeapon::SeekerLauncher, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Regenerative, .model = 2, .exhausts = 2, .exhaustZ = -0.2f, .exhaustRate = 30},
 }};
 
 /// An enemy ship of the Highway, announced by the spawner and gated by level.
@@ -153,21 +155,29 @@ struct EnemyShipTuning {
   bool targetPlayer = false;      ///< barrels turn to the player
   float chargeTime = 0.5f;        ///< seconds from a firing cycle's start to the shot
   float scoreValue = 1;
+  float chaseDuration = 14;       ///< seconds it fights before it breaks off and leaves
   glm::vec3 hitBox{0.42f, 0.22f, 0.42f};
   int model = 0;                  ///< meshes::EnemyShip
   float modelScale = 0.46f;
 };
 
-inline constexpr std::array<EnemyShipTuning, 4> kEnemyShips{{
+inline constexpr std::array<EnemyShipTuning, 9> kEnemyShips{{
     {.name = "Dart", .minimumLevel = 1, .health = 8, .barrels = 1, .weapon = EnemyWeapon::NeedleGun, .chargeTime = 0.25f, .scoreValue = 1, .model = 0, .modelScale = 0.42f},
     {.name = "Lancer", .minimumLevel = 3, .health = 14, .barrels = 2, .weapon = EnemyWeapon::TwinLance, .targetPlayer = true, .chargeTime = 0.6f, .scoreValue = 2, .model = 1},
     {.name = "Reaver", .minimumLevel = 6, .health = 22, .barrels = 1, .weapon = EnemyWeapon::ReaverBurst, .targetPlayer = true, .chargeTime = 0.9f, .scoreValue = 3, .model = 2},
     {.name = "Warden", .minimumLevel = 10, .health = 34, .barrels = 2, .weapon = EnemyWeapon::WardenCannon, .targetPlayer = true, .chargeTime = 1.2f, .scoreValue = 4, .model = 3},
+    {.name = "Stinger", .minimumLevel = 12, .health = 18, .barrels = 2, .weapon = EnemyWeapon::NeedleGun, .targetPlayer = true, .chargeTime = 0.3f, .scoreValue = 5, .model = 0, .modelScale = 0.5f},
+    {.name = "Marauder", .minimumLevel = 15, .health = 28, .barrels = 2, .weapon = EnemyWeapon::ReaverBurst, .targetPlayer = true, .chargeTime = 0.7f, .scoreValue = 6, .model = 2, .modelScale = 0.5f},
+    {.name = "Tempest", .minimumLevel = 18, .health = 36, .barrels = 2, .weapon = EnemyWeapon::TwinLance, .targetPlayer = true, .chargeTime = 0.5f, .scoreValue = 7, .model = 1, .modelScale = 0.52f},
+    {.name = "Dreadnought", .minimumLevel = 22, .health = 50, .barrels = 2, .weapon = EnemyWeapon::WardenCannon, .targetPlayer = true, .chargeTime = 1.0f, .scoreValue = 8, .chaseDuration = 16, .model = 3, .modelScale = 0.55f},
+    {.name = "Harbinger", .minimumLevel = 27, .health = 64, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 0.8f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
 }};
 
-/// The boss of one environment.
+/// A boss: the first row of each environment is its boss, later rows of that environment are
+/// stronger variants from their minimum level on.
 struct BossTuning {
   const char* name = "";
+  int environment = 0;            ///< index into kEnvironments (also its hull model)
   float minimumLevel = 1;
   float health = 80;
   int barrels = 3;
@@ -178,17 +188,23 @@ struct BossTuning {
   float sweepWidth = 1;
   float sweepSpeed = 0.8f;
   float fireInterval = 1.7f;
-  float battleDuration = 35;
+  float battleDuration = 15;      ///< seconds on station before it leaves
   int reward = 25;                ///< dark matter for shooting it down
   glm::vec3 hitBox{2.0f, 0.5f, 1.2f};
   float ringSpin = 55;            ///< degrees per second of the hull's ring
   float modelScale = 2.0f;        ///< the hull spans the hit box: four lanes, about 4.5 enemy ships
 };
 
-inline constexpr std::array<BossTuning, 3> kBosses{{
-    {.name = "Violet Leviathan", .health = 70, .barrels = 3, .approachSpeed = 40, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.7f, .battleDuration = 35, .reward = 25, .ringSpin = 55},
-    {.name = "Teal Sentinel", .health = 85, .barrels = 2, .approachSpeed = 36, .stationDistance = 10, .sweepWidth = 0.8f, .sweepSpeed = 1.0f, .fireInterval = 1.5f, .battleDuration = 35, .reward = 30, .ringSpin = -70},
-    {.name = "Ember Colossus", .health = 100, .barrels = 3, .approachSpeed = 32, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.6f, .fireInterval = 1.9f, .battleDuration = 40, .reward = 35, .ringSpin = 55},
+inline constexpr std::array<BossTuning, 9> kBosses{{
+    {.name = "Violet Leviathan", .environment = 0, .health = 70, .barrels = 3, .approachSpeed = 100, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.7f, .reward = 25, .ringSpin = 55},
+    {.name = "Teal Sentinel", .environment = 1, .health = 85, .barrels = 2, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 0.8f, .sweepSpeed = 1.0f, .fireInterval = 1.5f, .reward = 30, .ringSpin = -70},
+    {.name = "Ember Colossus", .environment = 2, .health = 100, .barrels = 3, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.6f, .fireInterval = 1.9f, .reward = 35, .ringSpin = 55},
+    {.name = "Leviathan Prime", .environment = 0, .minimumLevel = 12, .health = 110, .barrels = 4, .approachSpeed = 100, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.4f, .battleDuration = 16, .reward = 45, .ringSpin = 80},
+    {.name = "Sentinel Prime", .environment = 1, .minimumLevel = 12, .health = 125, .barrels = 3, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 0.9f, .sweepSpeed = 1.2f, .fireInterval = 1.3f, .battleDuration = 16, .reward = 50, .ringSpin = -95},
+    {.name = "Colossus Prime", .environment = 2, .minimumLevel = 12, .health = 140, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.5f, .battleDuration = 16, .reward = 55, .ringSpin = 80},
+    {.name = "Leviathan Ascendant", .environment = 0, .minimumLevel = 22, .health = 150, .barrels = 5, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 1.2f, .fireInterval = 1.2f, .battleDuration = 17, .reward = 70, .ringSpin = 110},
+    {.name = "Sentinel Ascendant", .environment = 1, .minimumLevel = 22, .health = 170, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.4f, .fireInterval = 1.1f, .battleDuration = 17, .reward = 75, .ringSpin = -120},
+    {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 22, .health = 190, .barrels = 5, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.3f, .battleDuration = 17, .reward = 80, .ringSpin = 110},
 }};
 
 // ---------------------------------------------------------------------------------------------
@@ -228,7 +244,8 @@ struct HazardTuning {
   SpawnedObject::ObjectType objectType = SpawnedObject::ObjectType::Enemy;  ///< Enemy, ForceField or InstaDeath
   float minimumLevel = 1;
   unsigned environments = kAllEnvironments;
-  bool large = false;             ///< at most one per row; it also covers the neighbouring lanes
+  bool large = false;             ///< at most one per wave: a big one covers the neighbouring lanes, a mine
+                                  ///< in rows would leave no fair way through
   float damage = 6;               ///< on contact (Enemy and ForceField)
   float health = 6;               ///< shots can break it
   float drift = 0;                ///< sideways drift towards -x, units per second
@@ -238,13 +255,13 @@ struct HazardTuning {
 /// Hazards that shots cannot break.
 inline constexpr float kUnbreakable = 1e9f;
 
-inline constexpr std::array<HazardTuning, 16> kHazards{{
+inline constexpr std::array<HazardTuning, 25> kHazards{{
     {.name = "Hull Fragment", .kind = HazardKind::Hull, .minimumLevel = 1, .environments = kAllEnvironments, .damage = 5},
     {.name = "Amethyst Rock", .kind = HazardKind::Rock, .minimumLevel = 1, .environments = kVioletDrift, .variant = 1},
     {.name = "Crystal Spire", .kind = HazardKind::Crystal, .minimumLevel = 2, .environments = kVioletDrift, .large = true, .damage = 12, .health = 24},
     {.name = "Ion Curtain", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 3, .environments = kVioletDrift, .damage = 4, .health = kUnbreakable},
     {.name = "Drifting Shard", .kind = HazardKind::Shard, .minimumLevel = 4, .environments = kVioletDrift, .drift = 0.35f},
-    {.name = "Void Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kVioletDrift | kTealExpanse, .damage = 0, .health = kUnbreakable},
+    {.name = "Void Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kVioletDrift | kTealExpanse, .large = true, .damage = 0, .health = kUnbreakable},
     {.name = "Ice Chunk", .kind = HazardKind::Ice, .minimumLevel = 1, .environments = kTealExpanse},
     {.name = "Frozen Hulk", .kind = HazardKind::Wreck, .minimumLevel = 2, .environments = kTealExpanse, .large = true, .damage = 12, .health = 24},
     {.name = "Cryo Field", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 3, .environments = kTealExpanse, .damage = 4, .health = kUnbreakable, .variant = 1},
@@ -253,8 +270,18 @@ inline constexpr std::array<HazardTuning, 16> kHazards{{
     {.name = "Magma Boulder", .kind = HazardKind::Magma, .minimumLevel = 2, .environments = kEmberBelt, .large = true, .damage = 14, .health = 28},
     {.name = "Drifting Ember", .kind = HazardKind::Rock, .minimumLevel = 3, .environments = kEmberBelt, .drift = 0.4f, .variant = 3},
     {.name = "Heat Barrier", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 4, .environments = kEmberBelt, .damage = 5, .health = kUnbreakable, .variant = 2},
-    {.name = "Solar Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kEmberBelt, .damage = 0, .health = kUnbreakable, .variant = 1},
+    {.name = "Solar Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kEmberBelt, .large = true, .damage = 0, .health = kUnbreakable, .variant = 1},
     {.name = "Wreck Girder", .kind = HazardKind::Wreck, .minimumLevel = 6, .environments = kAllEnvironments, .large = true, .damage = 12, .health = 30, .variant = 1},
+    // Past level 10 the hazards move, sweep the other way, hit harder and block more.
+    {.name = "Tumbling Hull", .kind = HazardKind::Hull, .minimumLevel = 11, .environments = kAllEnvironments, .damage = 7, .drift = 0.5f},
+    {.name = "Shard Swarm", .kind = HazardKind::Shard, .minimumLevel = 13, .environments = kVioletDrift, .damage = 7, .drift = -0.45f},
+    {.name = "Glacier Slab", .kind = HazardKind::Wreck, .minimumLevel = 13, .environments = kTealExpanse, .large = true, .damage = 14, .health = 30},
+    {.name = "Lava Spout", .kind = HazardKind::Magma, .minimumLevel = 13, .environments = kEmberBelt, .large = true, .damage = 16, .health = 32},
+    {.name = "Arc Fence", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 15, .environments = kAllEnvironments, .damage = 6, .health = kUnbreakable, .drift = 0.3f, .variant = 1},
+    {.name = "Reactor Shell", .kind = HazardKind::Hull, .minimumLevel = 17, .environments = kAllEnvironments, .damage = 10, .health = 14},
+    {.name = "Counter Floe", .kind = HazardKind::Ice, .minimumLevel = 19, .environments = kTealExpanse | kEmberBelt, .damage = 8, .drift = -0.5f, .variant = 1},
+    {.name = "Drift Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 21, .environments = kAllEnvironments, .large = true, .damage = 0, .health = kUnbreakable, .drift = 0.25f},
+    {.name = "Breaker Wall", .kind = HazardKind::Crystal, .minimumLevel = 25, .environments = kAllEnvironments, .large = true, .damage = 18, .health = 40},
 }};
 
 /// Seconds a lane object lives after it is placed: it is then behind the camera and goes back to
@@ -300,6 +327,11 @@ struct SpawnerTuning {
   float collectableTimeMin = 0.9f, collectableTimeMax = 2.2f;
   float portalTimeMin = 14.0f, portalTimeMax = 24.0f;
   float enemyShipTimeMin = 9.0f, enemyShipTimeMax = 16.0f;
+  float levelScaling = 2.5f;       ///< percent the obstacle interval shrinks per level...
+  float levelScalingCap = 45.0f;   ///< ...up to this (level 18): later levels get harder by their content
+  float bossFirstTime = 60.0f;     ///< before the first boss battle
+  float bossInterval = 60.0f;      ///< from the end of one battle to the next
+  bool fightWaves = true;          ///< one small obstacle and one supply pick-up per wave during fights
 };
 inline constexpr SpawnerTuning kSpawner{};
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 namespace starvane {
@@ -10,6 +12,9 @@ class EnvironmentScene final : public Component {
  public:
   /// Boss template of this environment.
   Ref<GameObject> _boss;
+  /// Stronger bosses of this environment, each from the level its EnemyEntity names: a battle
+  /// draws one of `_boss` and the variants the level allows.
+  std::vector<Ref<GameObject>> _bossVariants;
 };
 
 }  // namespace starvane

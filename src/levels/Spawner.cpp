@@ -1,6 +1,7 @@
 #include "levels/Spawner.h"
 
 #include <algorithm>
+#include <array>
 
 #include "flow/Environment.h"
 #include "flow/EnvironmentEnemy.h"
@@ -69,6 +70,27 @@ void Spawner::Start() {
     default:
       break;
   }
+}
+
+void Spawner::Update() {
+  if (!InPlay()) return;
+  const double dt = Time::DeltaTime();
+  RunCounters& c = _counters;
+  c.playSeconds += dt;
+  if (_bossBattle) c.bossBattleSeconds += dt;
+  c.sinceObstacle += dt;
+  c.longestWithoutObstacle = std::max(c.longestWithoutObstacle, c.sinceObstacle);
+}
+
+void Spawner::SetBattleStatus() {
+  // A wreck hit again before it is removed dies again: counted once.
+  if (_enemySpawned) ++_counters.enemyShipsDestroyed;
+  _enemySpawned = false;
+}
+
+void Spawner::ObstaclePlaced() {
+  ++_counters.obstacles;
+  _counters.sinceObstacle = 0;
 }
 
 void Spawner::OnDestroy() {
@@ -168,7 +190,65 @@ bool Spawner::AnyObstacleFits(const std::vector<Ref<GameObject>>& objs) const {
 
 GameObject* Spawner::GetBossTemplate() const {
   const EnvironmentScene* scene = Engine::Get().FindObjectOfType<EnvironmentScene>();
-  return scene ? scene->_boss.Get() : nullptr;
+  if (!scene) return nullptr;
+  const float level = static_cast<float>(session::Level());
+  auto allowed = [level](const Ref<GameObject>& r) {
+    const EnemyEntity* e = OnTemplate<EnemyEntity>(r.Get());
+    return e && e->_minimumLevelToSpawn <= level;
+  };
+  const int variants =
+      static_cast<int>(std::count_if(scene->_bossVariants.begin(), scene->_bossVariants.end(), allowed));
+  if (variants == 0) return scene->_boss.Get();
+  // The environment's own boss stays one of the draws.
+  int k = Random::Range(0, variants + (scene->_boss ? 1 : 0));
+  for (const Ref<GameObject>& v : scene->_bossVariants)
+    if (allowed(v) && k-- == 0) return v.Get();
+  return scene->_boss.Get();
+}
+
+bool Spawner::FitsFight(const GameObject* tpl) const {
+  // Small hazards that a hit hurts, never a lane-wide block or an instant death: the fight is the
+  // danger, the obstacle keeps the player moving.
+  const EnemyEntity* e = tpl ? tpl->GetComponent<EnemyEntity>() : nullptr;
+  const SpawnedObject* so = tpl ? tpl->GetComponent<SpawnedObject>() : nullptr;
+  return e && so && !so->_largeObj && e->_minimumLevelToSpawn <= static_cast<float>(session::Level()) &&
+         (so->_ObjectType == SpawnedObject::ObjectType::Enemy ||
+          so->_ObjectType == SpawnedObject::ObjectType::ForceField) &&
+         CompatibleWithEnvironment(tpl);
+}
+
+GameObject* Spawner::FightObstacle(const std::vector<Ref<GameObject>>& objs) const {
+  int count = 0;
+  for (const Ref<GameObject>& o : objs) count += FitsFight(o.Get());
+  if (count == 0) return nullptr;
+  int k = Random::Range(0, count);
+  for (const Ref<GameObject>& o : objs)
+    if (FitsFight(o.Get()) && k-- == 0) return o.Get();
+  return nullptr;
+}
+
+GameObject* Spawner::SupplyCollectable(const std::vector<Ref<GameObject>>& objs) const {
+  // By the spawn chances, as every wave, but among what keeps a fighter going.
+  auto supply = [](const GameObject* tpl) {
+    const Collectable* c = OnTemplate<Collectable>(tpl);
+    return c && c->_collectableType != Collectable::CollectableType::Score;
+  };
+  const float r = Random::Range(0.0f, 1.0f);
+  int count = 0, supplies = 0;
+  for (const Ref<GameObject>& o : objs) {
+    if (!supply(o.Get())) continue;
+    ++supplies;
+    count += OnTemplate<Collectable>(o.Get())->_chanceOfSpawning > r;
+  }
+  if (supplies == 0) return nullptr;
+  const bool byChance = count > 0;
+  int k = Random::Range(0, byChance ? count : supplies);
+  for (const Ref<GameObject>& o : objs) {
+    if (!supply(o.Get())) continue;
+    if (byChance && !(OnTemplate<Collectable>(o.Get())->_chanceOfSpawning > r)) continue;
+    if (k-- == 0) return o.Get();
+  }
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,14 +277,21 @@ GameObject* Spawner::PlaceShip(const GameObject* tpl, const glm::vec3& position,
   return copy;
 }
 
-void Spawner::CheckDistance(GameObject* obj) {
+void Spawner::CheckDistance(GameObject* obj, GameObject* const* wave, int waveCount) {
   if (!obj) return;
   Transform& t = obj->GetTransform();
   const glm::vec3 p = t.Position();
   Physics::OverlapSphere(p, _aoeRadius, overlaps_);
-  // The placed object's own colliders always overlap it; only something else is a reason to move.
-  const bool crowded = std::any_of(overlaps_.begin(), overlaps_.end(),
-                                   [obj](const Collider* c) { return !IsDescendantOrSelf(c->GetGameObject(), obj); });
+  // The placed object's own colliders always overlap it, and the other pick-ups of its wave sit
+  // in the lanes beside it by design: only something else is a reason to move.
+  auto ours = [&](const GameObject* go) {
+    if (IsDescendantOrSelf(go, obj)) return true;
+    for (int i = 0; i < waveCount; ++i)
+      if (wave[i] && IsDescendantOrSelf(go, wave[i])) return true;
+    return false;
+  };
+  const bool crowded =
+      std::any_of(overlaps_.begin(), overlaps_.end(), [&](const Collider* c) { return !ours(c->GetGameObject()); });
   overlaps_.clear();
   if (crowded) t.SetPosition(glm::vec3(p.x, 0.0f, p.z + 2.0f));
 }
@@ -226,7 +313,41 @@ void Spawner::ConfigureLaneSpawns() {
     StartRoutine(SpawnEnemy(nullptr, &EnemyShipObjects, _spawnedEnemies, enemyShipTimeMin, enemyShipTimeMax,
                             SpawnIdentifier::Enemy));
   // Bosses belong to real runs, not to the lanes tutorial.
-  if (!session::In(GameState::Tutorial)) StartRoutine(SpawnBoss(_bossSpawnTime));
+  if (!session::In(GameState::Tutorial))
+    StartRoutine(SpawnBoss(_bossFirstSpawnTime > 0 ? _bossFirstSpawnTime : _bossSpawnTime));
+}
+
+void Spawner::PlaceObstacleWave(const GameObject* tpl, GameObject* parent) {
+  const bool large = [&] {
+    const SpawnedObject* so = tpl->GetComponent<SpawnedObject>();
+    return so && so->_largeObj;
+  }();
+  const float z = PlayerZ() + 10.0f;
+  bool laneLeftEmpty = false, placed = false;
+  for (int i = 0; i < Lanes::count; ++i) {
+    const int coin = Random::Range(0, 2);
+    if (i == Lanes::count - 1 && !laneLeftEmpty) break;
+    if (coin == 0 || _spawnedBigObj) {
+      laneLeftEmpty = true;
+      continue;
+    }
+    if (Place(tpl, glm::vec3(Lanes::X(i), 0.0f, z), parent)) {
+      ObstaclePlaced();
+      placed = true;
+    }
+    if (large) _spawnedBigObj = true;
+  }
+  _counters.obstacleWaves += placed;
+}
+
+void Spawner::PlaceFightObstacle(const std::vector<Ref<GameObject>>& objs, GameObject* parent) {
+  const GameObject* tpl = FightObstacle(objs);
+  if (!tpl) return;
+  const int lane = Random::Range(0, Lanes::count);
+  if (Place(tpl, glm::vec3(Lanes::X(lane), 0.0f, PlayerZ() + 10.0f), parent)) {
+    ObstaclePlaced();
+    ++_counters.obstacleWaves;
+  }
 }
 
 Routine Spawner::SpawnDifferences(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs,
@@ -239,23 +360,10 @@ Routine Spawner::SpawnDifferences(Ref<GameObject> _obj, const std::vector<Ref<Ga
       StartRoutine(SpawnDifferences(_obj, _objs, _parent, _min, _max, _id));
       co_return;
     }
-    if (tpl && CompatibleWithEnvironment(tpl) && _player && !_bossBattle && !_enemySpawned) {
-      const bool large = [&] {
-        const SpawnedObject* so = tpl->GetComponent<SpawnedObject>();
-        return so && so->_largeObj;
-      }();
-      const float z = PlayerZ() + 10.0f;
-      bool laneLeftEmpty = false;
-      for (int i = 0; i < Lanes::count; ++i) {
-        const int coin = Random::Range(0, 2);
-        if (i == Lanes::count - 1 && !laneLeftEmpty) break;
-        if (coin == 0 || _spawnedBigObj) {
-          laneLeftEmpty = true;
-          continue;
-        }
-        Place(tpl, glm::vec3(Lanes::X(i), 0.0f, z), _parent.Get());
-        if (large) _spawnedBigObj = true;
-      }
+    if (_player && FightHoldsLanes()) {
+      if (_fightWaves) PlaceFightObstacle(*_objs, _parent.Get());
+    } else if (tpl && CompatibleWithEnvironment(tpl) && _player) {
+      PlaceObstacleWave(tpl, _parent.Get());
     }
   }
   co_await WaitForSeconds(Random::Range(_min, _max));
@@ -263,18 +371,36 @@ Routine Spawner::SpawnDifferences(Ref<GameObject> _obj, const std::vector<Ref<Ga
   StartRoutine(SpawnDifferences(_obj, _objs, _parent, _min, _max, _id));
 }
 
+void Spawner::PlaceCollectableWave(const GameObject* tpl, GameObject* parent) {
+  const float z = PlayerZ() + 10.0f;
+  std::array<GameObject*, 2> wave{};
+  int placed = 0;
+  for (int i = 0; i < Lanes::count && placed < 2; ++i) {
+    if (Random::Range(0, 2) != 1) continue;
+    GameObject* copy = Place(tpl, glm::vec3(Lanes::X(i), 0.0f, z), parent);
+    CheckDistance(copy, wave.data(), placed);
+    wave[static_cast<std::size_t>(placed++)] = copy;
+    _counters.collectables += copy != nullptr;
+  }
+}
+
+void Spawner::PlaceSupply(const std::vector<Ref<GameObject>>& objs, GameObject* parent) {
+  const GameObject* tpl = SupplyCollectable(objs);
+  if (!tpl) return;
+  const int lane = Random::Range(0, Lanes::count);
+  GameObject* copy = Place(tpl, glm::vec3(Lanes::X(lane), 0.0f, PlayerZ() + 10.0f), parent);
+  CheckDistance(copy);
+  _counters.collectables += copy != nullptr;
+}
+
 Routine Spawner::SpawnCollectable(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs,
                                   Ref<GameObject> _parent, float _min, float _max, SpawnIdentifier _id) {
   if (InPlay()) {
     _obj = RandomCollectable(*_objs);
-    if (GameObject* tpl = _obj.Get(); tpl && _player && !_bossBattle && !_enemySpawned) {
-      const float z = PlayerZ() + 10.0f;
-      int placed = 0;
-      for (int i = 0; i < Lanes::count && placed < 2; ++i) {
-        if (Random::Range(0, 2) != 1) continue;
-        CheckDistance(Place(tpl, glm::vec3(Lanes::X(i), 0.0f, z), _parent.Get()));
-        ++placed;
-      }
+    if (_player && FightHoldsLanes()) {
+      if (_fightWaves) PlaceSupply(*_objs, _parent.Get());
+    } else if (GameObject* tpl = _obj.Get(); tpl && _player) {
+      PlaceCollectableWave(tpl, _parent.Get());
     }
   }
   co_await WaitForSeconds(Random::Range(_min, _max));
@@ -286,10 +412,15 @@ Routine Spawner::SpawnPortal(Ref<GameObject> _obj, const std::vector<Ref<GameObj
   co_await WaitForSeconds(Random::Range(_min, _max));
   if (InPlay()) {
     _obj = (*_objs)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_objs->size())))];
-    while (_bossBattle || _enemySpawned) co_await NextFrame();
-    co_await WaitForSeconds(1.5f);
+    // The flags are tested again once the wait is over: a battle or an announcement that began
+    // during the 1.5 s still keeps the portal back.
+    do {
+      while (FightHoldsLanes()) co_await NextFrame();
+      co_await WaitForSeconds(1.5f);
+    } while (FightHoldsLanes());
     const int lane = Random::Range(0, Lanes::count);
-    if (_player) Place(_obj.Get(), glm::vec3(Lanes::X(lane), 0.0f, PlayerZ() + 7.5f), _parent.Get());
+    if (_player && InPlay() && Place(_obj.Get(), glm::vec3(Lanes::X(lane), 0.0f, PlayerZ() + 7.5f), _parent.Get()))
+      ++_counters.portals;
   }
   StartRoutine(SpawnPortal(_obj, _objs, _parent, _min, _max, _id));
 }
@@ -307,29 +438,37 @@ Routine Spawner::SpawnEnemy(Ref<GameObject> _obj, const std::vector<Ref<GameObje
   while (_enemySpawned) {
     if (EnemyShipLeftPlay()) {
       _enemySpawned = false;
+      ++_counters.enemyShipsLeft;
       break;
     }
     co_await WaitForSeconds(Time::DeltaTime());
   }
   co_await WaitForSeconds(Random::Range(_min, _max));
+  // A boss battle is its own fight: the next ship is announced once it is over.
+  while (_bossBattle) co_await NextFrame();
   if (InPlay()) {
     _enemySpawned = true;
     _spawnedEnemyShip.Reset();
+    ++_counters.enemyShipsAnnounced;
     onEnemySpawningE.Raise(kEnemyWarning);
     co_await WaitForSeconds(3.0f);
     if (session::Is(GameControl::GameType::Tutorial))
       _obj = (*_objs)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_objs->size())))];
     else
       _obj = GetObjectForLevel(*_objs);
-    GameObject* ship =
-        _player ? PlaceShip(_obj.Get(), glm::vec3(0.0f, 1.0f, PlayerZ() + 12.5f), _parent.Get()) : nullptr;
+    // Tested again right before placing: the warning does not hold the run's state.
+    GameObject* ship = _player && !_bossBattle && InPlay()
+                           ? PlaceShip(_obj.Get(), glm::vec3(0.0f, 1.0f, PlayerZ() + 12.5f), _parent.Get())
+                           : nullptr;
     EnemyEntity* body = ship ? ship->GetComponentInChildren<EnemyEntity>() : nullptr;
     if (body) {
       _spawnedEnemyShip = body;
+      ++_counters.enemyShipsPlaced;
       onEnemySpawnedE.Raise(body);
       CheckDistance(ship);
     } else {
-      // Nothing could be placed (no player, no template for this level): the warning was empty.
+      // Nothing could be placed (no player, no template for this level, the run is over): the
+      // warning was empty.
       _enemySpawned = false;
     }
   }
@@ -433,17 +572,23 @@ Routine Spawner::SpawnBoss(float _time) {
     if (EnemyEntity* boss = copy ? copy->GetComponentInChildren<EnemyEntity>() : nullptr) {
       _bossBattle = true;
       _spawnedBoss = boss;
+      ++_counters.bossBattles;
       onEnemySpawningE.Raise(kBossWarning);
       onEnemySpawnedE.Raise(boss);
-      co_await WaitUntil([this] {
-        const EnemyEntity* b = _spawnedBoss.Get();
-        return !_bossBattle || !b || !b->GetGameObject()->IsActiveInHierarchy();
-      });
+      co_await WaitUntil([this] { return BossBattleOver(); });
       _bossBattle = false;
       _spawnedBoss.Reset();
     }
   }
-  StartRoutine(SpawnBoss(_time));
+  StartRoutine(SpawnBoss(_bossSpawnTime));
+}
+
+bool Spawner::BossBattleOver() const {
+  const EnemyEntity* b = _spawnedBoss.Get();
+  if (!_bossBattle || !b || !b->GetGameObject()->IsActiveInHierarchy()) return true;
+  // A boss that gives up and flies off no longer fights: the lanes are free while it leaves.
+  const HighwayBoss* hb = b->GetGameObject()->GetComponentInParent<HighwayBoss>();
+  return hb && hb->GetPhase() == HighwayBoss::BossPhase::Leaving;
 }
 
 EnemyEntity* Spawner::GetActiveBoss() const { return _spawnedBoss.Get(); }
@@ -452,6 +597,7 @@ void Spawner::BossDestroyed(Entity* entity) {
   EnemyEntity* boss = _spawnedBoss.Get();
   if (!boss || entity != boss) return;
   _bossBattle = false;
+  ++_counters.bossesDestroyed;
   // A wreck hit again before it is removed dies again: it pays once.
   _spawnedBoss.Reset();
   // Only a boss shot down pays; one that blew itself up gives nothing.

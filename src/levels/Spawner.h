@@ -46,11 +46,37 @@ class Spawner final : public Component {
   float percentageIncreaseInSpawn = 2.5f;
   /// Cap, in percent, of that shrinking.
   float percentageIncreaseInSpawnMaximumThreshold = 25;
-  /// While true, obstacle waves, collectable waves and portals place nothing.
+  /// While true, obstacle waves, collectable waves and portals place nothing (unless
+  /// `_fightWaves`).
   bool _bossBattle = false;
-
- private:
+  /// Seconds from the end of one boss battle to the next.
   float _bossSpawnTime = 20;
+  /// Seconds before the first boss battle; 0 for `_bossSpawnTime`.
+  float _bossFirstSpawnTime = 0;
+  /// While a boss battle or an enemy ship holds the lanes, obstacle waves still place one small
+  /// obstacle and collectable waves one supply pick-up (health, ammunition, shield), so a fight
+  /// is never a stretch of empty lanes and the player can re-arm during it. Off: the lanes wait.
+  bool _fightWaves = false;
+
+  /// What the spawner did in play this run, in seconds of play (Playing or Tutorial).
+  struct RunCounters {
+    double playSeconds = 0;
+    double bossBattleSeconds = 0;       ///< of play with `_bossBattle` set
+    double sinceObstacle = 0;           ///< of play since the last obstacle was placed
+    double longestWithoutObstacle = 0;  ///< the longest such stretch so far
+    int obstacleWaves = 0;              ///< waves that placed at least one obstacle
+    int obstacles = 0;
+    int collectables = 0;
+    int portals = 0;
+    int enemyShipsAnnounced = 0;
+    int enemyShipsPlaced = 0;
+    int enemyShipsDestroyed = 0;  ///< shot down (or blown up)
+    int enemyShipsLeft = 0;       ///< left play without dying (broke off, fell behind)
+    int bossBattles = 0;
+    int bossesDestroyed = 0;
+  };
+  /// The counters of this spawner's run.
+  const RunCounters& GetRunCounters() const { return _counters; }
 
  public:
   /// Invaders formation fill threshold.
@@ -105,7 +131,7 @@ class Spawner final : public Component {
   /// to the pool.
   static void DestroyAllObjects();
   /// `_enemySpawned` = false (an enemy ship was destroyed).
-  void SetBattleStatus() { _enemySpawned = false; }
+  void SetBattleStatus();
   /// Takes the run's ship as the player while none is set.
   void SetPlayer(FriendlyEntity* entity);
   /// `value` shortened by the level scaling of the obstacle interval.
@@ -120,9 +146,11 @@ class Spawner final : public Component {
   void ConfigureInvadersSpawns();
   /// With probability one half, a random collectable at `_transform`, handed straight to the player.
   void SpawnRandomCollectable(const Transform& _transform);
-  /// Pushes a placed object 2 units ahead (and to height 0) when something else overlaps it.
-  void CheckDistance(GameObject* obj);
-  /// The boss of the environment shown now (first active EnvironmentScene), or null.
+  /// Pushes a placed object 2 units ahead (and to height 0) when something else overlaps it;
+  /// objects placed by the same wave (`wave`, `waveCount`) do not count.
+  void CheckDistance(GameObject* obj, GameObject* const* wave = nullptr, int waveCount = 0);
+  /// A boss of the environment shown now (first active EnvironmentScene) that the level allows: its
+  /// `_boss` or one of its variants. Null without one.
   GameObject* GetBossTemplate() const;
   /// The boss of the battle under way, if any.
   EnemyEntity* GetActiveBoss() const;
@@ -152,9 +180,20 @@ class Spawner final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
+  bool FightHoldsLanes() const { return _bossBattle || _enemySpawned; }
+  bool FitsFight(const GameObject* tpl) const;
+  GameObject* FightObstacle(const std::vector<Ref<GameObject>>& objs) const;
+  GameObject* SupplyCollectable(const std::vector<Ref<GameObject>>& objs) const;
+  void PlaceObstacleWave(const GameObject* tpl, GameObject* parent);
+  void PlaceFightObstacle(const std::vector<Ref<GameObject>>& objs, GameObject* parent);
+  void PlaceCollectableWave(const GameObject* tpl, GameObject* parent);
+  void PlaceSupply(const std::vector<Ref<GameObject>>& objs, GameObject* parent);
+  void ObstaclePlaced();
+  bool BossBattleOver() const;
   static void IterateAndDestroyObjects(GameObject* parent);
   bool InPlay() const;
   bool CompatibleWithEnvironment(const GameObject* tpl) const;
@@ -167,6 +206,7 @@ class Spawner final : public Component {
 
   Ref<EnemyEntity> _spawnedEnemyShip;  // the ship placed by the current announcement
   Ref<EnemyEntity> _spawnedBoss;
+  RunCounters _counters;
   std::vector<Collider*> overlaps_;  // scratch of CheckDistance, kept for its capacity
 };
 

@@ -46,9 +46,17 @@ class EnemyEntity : public Entity {
   bool _targetPlayer = false;
   /// Highway: seconds from the start of a firing cycle to the shot.
   float _chargeTime = 0;
+  /// Highway: seconds an enemy ship chases before it breaks off and leaves play; 0 for no limit.
+  float _chaseDuration = 0;
+  /// Highway: speed at which a ship that broke off pulls ahead, units per second past the player.
+  float _breakOffSpeed = 8;
+  /// Highway: distance ahead of the player at which a ship that broke off is gone.
+  float _breakOffDistance = 30;
 
  private:
   int _invadersSpawnNumber = 0;
+  float _chaseTimer = 0;
+  bool _breakingOff = false;
 
  public:
   /// Raises onShipDestroyedE for sub-class Enemy; returns 0.
@@ -58,12 +66,18 @@ class EnemyEntity : public Entity {
   /// Position in the Invaders spawn order.
   int GetSpawnNumber() const { return _invadersSpawnNumber; }
 
+  /// Highway: whether the ship broke off its chase and is leaving.
+  bool IsBreakingOff() const { return _breakingOff; }
+
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
 
  private:
+  void LeavePlay();
+
   Routine MoveToPosition(float z);
   void CheckEnemyDistance();
   Routine SelfDestructSequence();

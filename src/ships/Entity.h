@@ -27,8 +27,9 @@ struct EntityStat {
   float _speedIncreaseTime = 2;           ///< seconds between speed steps
   float _moveToSideDistance = 0.5f;       ///< sideways distance of one lane change
   float _moveToSideRotationSpeed = 0.5f;  ///< seconds of the roll shown during a lane change
+  float _maximumMovementSpeed = 0;        ///< the speed steps stop here; 0 for no limit
 
-  /// A record with the same six values.
+  /// A record with the same values.
   EntityStat Clone() const { return *this; }
 };
 

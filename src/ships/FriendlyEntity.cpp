@@ -90,7 +90,11 @@ Routine FriendlyEntity::IncreaseSpeedWhenPlaying() {
 
 Routine FriendlyEntity::IncreaseSpeed() {
   if (!session::In(GameState::Playing)) co_return;
-  SetMovementSpeed(GetMovementSpeedIncrease());
+  float step = GetMovementSpeedIncrease();
+  // Past its top speed a ship would outrun every reaction: the steps stop there.
+  if (const float top = Stat()._maximumMovementSpeed; top > 0)
+    step = std::min(step, std::max(0.0f, top - GetMovementSpeed()));
+  SetMovementSpeed(step);
   co_await WaitForSeconds(GetMovementSpeedIncreaseTime());
   StartRoutine(IncreaseSpeed());
 }
@@ -180,13 +184,16 @@ void FriendlyEntity::OnTriggerEnter(Collider& other) {
   if (!enemy || !spawned) return;
   switch (spawned->_ObjectType) {
     case SpawnedObject::ObjectType::InstaDeath:
+      _lastDamageCause = DamageCause::Mine;
       Dead();
       break;
     case SpawnedObject::ObjectType::Enemy:
+      _lastDamageCause = DamageCause::Obstacle;
       ApplyDamage(spawned->_damageCaused);
       spawned->InstantiateEffect();
       break;
     case SpawnedObject::ObjectType::ForceField:
+      _lastDamageCause = DamageCause::ForceField;
       ApplyDamage(spawned->_damageCaused);
       spawned->InstantiateForcefieldEffect();
       break;
@@ -196,7 +203,10 @@ void FriendlyEntity::OnTriggerEnter(Collider& other) {
 }
 
 void FriendlyEntity::OnCollisionEnter(const Collision& collision) {
-  if (collision.gameObject && collision.gameObject->GetComponentInChildren<EnemyEntity>()) ApplyDamage(_defaultHealth);
+  if (collision.gameObject && collision.gameObject->GetComponentInChildren<EnemyEntity>()) {
+    _lastDamageCause = DamageCause::Collision;
+    ApplyDamage(_defaultHealth);
+  }
 }
 
 void FriendlyEntity::ObtainCollectable(Collectable* col) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "ships/DamageCause.h"
 #include "ships/Entity.h"
 
 namespace starvane {
@@ -44,6 +45,8 @@ class FriendlyEntity : public Entity {
   Ref<GameObject> _shieldTransform;
   /// Effect shown when the ship leaves a won level.
   Ref<GameObject> _warpEffect;
+  /// What hurt the ship last (the cause of its death, once it is dead).
+  DamageCause _lastDamageCause = DamageCause::None;
 
   /// Lane change (Highway) or side step (Invaders) to the left.
   void MoveLeft();

@@ -8,6 +8,7 @@
 #include "ships/Collectable.h"
 #include "ships/EnemyEntity.h"
 #include "ships/Entity.h"
+#include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
 
 namespace starvane {
@@ -140,6 +141,11 @@ void ShootObject::Hit() {
         _shootMinDamage = Bounded(_shootMinDamage + perks->GetPerkValue(_shootMinDamage));
       }
     }
+  }
+  if (auto* player = dynamic_cast<FriendlyEntity*>(hit)) {
+    const auto* owner = dynamic_cast<const EnemyEntity*>(_srcEntity.Get());
+    player->_lastDamageCause =
+        owner && owner->_subClass == EnemyEntity::SubClass::Boss ? DamageCause::BossShot : DamageCause::EnemyShot;
   }
   hit->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage));
   if (GameObject* tpl = _hitEffect.Get()) {

@@ -66,13 +66,29 @@ TEST(ContentTest, EveryEnvironmentAndLevelHasAnObstacleAndAnEnemyShipThatPassThe
       EXPECT_TRUE(ship) << "level " << level;
     }
   }
-  // Harder templates come in with the levels: level 1 does not offer everything.
-  const auto passing = [&](int level) {
-    return std::count_if(lib.obstacles.begin(), lib.obstacles.end(),
+  // Harder templates keep coming in with the levels, up to level 30: a seed meets other obstacles,
+  // ships and bosses at 10, 15, 20 and 30.
+  const auto passing = [&](const std::vector<Ref<GameObject>>& family, int level) {
+    return std::count_if(family.begin(), family.end(),
                          [&](const Ref<GameObject>& t) { return PassesLevel(*t, level); });
   };
-  EXPECT_LT(passing(1), passing(10));
-  EXPECT_EQ(passing(10), static_cast<long>(lib.obstacles.size()));
+  EXPECT_LT(passing(lib.obstacles, 1), passing(lib.obstacles, 10));
+  EXPECT_LT(passing(lib.enemyShips, 1), passing(lib.enemyShips, 10));
+  for (const auto* family : {&lib.obstacles, &lib.enemyShips, &lib.bosses}) {
+    EXPECT_LT(passing(*family, 10), passing(*family, 30));
+    EXPECT_EQ(passing(*family, 30), static_cast<long>(family->size()));
+  }
+  EXPECT_LT(passing(lib.obstacles, 10), passing(lib.obstacles, 15));
+  EXPECT_LT(passing(lib.obstacles, 15), passing(lib.obstacles, 20));
+  EXPECT_LT(passing(lib.enemyShips, 15), passing(lib.enemyShips, 20));
+  EXPECT_LT(passing(lib.enemyShips, 20), passing(lib.enemyShips, 30));
+  // Every environment's variants are its own bosses.
+  for (const Ref<GameObject>& envRef : lib.environments)
+    for (const Ref<GameObject>& v : envRef->GetComponent<EnvironmentScene>()->_bossVariants) {
+      ASSERT_NE(v.Get(), nullptr);
+      EXPECT_EQ(v->GetComponent<EnemyEntity>()->_subClass, EnemyEntity::SubClass::Boss) << v->Name();
+      EXPECT_GT(v->GetComponent<EnemyEntity>()->_minimumLevelToSpawn, 1.0f) << v->Name();
+    }
 }
 
 TEST(ContentTest, TheFamiliesCoverWhatTheModesNeedAndEveryTemplateHasALookAndASound) {

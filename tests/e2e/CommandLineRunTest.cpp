@@ -60,6 +60,16 @@ TEST(CommandLineRunTest, TheBotsSeededLevelOneRunIsWonAndReportedAsOneJsonObject
   EXPECT_NEAR(Number(r.json, "frames"), game * 60, 1.0);
   EXPECT_GE(Number(r.json, "cpu_seconds"), 0);
   EXPECT_GT(Number(r.json, "realtime_factor"), 0);
+  // The run's counters, as the simulator gathers them.
+  const JsonValue* run = r.json.Find("run");
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(Text(*run, "outcome"), "won");
+  EXPECT_NEAR(Number(*run, "run_seconds"), game - 3, 1.6) << "the play after the countdown";
+  EXPECT_GT(Number(*run, "obstacle_waves"), 5);
+  EXPECT_GT(Number(*run, "longest_without_obstacle"), 0);
+  EXPECT_LT(Number(*run, "longest_without_obstacle"), 10);
+  EXPECT_GE(Number(*run, "boss_share"), 0);
+  ASSERT_NE(run->Find("enemy_ships"), nullptr);
 
   // Deterministic for a seed.
   const Report again =
@@ -92,6 +102,41 @@ TEST(CommandLineRunTest, WithoutTheBotTheRunGoesOnForTheTimeAskedAndBadShipsAreR
   EXPECT_TRUE(state == "Playing" || state == "Dead") << state;
 
   EXPECT_EQ(Starvane("--headless --ship NoSuchShip --frames 1").code, 2);
+}
+
+TEST(CommandLineRunTest, TheSimulatorFliesEveryLevelSeedAndShipAndReportsEachLevel) {
+  const Report r = Starvane("sim --levels 1-2 --seeds 2 --ships all --jobs 2 --json");
+  ASSERT_EQ(r.code, 0) << r.text;
+  ASSERT_EQ(r.json.kind, JsonKind::Object) << r.text;
+  const JsonValue* ships = r.json.Find("ships");
+  ASSERT_NE(ships, nullptr);
+  const double shipCount = static_cast<double>(ships->items.size());
+  EXPECT_GE(shipCount, 3);
+  EXPECT_EQ(Number(r.json, "runs"), 2 * 2 * shipCount);
+  EXPECT_EQ(Number(r.json, "not_ended"), 0);
+  EXPECT_EQ(Number(r.json, "failed"), 0);
+  EXPECT_GT(Number(r.json, "realtime_factor"), 0);
+  const JsonValue* levels = r.json.Find("levels");
+  ASSERT_NE(levels, nullptr);
+  ASSERT_EQ(levels->items.size(), 2u);
+  for (const JsonValue& l : levels->items) {
+    EXPECT_EQ(Number(l, "runs"), 2 * shipCount);
+    EXPECT_GE(Number(l, "win_rate"), 0);
+    EXPECT_LE(Number(l, "win_rate"), 1);
+    EXPECT_GT(Number(l, "median_run_seconds"), 20);
+    EXPECT_NE(l.Find("deaths_by_cause"), nullptr);
+    EXPECT_LE(Number(l, "boss_share"), 0.25);
+    EXPECT_LT(Number(l, "longest_without_obstacle"), 10);
+  }
+  // The same table again: every run is its own process with its own seed, so it repeats.
+  const Report again = Starvane("sim --levels 1-2 --seeds 2 --ships all --jobs 3 --json");
+  ASSERT_EQ(again.json.kind, JsonKind::Object);
+  EXPECT_EQ(Number(again.json, "wins"), Number(r.json, "wins"));
+  EXPECT_EQ(Number(again.json, "game_seconds"), Number(r.json, "game_seconds"));
+
+  EXPECT_EQ(Starvane("sim --levels 3-1").code, 2);
+  EXPECT_EQ(Starvane("sim --ships NoSuchShip").code, 2);
+  EXPECT_EQ(Starvane("sim --mode chess").code, 2);
 }
 
 }  // namespace

@@ -155,4 +155,26 @@ TEST(HighwayRunTest, TheTutorialKeepsItsShipUnhurtWhileTheWavesCome) {
   EXPECT_GT(ScoreManager::_score.Value(), 100.0f) << "the ship flies forward";
 }
 
+TEST(HighwayRunTest, TheTutorialPlacesObstacleWavesInEveryTenSecondsOfTwoMinutes) {
+  // Its enemy ships chase and leave like a run's, so no ship that is never shot empties the lanes,
+  // with the bot flying and with nobody at the controls.
+  for (const bool bot : {false, true})
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(::testing::Message() << (bot ? "bot" : "nobody") << " seed " << seed);
+      LaneRun run("Tutorial-Lanes", 1, seed, bot);
+      const Spawner* spawner = Spawner::instance;
+      ASSERT_NE(spawner, nullptr);
+      for (int window = 0; window < 12; ++window) {
+        const int before = spawner->GetRunCounters().obstacleWaves;
+        run.Run(10);
+        EXPECT_GT(spawner->GetRunCounters().obstacleWaves, before) << "window " << window;
+      }
+      EXPECT_EQ(LaneRun::State(), GameState::Tutorial);
+      const Spawner::RunCounters& c = spawner->GetRunCounters();
+      EXPECT_GE(c.enemyShipsAnnounced, 2) << "each enemy ship ends, shot down or gone, and the next comes";
+      EXPECT_GE(c.enemyShipsDestroyed + c.enemyShipsLeft, 1);
+      EXPECT_LT(spawner->GetRunCounters().longestWithoutObstacle, 10.0);
+    }
+}
+
 }  // namespace

@@ -10,16 +10,13 @@
 #include <string>
 
 #include "app/Autoplay.h"
+#include "app/Host.h"
 #include "app/InvadersAutoplay.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
 #include "levels/Spawner.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/ui/UISystem.h"
 #include "ships/FriendlyEntity.h"
 
 namespace starvane::testing {
@@ -54,12 +51,8 @@ class LaneRun {
 
   LaneRun(const char* scene, int level, std::uint64_t seed, bool bot = true)
       : dir_("lanes"), engine_(Config(dir_.Path(), seed)) {
-    engine_.AddSystem(std::make_unique<Input>());
-    bot_ = bot ? AddAutoplay(engine_) : nullptr;
-    invadersBot_ = bot ? AddInvadersAutoplay(engine_) : nullptr;
-    engine_.AddSystem(std::make_unique<UISystem>());
-    engine_.AddSystem(CreateHeadlessAudioSystem());
-    engine_.AddSystem(std::make_unique<PhysicsWorld>());
+    bot_ = AddRunSystems(engine_, bot, /*headless=*/true);
+    invadersBot_ = engine_.GetSystem<InvadersAutoplay>();
     content::RegisterScenes(engine_);
     content::RunRequest r;
     r.level = level;

@@ -176,7 +176,7 @@ TEST(SpawnerTest, CollectableChoiceFollowsTheSpawnChancesAndFallsBackToTheFirst)
   EXPECT_EQ(seen, (std::set<GameObject*>{b, c}));
 }
 
-TEST(SpawnerTest, CollectableWavesHoldAtMostTwoInTheLeftmostCoinLanesAndMoveOffCrowdedSpots) {
+TEST(SpawnerTest, CollectableWavesHoldAtMostTwoInTheLeftmostCoinLanesAndMoveOffCrowdedSpotsButNotOffEachOther) {
   struct Case {
     const char* what;
     std::array<int, 5> coins;
@@ -184,9 +184,9 @@ TEST(SpawnerTest, CollectableWavesHoldAtMostTwoInTheLeftmostCoinLanesAndMoveOffC
     std::vector<glm::vec2> xz;
   };
   const Case cases[] = {
-      {"every coin 1: the second overlaps the first", {1, 1, 1, 1, 1}, false, {{-1, 10}, {-0.5f, 12}}},
+      {"every coin 1: side by side", {1, 1, 1, 1, 1}, false, {{-1, 10}, {-0.5f, 10}}},
       {"far apart", {1, 0, 0, 0, 1}, false, {{-1, 10}, {1, 10}}},
-      {"one lane apart still overlaps", {0, 1, 0, 1, 1}, false, {{-0.5f, 10}, {0.5f, 12}}},
+      {"one lane apart", {0, 1, 0, 1, 1}, false, {{-0.5f, 10}, {0.5f, 10}}},
       {"a single coin", {0, 0, 0, 0, 1}, false, {{1, 10}}},
       {"next to something solid", {1, 0, 0, 0, 1}, true, {{-1, 10}, {1, 12}}},
   };
@@ -245,6 +245,68 @@ TEST(SpawnerTest, PortalsWaitUntilNoEnemyShipOrBossHoldsTheLanesThenComeOneAndAH
     EXPECT_FLOAT_EQ(p.y, 0);
     EXPECT_FLOAT_EQ(p.z, 7.5f);
   }
+}
+
+TEST(SpawnerTest, APortalWhoseLanesAreTakenAgainDuringItsLastWaitWaitsAgain) {
+  SpawnerWorld w;
+  w.MakePlayer();
+  GameObject* gate = w.Gate("Gate");
+  w.MakeSpawner([&](Spawner& s) {
+    s.PortalObjects = {gate};
+    s.portalTimeMin = s.portalTimeMax = 0.5f;
+    s._enemySpawned = true;
+  });
+  w.world.Seconds(1);
+  w.spawner->_enemySpawned = false;
+  w.world.Seconds(1);  // within the 1.5 s before placing, a boss battle begins
+  w.spawner->_bossBattle = true;
+  w.world.Seconds(3);
+  EXPECT_TRUE(SpawnerWorld::Placed(w.portals).empty()) << "tested again right before placing";
+  w.spawner->_bossBattle = false;
+  w.world.Seconds(1.6);
+  EXPECT_EQ(SpawnerWorld::Placed(w.portals).size(), 1u);
+}
+
+TEST(SpawnerTest, FightWavesPlaceOneSmallObstacleAndOneSupplyPickUpWhileAFightHoldsTheLanes) {
+  for (const bool boss : {false, true})
+    for (const bool fightWaves : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (boss ? "boss battle" : "enemy ship")
+                                        << (fightWaves ? ", fight waves" : ""));
+      SpawnerWorld w;
+      w.MakePlayer();
+      GameObject* rock = w.Obstacle("Rock");
+      GameObject* slab = w.Obstacle("Slab", 1, /*large=*/true);
+      GameObject* mine = w.world.HazardTemplate("Mine", SpawnedObject::ObjectType::InstaDeath, 1);
+      GameObject* gem = w.Pickup("Gem");
+      GameObject* kit = PickupTemplate(w.world, "Kit", Collectable::CollectableType::Health, 5);
+      w.MakeSpawner([&](Spawner& s) {
+        s.EnemyObjects = {slab, mine, rock};
+        s.CollectableObjects = {gem, kit};
+        s._fightWaves = fightWaves;
+        (boss ? s._bossBattle : s._enemySpawned) = true;
+      });
+      int most = 0, obstacles = 0;
+      std::set<std::string> names;
+      for (int i = 0; i < 600; ++i) {
+        w.world.Frames(1);
+        int now = 0;
+        for (GameObject* o : SpawnerWorld::Placed(w.enemies)) {
+          names.insert(o->Name());
+          ++now;
+        }
+        for (GameObject* o : SpawnerWorld::Placed(w.collectables)) names.insert(o->Name());
+        most = std::max(most, now);
+        obstacles = w.spawner->GetRunCounters().obstacles;
+      }
+      if (!fightWaves) {
+        EXPECT_EQ(obstacles, 0) << "the lanes wait";
+        EXPECT_TRUE(names.empty());
+        continue;
+      }
+      EXPECT_GT(obstacles, 3);
+      EXPECT_EQ(obstacles, w.spawner->GetRunCounters().obstacleWaves) << "one obstacle a wave";
+      EXPECT_EQ(names, (std::set<std::string>{"Rock", "Kit"})) << "never a large block, a mine or dark matter";
+    }
 }
 
 class SpawnerShipTest : public ::testing::Test {
@@ -569,6 +631,43 @@ TEST_F(BossBattleTest, AnArmedBossBlowsItselfUpAgainstAnUnarmedPlayerAndPaysNoth
   EXPECT_FALSE(w.spawner->_bossBattle);
   EXPECT_EQ(Boss(), nullptr);
   EXPECT_EQ(ScoreManager::_coins, 0);
+}
+
+TEST_F(BossBattleTest, NoEnemyShipIsAnnouncedOrPlacedDuringABattleAndTheBattleEndsWhenTheBossLeaves) {
+  GameObject* raider = w.Raider("Raider");
+  Make([&](Spawner& s) {
+    s.EnemyShipObjects = {raider};
+    s.enemyShipTimeMin = s.enemyShipTimeMax = 21;  // due during the battle
+  });
+  boss->GetComponent<HighwayBoss>()->_battleDuration = 6;
+  RunUntil([&] { return Boss() != nullptr; }, 21);
+  ASSERT_NE(Boss(), nullptr);
+  const double began = w.world.engine.Time();
+  RunUntil([&] { return !w.spawner->_bossBattle; }, 30);
+  // 291 units in at 40 units per second, then 6 s on station: the battle is over as it turns away.
+  EXPECT_NEAR(w.world.engine.Time() - began, 291.0 / 40 + 6, 0.1);
+  EXPECT_NE(Boss(), nullptr) << "still flying off";
+  EXPECT_EQ(log.warnings.size(), 1u) << "only the boss was announced";
+  RunUntil([&] { return log.warnings.size() > 1; }, 1);
+  ASSERT_EQ(log.warnings.size(), 2u) << "the ship that was due comes once the battle is over";
+  EXPECT_EQ(log.warnings.back().second, "Enemy Ship Incoming!");
+  EXPECT_NEAR(w.spawner->GetRunCounters().bossBattleSeconds, 291.0 / 40 + 6, 0.1);
+}
+
+TEST_F(BossBattleTest, LaterLevelsDrawAmongTheBossAndTheVariantsTheLevelAllows) {
+  Make();
+  GameObject* prime = w.Boss("Prime");
+  prime->GetComponent<EnemyEntity>()->_minimumLevelToSpawn = 12;
+  EnvironmentScene* scene = Environment::instance.Value()->_sceneEnvironments[0]->GetComponent<EnvironmentScene>();
+  scene->_bossVariants = {prime};
+  for (const int level : {1, 11, 12, 30}) {
+    SCOPED_TRACE(level);
+    w.world.control->gameLevel = level;
+    std::set<const GameObject*> drawn;
+    for (int i = 0; i < 60; ++i) drawn.insert(w.spawner->GetBossTemplate());
+    EXPECT_EQ(drawn.size(), level >= 12 ? 2u : 1u);
+    EXPECT_TRUE(drawn.count(boss));
+  }
 }
 
 TEST_F(BossBattleTest, TheBossWaitsUntilNoEnemyShipIsInPlay) {

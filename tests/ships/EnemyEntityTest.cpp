@@ -110,7 +110,60 @@ TEST_F(EnemyEntityTest, AHighwayEnemySettlesFiveUnitsAheadOnThePlayersLaneAndFol
   EXPECT_NEAR(Pos(e).x, -0.5f + 0.05f, 1e-3) << "a lane change is followed with a lag";
 }
 
-TEST(EnemyEntityCases, OnlyPlayingHighwayEnemyShipsWithAPlayerChase) {
+TEST(EnemyEntityCases, AHighwayEnemyKeepsItsFiveUnitsAheadAtAnySpeedInRunsAndTheTutorial) {
+  // The ease alone trails 0.38 x speed behind its goal: at 13 units per second it would sit on the
+  // player, above that behind it, out of reach of every shot.
+  for (const GameState state : {GameState::Playing, GameState::Tutorial})
+    for (const float speed : {0.0f, 5.0f, 13.0f, 25.0f}) {
+      SCOPED_TRACE(::testing::Message() << (state == GameState::Playing ? "run" : "tutorial") << " at " << speed);
+      SpawnerWorld w(state);
+      FriendlyEntity* player = w.MakePlayer(speed);
+      GameObject* copy = ObjectPoolManager::Spawn(w.Raider("Raider"), glm::vec3(0, 1, 12.5f), kIdentity);
+      w.world.Seconds(6);
+      const glm::vec3 gap = copy->GetTransform().Position() - player->GetTransform().Position();
+      EXPECT_NEAR(gap.z, 5, 0.01f);
+      EXPECT_NEAR(gap.y, 0, 0.01f) << "down at the height of the player's shots";
+    }
+}
+
+TEST_F(EnemyEntityTest, AnEnemyThatFallsBehindOrOutlastsItsChaseLeavesWithoutDying) {
+  FriendlyEntity* player = w.MakePlayer(6);
+  struct Case {
+    const char* what;
+    glm::vec3 at;
+    float chase;
+    double within;
+  };
+  const Case cases[] = {
+      {"behind the player", glm::vec3(0, 0, -2), 0, 0.05},
+      // 3 s of chase, then 25 units to pull away at 8 units per second.
+      {"chase time over", glm::vec3(0, 0, 5), 3, 3 + 25.0 / 8 + 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.Take();
+    const glm::vec3 at = player->GetTransform().Position() + c.at;
+    EnemyEntity* e = Enemy(at, true, EnemyEntity::SubClass::Enemy, [&](EnemyEntity& t) { t._chaseDuration = c.chase; });
+    const Ref<GameObject> ref(e->GetGameObject());
+    if (c.chase > 0) {
+      w.world.Seconds(c.chase - 0.1);
+      EXPECT_TRUE(ref);
+      EXPECT_FALSE(e->IsBreakingOff());
+      w.world.Seconds(0.2);
+      ASSERT_TRUE(ref);
+      EXPECT_TRUE(e->IsBreakingOff());
+      const std::size_t shots = w.world.Shots().size();
+      w.world.Seconds(2);
+      EXPECT_EQ(w.world.Shots().size() <= shots, true) << "no fire while it leaves";
+    }
+    w.world.Seconds(c.within - (c.chase > 0 ? c.chase + 2.1 : 0));
+    EXPECT_FALSE(ref) << "gone";
+    EXPECT_EQ(events.Count("enemy ship destroyed"), 0) << "not a kill";
+    EXPECT_EQ(events.Count("destroyed Raider"), 0);
+  }
+}
+
+TEST(EnemyEntityCases, OnlyHighwayEnemyShipsInPlayWithAPlayerChase) {
   struct Case {
     const char* what;
     bool player;
@@ -122,7 +175,7 @@ TEST(EnemyEntityCases, OnlyPlayingHighwayEnemyShipsWithAPlayerChase) {
       {"a boss", true, EnemyEntity::SubClass::Boss, GameState::Playing},
       {"an environment enemy", true, EnemyEntity::SubClass::Environment, GameState::Playing},
       {"intro", true, EnemyEntity::SubClass::Enemy, GameState::Intro},
-      {"tutorial", true, EnemyEntity::SubClass::Enemy, GameState::Tutorial},
+      {"dead", true, EnemyEntity::SubClass::Enemy, GameState::Dead},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

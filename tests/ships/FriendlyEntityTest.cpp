@@ -257,6 +257,20 @@ TEST_F(FriendlyEntityTest, TheRunSpeedsUpFromGoOnAndStopsWithTheRun) {
   EXPECT_FLOAT_EQ(ship->GetMovementSpeed(), 5.20f);
 }
 
+TEST_F(FriendlyEntityTest, TheSpeedUpStopsAtTheShipsTopSpeed) {
+  GameStateManager::GameState = GameState::Playing;
+  GameObject* tpl = world.ShipTemplate<FriendlyEntity>("Player", 0);
+  tpl->GetComponent<FriendlyEntity>()->_entityStats[0]._speedIncrease = 0.4f;
+  tpl->GetComponent<FriendlyEntity>()->_entityStats[0]._maximumMovementSpeed = 6;
+  FriendlyEntity* ship = world.PlaceAs<FriendlyEntity>(tpl);
+  world.Seconds(3);  // steps at "GO" and 2 s later
+  EXPECT_FLOAT_EQ(ship->GetMovementSpeed(), 5.8f);
+  world.Seconds(1.1);
+  EXPECT_FLOAT_EQ(ship->GetMovementSpeed(), 6) << "the third step only reaches the top";
+  world.Seconds(20);
+  EXPECT_FLOAT_EQ(ship->GetMovementSpeed(), 6);
+}
+
 TEST_F(FriendlyEntityTest, ALockedTargetTurnsTheBarrelsUntilAnEnemyDies) {
   FriendlyEntity* ship = Player();
   Entity* enemy = world.PlaceAs<EnemyEntity>(world.EnemyTemplate("Raider"), glm::vec3(1, 0, 5));

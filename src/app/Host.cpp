@@ -1,0 +1,37 @@
+#include "app/Host.h"
+
+#include <ctime>
+#include <memory>
+
+#include "app/Autoplay.h"
+#include "app/InvadersAutoplay.h"
+#include "app/TapScript.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UISystem.h"
+
+namespace starvane {
+
+Autoplay* AddRunSystems(Engine& engine, bool autoplay, bool headless, const std::vector<std::string>& taps) {
+  engine.AddSystem(std::make_unique<Input>());
+  engine.AddSystem(std::make_unique<PhysicsWorld>());
+  Autoplay* bot = autoplay ? AddAutoplay(engine) : nullptr;
+  // Each bot plays its own mode only.
+  if (autoplay) AddInvadersAutoplay(engine);
+  if (!taps.empty()) engine.AddSystem(std::make_unique<TapScript>(taps));
+  if (headless) {
+    engine.AddSystem(std::make_unique<UISystem>());
+    engine.AddSystem(CreateHeadlessAudioSystem());
+  }
+  return bot;
+}
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace starvane
