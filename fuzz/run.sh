@@ -1,50 +1,70 @@
 #!/usr/bin/env bash
-# Builds the MS-NRBF reader fuzzer with clang and sanitizers in its own build directory, seeds a
-# corpus from the reference vectors and fuzzes for SECONDS, then prints the execution count.
+# Builds the libFuzzer targets with clang and sanitizers in their own build directory, seeds each
+# corpus, fuzzes each target for SECONDS, then prints the execution counts.
 #
-#   fuzz/run.sh SECONDS [JOBS]
+#   fuzz/run.sh SECONDS [JOBS] [TARGET...]
 #
-# JOBS parallel fuzzing processes (default: min(4, nproc)). Environment: STARVANE_FUZZ_BUILD (build
-# directory, default <repo>/build-fuzz), STARVANE_VECTORS (default <repo>/../shared/nrbf-vectors).
+# Targets: nrbf_reader_fuzz (save files, seeded with the reference vectors), sidecar_json_fuzz (the
+# JSON that `saves write` reads, seeded with the vectors' JSON), preferences_fuzz (preferences
+# files, seeded with a few made here); all of them by default. JOBS parallel fuzzing processes per
+# target (default: min(4, nproc)). Environment: STARVANE_FUZZ_BUILD (build directory, default
+# <repo>/build-fuzz), STARVANE_VECTORS (default <repo>/../shared/nrbf-vectors).
 set -euo pipefail
 
-seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS]}
+seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS] [TARGET...]}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${STARVANE_FUZZ_BUILD:-$repo/build-fuzz}
 vectors=${STARVANE_VECTORS:-$repo/../shared/nrbf-vectors}
 cores=$(nproc)
 jobs=${2:-$((cores < 4 ? cores : 4))}
+shift $(($# < 2 ? $# : 2))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(nrbf_reader_fuzz sidecar_json_fuzz preferences_fuzz)
 
 cmake -S "$repo" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DSTARVANE_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -g -O1" >/dev/null
-cmake --build "$build" --target nrbf_reader_fuzz
+cmake --build "$build" --target "${targets[@]}"
 
-corpus=$build/nrbf-corpus
-artifacts=$build/nrbf-artifacts
-logs=$build/nrbf-logs
-mkdir -p "$corpus" "$artifacts" "$logs"
-cp -n "$vectors"/*.dat "$corpus"/ 2>/dev/null || true
-rm -f "$logs"/fuzz-*.log
+seed() {
+  local target=$1 corpus=$2
+  case $target in
+    nrbf_reader_fuzz) cp -n "$vectors"/*.dat "$corpus"/ 2>/dev/null || true ;;
+    sidecar_json_fuzz) cp -n "$vectors"/*.json "$corpus"/ 2>/dev/null || true ;;
+    preferences_fuzz)
+      printf 'starvane-preferences 1\nf\thighScoreLanes\t0x44fa0000\ni\tSpaceVolume\t1\n' >"$corpus/typical"
+      printf 'starvane-preferences 1\ni\tStarvaneRatingEnabled\t0\ns\tname\\twith\\\\tabs\tline\\nbreak\n' >"$corpus/escapes"
+      printf 'starvane-preferences 1\ni\ta\t7\ni\tb\tx\nf\tc\t0x7fc00000\ni\td\t5' >"$corpus/damaged"
+      ;;
+  esac
+}
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1
 status=0
-(cd "$logs" && "$build/nrbf_reader_fuzz" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
-  -artifact_prefix="$artifacts/" -jobs="$jobs" -workers="$jobs" "$corpus" >/dev/null 2>&1) || status=$?
+for target in "${targets[@]}"; do
+  corpus=$build/$target-corpus
+  artifacts=$build/$target-artifacts
+  logs=$build/$target-logs
+  mkdir -p "$corpus" "$artifacts" "$logs"
+  seed "$target" "$corpus"
+  rm -f "$logs"/fuzz-*.log
+  (cd "$logs" && "$build/$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/" -jobs="$jobs" -workers="$jobs" "$corpus" >/dev/null 2>&1) || status=$?
 
-total=0
-for log in "$logs"/fuzz-*.log; do
-  runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)
-  echo "$(basename "$log"): ${runs:-no summary} runs"
-  total=$((total + ${runs:-0}))
+  total=0
+  for log in "$logs"/fuzz-*.log; do
+    runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)
+    echo "$target $(basename "$log"): ${runs:-no summary} runs"
+    total=$((total + ${runs:-0}))
+  done
+  echo "$target total executions: $total"
+
+  if grep -lE "ERROR: |deadly signal|Timeout|round trip broken|out-of-memory" "$logs"/fuzz-*.log; then
+    echo "$target findings: see the logs above and $artifacts" >&2
+    status=1
+  fi
 done
-echo "total executions: $total"
-
-if grep -lE "ERROR: |deadly signal|Timeout|round trip broken|out-of-memory" "$logs"/fuzz-*.log; then
-  echo "findings: see the logs above and $artifacts" >&2
-  exit 1
-fi
 exit "$status"

@@ -23,6 +23,7 @@ constexpr float kShotRadius = 0.05f;
 // A key queued at the end of a frame acts in the frame after next.
 constexpr float kKeyLag = 2.0f / 60.0f;
 constexpr float kSideSpeed = 1.0f;  // the ship's side step, units per second
+constexpr std::int64_t kBotFinger = 0x0b08;
 
 Weapon* WeaponOn(const Ref<GameObject>& obj) {
   GameObject* go = obj.Get();
@@ -42,10 +43,20 @@ bool Live(const GameObject* go) { return go && go->IsActiveInHierarchy() && !go-
 
 InvadersAutoplay* AddInvadersAutoplay(Engine& engine) { return engine.AddSystem(std::make_unique<InvadersAutoplay>()); }
 
+// Queues input under the bots' tag and counts it as the Highway bot counts its own.
+template <class F>
+void AsBot(F&& queue) {
+  Input* in = Input::Current();
+  if (in) in->SetOrigin(Autoplay::kOrigin);
+  queue();
+  if (in) in->SetOrigin(0);
+}
+
 void InvadersAutoplay::Hold(Key key) {
   if (holding_ && held_ == key) return;
   ReleaseHeld();
-  ScriptedInput::PressKey(key);
+  AsBot([key] { ScriptedInput::PressKey(key); });
+  Autoplay::Tally(InputEvent::MakeKey(InputEventType::KeyDown, key), tally_);
   held_ = key;
   holding_ = true;
   ++stats_.steps;
@@ -53,8 +64,19 @@ void InvadersAutoplay::Hold(Key key) {
 
 void InvadersAutoplay::ReleaseHeld() {
   if (!holding_) return;
-  ScriptedInput::ReleaseKey(held_);
+  AsBot([this] { ScriptedInput::ReleaseKey(held_); });
   holding_ = false;
+}
+
+void InvadersAutoplay::Press(Key key) {
+  AsBot([key] { ScriptedInput::TapKey(key, 1); });
+  Autoplay::Tally(InputEvent::MakeKey(InputEventType::KeyDown, key), tally_);
+}
+
+void InvadersAutoplay::Tap() {
+  const glm::vec2 at = Input::ScreenSize() * 0.5f;
+  AsBot([at] { ScriptedInput::Tap(at, kBotFinger); });
+  Autoplay::Tally(InputEvent::MakeTouch(InputEventType::TouchBegin, kBotFinger, at), tally_);
 }
 
 void InvadersAutoplay::EndFrame(Engine& engine) {
@@ -274,19 +296,19 @@ void InvadersAutoplay::Act(const View& view, const Plan& plan, double now) {
 
   const int target = ShotMeets(view, view.x);
   if (target >= 0 && view.ammo >= 1.0f && now >= nextShot_) {
-    ScriptedInput::TapKey(Key::Space);
+    Tap();
     ++stats_.shots;
     nextShot_ = now + w.fireInterval;
   }
   if (target >= 0 && special_ && view.specialAmmo >= 1.0f && now >= nextSpecial_) {
-    ScriptedInput::TapKey(Key::UpArrow);
+    Press(Key::UpArrow);
     ++stats_.specials;
     nextSpecial_ = now + w.specialInterval;
   }
   const FriendlyEntity* ship = ship_.Get();
   if (ship && !ship->_shieldActivated && ship->_shieldUnlocked && view.shieldShare > w.shieldReserve &&
       plan.danger > 0 && plan.firstHit < w.shieldWithin && now >= nextShield_) {
-    ScriptedInput::TapKey(Key::DownArrow);
+    Press(Key::DownArrow);
     ++stats_.shields;
     nextShield_ = now + w.shieldInterval;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "app/Autoplay.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Key.h"
 
@@ -13,9 +14,10 @@ class FriendlyEntity;
 class Spawner;
 class Weapon;
 
-/// The bot that plays Invaders runs through the player's own keys: it holds the left or right arrow
-/// to side-step, releases the space bar to fire and the arrows up and down for the secondary weapon
-/// and the shield, as a keyboard would. It reads the field at the end of each frame: the formation
+/// The bot that plays Invaders runs through the player's own input: it holds the left or right arrow
+/// to side-step, taps to fire and presses the arrows up and down for the secondary weapon and the
+/// shield, as a keyboard and a finger would; its events carry the Highway bot's tag, so recordings
+/// and reports treat both bots alike. It reads the field at the end of each frame: the formation
 /// and the bonus ship with where they will be when a shot gets there, the enemy shots with where
 /// they cross the player's line, and the blockades that stop them. It heads for the spot that keeps
 /// it clear of the shots it can still dodge, prefers cover behind a blockade when it cannot shoot,
@@ -60,6 +62,9 @@ class InvadersAutoplay final : public EngineSystem {
   void EndFrame(Engine& engine) override;
   /// The counters so far.
   const Stats& GetStats() const { return stats_; }
+  /// What it did, counted from its input events as the Highway bot counts its own (side steps
+  /// count as lane changes), which is also what a recording's replay counts.
+  const Autoplay::Stats& Tally() const { return tally_; }
 
  private:
   static constexpr std::size_t kSpots = 61;     // candidate positions across the strip
@@ -111,8 +116,11 @@ class InvadersAutoplay final : public EngineSystem {
   void Act(const View& view, const Plan& plan, double now);
   void Hold(Key key);
   void ReleaseHeld();
+  void Press(Key key);
+  void Tap();
 
   Stats stats_;
+  Autoplay::Stats tally_;
   double nextShot_ = 0, nextSpecial_ = 0, nextShield_ = 0;
   float heading_ = 0;
   bool haveHeading_ = false;

@@ -10,6 +10,7 @@
 #include "content/LaneScenes.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/SaveNotice.h"
 #include "content/Shapes.h"
 #include "content/Templates.h"
 #include "content/Tuning.h"
@@ -300,6 +301,7 @@ void PopulateInvaders() {
   audio->AddComponent<AudioManager>()->_audioObj = lib.effects.soundObject;
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
+  AddSaveNotice();
 
   // The launcher makes the run's ship at the player's line when the scene goes live, before the
   // spawner and the formation, which find it when they are created.

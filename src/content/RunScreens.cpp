@@ -314,7 +314,7 @@ void BuildPauseScreen(GameObject* canvas) {
   mute->onClick.AddListener<&UIPause::OnMuteButtonClick>(pause);
   muteImage->SetColor(pause->_muteColor);
   pause->_audioButtonImage = muteImage;
-  pause->_audioButtonText = mute->GetGameObject()->GetComponentInChildren<Text>();
+  pause->_audioButtonText = mute->GetGameObject()->GetComponentInChildren<Text>(true);
   Button* menu = MakeButton("Menu", panel, {0.5f, 1}, {0, -564}, {580, 124}, "MENU", false);
   menu->onClick.AddListener<&UIPause::OnButtonMainMenu>(pause);
   const GameControl* gc = GameControl::_instance;

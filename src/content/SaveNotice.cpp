@@ -18,15 +18,20 @@ void SaveNoticeLabel::OnDisable() { SaveStatus::_SaveNoticeE.Leave<&SaveNoticeLa
 void SaveNoticeLabel::OnSaveNotice(const std::string& notice) {
   if (!_label) return;
   _label->SetText(notice);
-  _label->GetGameObject()->SetActive(!notice.empty());
+  Panel()->SetActive(!notice.empty());
   shownFor_ = 0;
 }
 
+GameObject* SaveNoticeLabel::Panel() const {
+  Transform* parent = _label->GetTransform().Parent();
+  return parent ? parent->GetGameObject() : _label->GetGameObject();
+}
+
 void SaveNoticeLabel::Update() {
-  if (!_label || !_label->GetGameObject()->IsActiveSelf()) return;
+  if (!_label || !Panel()->IsActiveSelf()) return;
   // Real time: the notice also goes while the game is paused.
   shownFor_ += Engine::Get().UnscaledDeltaTime();
-  if (shownFor_ >= _showSeconds) _label->GetGameObject()->SetActive(false);
+  if (shownFor_ >= _showSeconds) Panel()->SetActive(false);
 }
 
 void AddSaveNotice() {
@@ -34,14 +39,22 @@ void AddSaveNotice() {
   GameObject* canvasObj = e.CreateObject("SaveNoticeCanvas");
   canvasObj->AddComponent<Canvas>()->SetSortOrder(100);
   canvasObj->AddComponent<RectTransform>();
-  GameObject* labelObj = e.CreateObject("SaveNotice", &canvasObj->GetTransform());
-  labelObj->AddComponent<RectTransform>()->Place({0.5f, 0}, {0, 90}, {1000, 64});
+  // Below the run's top corners, clear of the ship and the bars at the bottom.
+  GameObject* panel = e.CreateObject("SaveNotice", &canvasObj->GetTransform());
+  panel->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, -330}, {960, 76});
+  Image* back = panel->AddComponent<Image>();
+  back->SetColor(Rgb(0x0B1226, 0.85f));
+  back->SetCornerRadius(18);
+  back->SetOutlineColor(Rgb(0xFFB347, 0.7f));
+  back->SetOutlineWidth(2);
+  GameObject* labelObj = e.CreateObject("Text", &panel->GetTransform());
+  labelObj->AddComponent<RectTransform>()->Stretch(12);
   Text* label = labelObj->AddComponent<Text>();
-  label->SetFontSize(36);
+  label->SetFontSize(34);
   label->SetColor(Rgb(0xFFB347));
   label->SetAlignment(TextAlign::MiddleCenter);
-  labelObj->SetActive(false);
   canvasObj->AddComponent<SaveNoticeLabel>()->_label = label;
+  panel->SetActive(false);
 }
 
 }  // namespace starvane::content

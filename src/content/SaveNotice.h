@@ -16,7 +16,7 @@ class SaveNoticeLabel final : public Component {
  public:
   /// Seconds of real time a notice stays up.
   float _showSeconds = 6;
-  /// The label that shows the notice.
+  /// The label that shows the notice, on the panel that is shown and hidden.
   Ref<Text> _label;
 
   void OnEnable() override;
@@ -27,6 +27,7 @@ class SaveNoticeLabel final : public Component {
   void OnSaveNotice(const std::string& notice);
 
  private:
+  GameObject* Panel() const;
   float shownFor_ = 0;
 };
 

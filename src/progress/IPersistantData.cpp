@@ -98,7 +98,7 @@ bool IPersistantData::WriteSave(nrbf::SaveContent content) {
   if (!ok) {
     MarkUnsaved(true);
     Log::Problem(std::string(_filename) + ": not saved: ", error);
-    SaveStatus::SaveFailed(_filename, error);
+    SaveStatus::SaveFailed(error);
     return false;
   }
   MarkUnsaved(false);

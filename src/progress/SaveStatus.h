@@ -19,8 +19,8 @@ class SaveStatus {
   /// The notice shown now ("Progress could not be saved: ..."); empty when all is saved.
   static inline Resettable<std::string> notice{std::string()};
 
-  /// A save of `file` failed for `why` (the system's error text).
-  static void SaveFailed(std::string_view file, std::string_view why);
+  /// A save failed for `why` (the system's error text; the log names the file).
+  static void SaveFailed(std::string_view why);
   /// Every save that had failed has been written since.
   static void AllSaved();
 };

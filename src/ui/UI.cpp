@@ -2,6 +2,8 @@
 
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
+#include "flow/ShipLoader.h"
+#include "levels/EnemyInvadersControl.h"
 #include "platform/input/Input.h"
 #include "ui/UIDeadGUI.h"
 #include "ui/UIPause.h"
@@ -25,14 +27,18 @@ void UI::Awake() {
 }
 
 void UI::OnEnable() {
+  EnemyInvadersControl::onGameWonE.Join<&UI::OnGameWon>(this);
   GameControl::onGameWonE.Join<&UI::OnGameWon>(this);
   GameControl::onGameStateE.Join<&UI::UIVisibility>(this);
+  ShipLoader::onCountdownE.Join<&UI::StartCountdown>(this);
   GameControl::onGamePaused.Join<&UI::PauseGame>(this);
 }
 
 void UI::OnDisable() {
+  EnemyInvadersControl::onGameWonE.Leave<&UI::OnGameWon>(this);
   GameControl::onGameWonE.Leave<&UI::OnGameWon>(this);
   GameControl::onGameStateE.Leave<&UI::UIVisibility>(this);
+  ShipLoader::onCountdownE.Leave<&UI::StartCountdown>(this);
   GameControl::onGamePaused.Leave<&UI::PauseGame>(this);
 }
 

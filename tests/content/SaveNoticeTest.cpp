@@ -17,12 +17,12 @@ TEST(SaveNoticeTest, AFailedSaveShowsANoticeForAWhileAndAllSavedTakesItAway) {
   content::SaveNoticeLabel* notice = engine.FindObjectOfType<content::SaveNoticeLabel>();
   ASSERT_NE(notice, nullptr);
   ASSERT_TRUE(notice->_label);
-  GameObject* label = notice->_label->GetGameObject();
+  GameObject* label = notice->_label->GetTransform().Parent()->GetGameObject();
   EXPECT_FALSE(label->IsActiveSelf());
 
-  SaveStatus::SaveFailed("sv-resource.dat", "create temporary file: Read-only file system");
+  SaveStatus::SaveFailed("create temporary file: Read-only file system");
   EXPECT_TRUE(label->IsActiveSelf());
-  EXPECT_EQ(notice->_label->Value(), "Progress could not be saved: Read-only file system (sv-resource.dat)");
+  EXPECT_EQ(notice->_label->Value(), "Progress could not be saved: Read-only file system");
   // Real time: it also goes while the game is paused.
   engine.SetTimeScale(0);
   for (int i = 0; i < 5 * 60; ++i) engine.RunFrame(1.0 / 60);
@@ -30,19 +30,19 @@ TEST(SaveNoticeTest, AFailedSaveShowsANoticeForAWhileAndAllSavedTakesItAway) {
   for (int i = 0; i < 2 * 60; ++i) engine.RunFrame(1.0 / 60);
   EXPECT_FALSE(label->IsActiveSelf());
 
-  SaveStatus::SaveFailed("sv-resource.dat", "No space left on device");
+  SaveStatus::SaveFailed("No space left on device");
   EXPECT_TRUE(label->IsActiveSelf());
   SaveStatus::AllSaved();
   EXPECT_FALSE(label->IsActiveSelf());
   EXPECT_EQ(SaveStatus::failedSaves.Value(), 2);
 
   // A scene that starts while something is unsaved shows the notice at once.
-  SaveStatus::SaveFailed("sv-loadout.dat", "No space left on device");
+  SaveStatus::SaveFailed("No space left on device");
   engine.LoadScene("Notice");
   engine.RunFrame(1.0 / 60);
   notice = engine.FindObjectOfType<content::SaveNoticeLabel>();
   ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->_label->GetGameObject()->IsActiveSelf());
+  EXPECT_TRUE(notice->_label->GetTransform().Parent()->GetGameObject()->IsActiveSelf());
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(CommandLineRunTest, TheBotsSeededInvadersRunAtLevelOneIsWon) {
   const JsonValue* bot = r.json.Find("bot");
   ASSERT_NE(bot, nullptr);
   EXPECT_GT(Number(*bot, "shots"), 0);
-  EXPECT_GT(Number(*bot, "steps"), 0);
+  EXPECT_GT(Number(*bot, "lane_changes"), 0) << "side steps";
 }
 
 TEST(CommandLineRunTest, WithoutTheBotTheRunGoesOnForTheTimeAskedAndBadShipsAreRefused) {

@@ -409,7 +409,7 @@ TEST_F(SaveHoldersTest, FailedSaveIsReportedRetriedAndTheNewerMemoryIsNotReloade
   EXPECT_NE(LogText().find("sv-hwlevel.dat: not saved"), std::string::npos);
   EXPECT_EQ(test::ReadFileBytes(File("sv-hwlevel.dat")), stored);
   EXPECT_EQ(SaveStatus::failedSaves.Value(), 1);
-  EXPECT_EQ(notices, (std::vector<std::string>{"Progress could not be saved: File too large (sv-hwlevel.dat)"}));
+  EXPECT_EQ(notices, (std::vector<std::string>{"Progress could not be saved: File too large"}));
   // Reloading the older file would silently drop level 1001.
   hw->Load();
   EXPECT_EQ(hw->levelInfo.items.size(), 1001u);

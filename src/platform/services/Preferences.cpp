@@ -184,12 +184,11 @@ void PreferenceStore::WriteBackup(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-void PreferenceStore::Persist() {
-  if (path_.empty()) return;
+std::string FormatPreferences(const PreferencesText::Values& values) {
   std::string out(kHeader);
   out += '\n';
   char buf[32];
-  for (const auto& [k, v] : values_) {
+  for (const auto& [k, v] : values) {
     if (const int* i = std::get_if<int>(&v)) {
       out += "i\t" + Escape(k) + "\t" + std::to_string(*i) + "\n";
     } else if (const float* f = std::get_if<float>(&v)) {
@@ -201,6 +200,12 @@ void PreferenceStore::Persist() {
       out += "s\t" + Escape(k) + "\t" + Escape(std::get<std::string>(v)) + "\n";
     }
   }
+  return out;
+}
+
+void PreferenceStore::Persist() {
+  if (path_.empty()) return;
+  const std::string out = FormatPreferences(values_);
   std::string error;
   lastWriteOk_ = true;
   if (pendingDamaged_) {

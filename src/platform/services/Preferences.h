@@ -11,7 +11,8 @@ namespace starvane {
 
 /// What a preferences text holds: the values of every line that parses, and how much did not.
 struct PreferencesText {
-  std::map<std::string, std::variant<int, float, std::string>, std::less<>> values;
+  using Values = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
+  Values values;
   int damagedLines = 0;  ///< lines that do not parse, a torn last line included
   bool header = false;   ///< the first line is the format's header
   /// Nothing is damaged.
@@ -21,6 +22,8 @@ struct PreferencesText {
 /// Parses the text of a preferences file ("starvane-preferences 1", then one "t<TAB>key<TAB>value"
 /// line per key, t being i, f or s). A damaged line costs only itself.
 PreferencesText ParsePreferences(std::string_view text);
+/// The text of a preferences file holding `values`.
+std::string FormatPreferences(const PreferencesText::Values& values);
 
 /// Key-value preference store (int, float, string), persisted under the data directory. Every
 /// change is written at once and atomically, then into the last good copy ("preferences.txt.bak").
@@ -59,13 +62,12 @@ class PreferenceStore {
   bool RetryFailedWrite();
 
  private:
-  using Value = std::variant<int, float, std::string>;
   void Load();
   void Persist();
   void WriteBackup(const std::vector<std::uint8_t>& bytes);
 
   std::string path_;
-  std::map<std::string, Value, std::less<>> values_;
+  PreferencesText::Values values_;
   bool lastWriteOk_ = true;
   int failedWrites_ = 0;
   std::optional<std::vector<std::uint8_t>> backup_;          ///< what the last good copy holds
