@@ -199,6 +199,16 @@ void PopulateLanes(bool tutorial) {
   spawner->_bossFirstSpawnTime = st.bossFirstTime;
   spawner->_bossSpawnTime = st.bossInterval;
   spawner->_fightWaves = st.fightWaves;
+  for (const t::WavePatternTuning& w : t::kWavePatterns) {
+    Spawner::WavePattern& p = spawner->_wavePatterns.emplace_back();
+    p.minimumLevel = w.minimumLevel;
+    p.chance = w.chance;
+    p.chancePerLevel = w.chancePerLevel;
+    p.maximumChance = w.maximumChance;
+    for (std::size_t r = 0; r < w.rows.size(); ++r) p.rows[r] = static_cast<std::uint8_t>(w.rows[r]);
+    p.rowGap = w.rowGap;
+    p.rotate = w.rotate;
+  }
 
   BuildRunUI(tutorial ? RunUIKind::Tutorial : RunUIKind::Highway);
 }
