@@ -1,21 +1,28 @@
+#include <stdlib.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/Autoplay.h"
 #include "app/Host.h"
 #include "app/Options.h"
+#include "app/Report.h"
 #include "app/RunWatch.h"
+#include "app/Screens.h"
+#include "app/Session.h"
 #include "app/Tools.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
 #include "levels/Spawner.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -31,26 +38,6 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
-const char* StateName(GameState s) {
-  switch (s) {
-    case GameState::PreMenu:
-      return "PreMenu";
-    case GameState::Menu:
-      return "Menu";
-    case GameState::Intro:
-      return "Intro";
-    case GameState::Playing:
-      return "Playing";
-    case GameState::Dead:
-      return "Dead";
-    case GameState::Won:
-      return "Won";
-    case GameState::Tutorial:
-      return "Tutorial";
-  }
-  return "?";
-}
-
 // The end of the program is the last chance for saves that failed: try them once more.
 int FinishSaves(Engine& engine) {
   IPersistantData::RetryFailedSaves();
@@ -63,36 +50,19 @@ bool RunOver() {
   return s == GameState::Won || s == GameState::Dead;
 }
 
-int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot) {
-  constexpr double kFrame = 1.0 / 60.0;
-  // The bot's run is over once it is won or lost; the extra time lets the win's delayed
-  // announcement and the banking happen.
-  constexpr double kAfterRun = 1.5;
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  const RunWatch watch;
-  const double cpu0 = ProcessCpuSeconds();
+// The run's own numbers and its CPU cost, for --report json and a script's "report".
+struct HeadlessRun {
+  RunWatch watch;
+  double cpu0 = ProcessCpuSeconds();
+  double loadCpu = 0, loadTime = 0;  // the first frame ends with the scene load
   long long frames = 0;
-  double endedAt = -1;
-  // The first frame ends with the scene load (templates, meshes, sounds): the simulation rate is
-  // measured from then on.
-  double loadCpu = 0, loadTime = 0;
-  while (!gStop) {
-    if (o.frames && frames >= *o.frames) break;
-    if (o.seconds && engine.Time() + 1e-9 >= *o.seconds) break;
-    if (bot && endedAt >= 0 && engine.Time() >= endedAt + kAfterRun) break;
-    engine.RunFrame(kFrame);
-    ++frames;
-    if (frames == 1) {
-      loadCpu = ProcessCpuSeconds() - cpu0;
-      loadTime = engine.Time();
-    }
-    if (endedAt < 0 && RunOver()) endedAt = engine.Time();
-  }
-  const double cpu = ProcessCpuSeconds() - cpu0;
-  const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
-  const int failedSaves = FinishSaves(engine);
-  if (o.report == "json") {
+  const Autoplay::Stats* bot = nullptr;
+
+  int failedSaves = 0;  // known at the end
+
+  void Report(Engine& engine) const {
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
     const GameControl* gc = GameControl::_instance;
     std::printf(
         "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, "
@@ -107,7 +77,7 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot) {
     for (std::size_t i = 0; i < screens.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", screens[i].c_str());
     std::printf("]");
     if (bot) {
-      const Autoplay::Stats& st = bot->GetStats();
+      const Autoplay::Stats& st = *bot;
       std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",
                   static_cast<unsigned long long>(st.laneChanges), static_cast<unsigned long long>(st.shots),
                   static_cast<unsigned long long>(st.specials), static_cast<unsigned long long>(st.shields));
@@ -118,17 +88,125 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot) {
       WriteRunJson(stdout, watch.Read());
     }
     std::printf("}\n");
+    std::fflush(stdout);
   }
-  return 0;
+};
+
+int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
+  constexpr double kFrame = 1.0 / 60.0;
+  // The bot's run is over once it is won or lost; the extra time lets the win's delayed
+  // announcement and the banking happen.
+  constexpr double kAfterRun = 1.5;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  HeadlessRun run;
+  if (bot)
+    run.bot = &bot->GetStats();
+  else if (session.replay && session.runner && session.runner->GetScript().autoplay)
+    run.bot = &session.runner->BotTally();
+  if (session.runner) session.runner->SetReport([&] { run.Report(engine); });
+  double endedAt = -1;
+  while (!gStop) {
+    if (o.frames && run.frames >= *o.frames) break;
+    if (o.seconds && engine.Time() + 1e-9 >= *o.seconds) break;
+    if (bot && endedAt >= 0 && engine.Time() >= endedAt + kAfterRun) break;
+    double dt = kFrame;
+    if (!session.BeforeFrame(engine, dt, false)) break;
+    engine.RunFrame(dt);
+    session.AfterFrame(dt);
+    ++run.frames;
+    if (run.frames == 1) {
+      run.loadCpu = ProcessCpuSeconds() - run.cpu0;
+      run.loadTime = engine.Time();
+    }
+    if (endedAt < 0 && RunOver()) endedAt = engine.Time();
+  }
+  const int code = session.Finish(run.frames, 0);
+  run.failedSaves = FinishSaves(engine);
+  if (o.report == "json") run.Report(engine);
+  return code;
 }
+
+// A fresh directory for a replay, seeded with the files the recording started from. A named one
+// must be empty (or not exist yet): a replay never writes over a player's saves.
+std::string PrepareReplayDir(const AppOptions& o, const Script& script, bool& scratch) {
+  scratch = o.dataDir.empty();
+  std::string dir = o.dataDir;
+  if (scratch) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/starvane-replay-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "starvane: cannot create a directory for the replay in %s\n", pattern.c_str());
+      return {};
+    }
+    dir = pattern;
+  } else {
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_empty(dir, ec)) {
+      std::fprintf(stderr, "starvane: --data-dir %s is not empty; a replay needs an empty directory\n", dir.c_str());
+      return {};
+    }
+    if (!Files::CreateDirectories(dir)) {
+      std::fprintf(stderr, "starvane: cannot create the data directory %s\n", dir.c_str());
+      return {};
+    }
+  }
+  for (const Script::File& f : script.files) {
+    std::string error;
+    if (!Files::WriteAtomic(Files::Join(dir, f.name), f.bytes, &error)) {
+      std::fprintf(stderr, "starvane: cannot write %s for the replay: %s\n", f.name.c_str(), error.c_str());
+      return {};
+    }
+  }
+  return dir;
+}
+
+// Reads --script or --replay before anything starts: a mistake costs no run.
+bool LoadScript(const AppOptions& o, std::optional<Script>& out) {
+  const std::string& path = o.replay.empty() ? o.script : o.replay;
+  if (path.empty()) return true;
+  std::string error;
+  out = Script::Load(path, error);
+  if (out) error = out->Check(o.headless);
+  if (!error.empty()) {
+    std::fprintf(stderr, "starvane: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// What a script's own settings decide: a recording sets everything; a script sets what the
+// command line leaves open.
+AppOptions WithScriptSettings(const AppOptions& o, const Script& s) {
+  AppOptions e = o;
+  const bool replay = !o.replay.empty();
+  if (s.seed && (replay || !o.seedGiven)) {
+    e.seed = *s.seed;
+    e.seedGiven = true;
+  }
+  if (!s.scene.empty() && (replay || (o.scene.empty() && o.mode.empty()))) e.scene = s.scene;
+  if (!s.mode.empty() && (replay || (o.scene.empty() && o.mode.empty()))) e.mode = s.mode;
+  if (s.level && (replay || !o.level)) e.level = s.level;
+  if (!s.ship.empty() && (replay || o.ship.empty())) e.ship = s.ship;
+  if (s.autoplay && !replay) e.autoplay = true;
+  return e;
+}
+
 }  // namespace
 
-int RunApp(const AppOptions& o) {
-  if (o.tool == "sim") return RunSim(o.sim);
-  if (!o.tool.empty()) return RunTool(o);
+int RunApp(const AppOptions& given) {
+  if (given.tool == "sim") return RunSim(given.sim);
+  if (!given.tool.empty()) return RunTool(given);
 
-  const std::string dataDir = ResolveDataDir(o.dataDir);
-  if (!Files::CreateDirectories(dataDir)) {
+  std::optional<Script> script;
+  if (!LoadScript(given, script)) return 2;
+  const AppOptions o = script ? WithScriptSettings(given, *script) : given;
+  const bool replay = !o.replay.empty();
+
+  bool scratchDir = false;
+  const std::string dataDir = replay ? PrepareReplayDir(o, *script, scratchDir) : ResolveDataDir(o.dataDir);
+  if (dataDir.empty()) return 1;
+  if (!replay && !Files::CreateDirectories(dataDir)) {
     std::fprintf(stderr, "starvane: cannot create the data directory %s\n", dataDir.c_str());
     return 1;
   }
@@ -140,6 +218,9 @@ int RunApp(const AppOptions& o) {
     std::fprintf(stderr, "starvane: another Starvane is running on the data directory %s\n", dataDir.c_str());
     return 1;
   }
+  // The files a recording starts from, before this run writes any.
+  std::vector<Script::File> startFiles;
+  if (!o.record.empty()) startFiles = SnapshotDataDir(dataDir);
   Log::Open(Files::Join(dataDir, "starvane.log"), o.verbose);
   if (locked == DirectoryLock::Outcome::Unavailable)
     Log::Problem("the data directory cannot be locked, so a second program on it is not refused: ", lockError);
@@ -178,16 +259,52 @@ int RunApp(const AppOptions& o) {
   content::RequestRun(run);
 
   const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps);
+  Input* input = engine.GetSystem<Input>();
+  if (int w = 0, h = 0; o.headless && !o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &w, &h) == 2)
+    input->SetScreenSize(w, h);
+
+  Session session;
+  session.replay = replay;
+  session.dumpUiPath = o.dumpUi;
+  if (script) {
+    ScriptRunner::Hooks hooks;
+    hooks.screens = [] {
+      std::vector<std::string> shown = ShownScreens();
+      for (std::string& n : UI::VisibleScreens())
+        if (std::find(shown.begin(), shown.end(), n) == shown.end()) shown.push_back(std::move(n));
+      return shown;
+    };
+    session.runner = std::make_unique<ScriptRunner>(std::move(*script), std::move(hooks));
+    session.runner->endWhenFinished = o.headless && !replay;
+  }
+  if (!o.record.empty()) {
+    SessionRecorder::Start start;
+    start.seed = config.seed;
+    start.scene = scene;
+    start.level = run.level;
+    start.ship = run.ship;
+    start.autoplay = o.autoplay;
+    start.files = std::move(startFiles);
+    start.screen = input->ScreenSizePixels();
+    session.recorder = std::make_unique<SessionRecorder>(std::move(start));
+    session.recordPath = o.record;
+    input->SetObserver(session.recorder.get());
+  }
   engine.LoadScene(scene);
 
   int code;
   if (o.headless) {
-    code = RunHeadless(o, engine, bot);
+    code = RunHeadless(o, engine, bot, session);
   } else {
-    code = RunDesktop(o, engine);
+    code = RunDesktop(o, engine, session);
     FinishSaves(engine);
   }
+  input->SetObserver(nullptr);
   Log::Close();
+  if (scratchDir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+  }
   return code;
 }
 

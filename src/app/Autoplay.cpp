@@ -78,17 +78,29 @@ const Autoplay::Parts& Autoplay::PartsOf(const GameObject& go) {
 
 Autoplay* AddAutoplay(Engine& engine) { return engine.AddSystem(std::make_unique<Autoplay>()); }
 
+void Autoplay::Tally(const InputEvent& e, Stats& stats) {
+  if (e.type == InputEventType::TouchBegin) ++stats.shots;
+  if (e.type != InputEventType::KeyDown) return;
+  if (e.key == Key::LeftArrow || e.key == Key::RightArrow) ++stats.laneChanges;
+  if (e.key == Key::UpArrow) ++stats.specials;
+  if (e.key == Key::DownArrow) ++stats.shields;
+}
+
 void Autoplay::Tap() {
   const glm::vec2 screen = Input::ScreenSize();
+  Input* in = Input::Current();
+  if (in) in->SetOrigin(kOrigin);
   ScriptedInput::Tap(screen * 0.5f, kBotFinger);
-  ++stats_.shots;
+  if (in) in->SetOrigin(0);
+  Tally(InputEvent::MakeTouch(InputEventType::TouchBegin, kBotFinger, screen * 0.5f), stats_);
 }
 
 void Autoplay::Press(Key key) {
+  Input* in = Input::Current();
+  if (in) in->SetOrigin(kOrigin);
   ScriptedInput::TapKey(key, 1);
-  if (key == Key::LeftArrow || key == Key::RightArrow) ++stats_.laneChanges;
-  if (key == Key::UpArrow) ++stats_.specials;
-  if (key == Key::DownArrow) ++stats_.shields;
+  if (in) in->SetOrigin(0);
+  Tally(InputEvent::MakeKey(InputEventType::KeyDown, key), stats_);
 }
 
 void Autoplay::EndFrame(Engine& engine) {

@@ -6,6 +6,7 @@
 
 #include "levels/Lanes.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/input/Key.h"
 
 namespace starvane {
@@ -70,6 +71,11 @@ class Autoplay final : public EngineSystem {
   bool active = true;
   /// The bot's judgement.
   Weights weights;
+
+  /// Tag of the bot's input events (the input system's origin), so a recording can tell them apart.
+  static constexpr std::uint8_t kOrigin = 1;
+  /// Counts one queued event into `stats` the way the bot counts what it does (a tap, a key press).
+  static void Tally(const InputEvent& event, Stats& stats);
 
   /// Observes the frame that just ended and queues the input for the next.
   void EndFrame(Engine& engine) override;

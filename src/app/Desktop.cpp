@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/FrameStats.h"
+#include "app/Report.h"
+#include "app/Session.h"
 #include "app/Tools.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -63,12 +65,29 @@ double PeakMemoryMb() {
 
 }  // namespace
 
-int RunDesktop(const AppOptions& o, Engine& engine) {
+// The screen size a recording starts with (its last size step of frame 1), or nothing.
+bool RecordedScreen(const Session& session, int& w, int& h) {
+  if (!session.replay || !session.runner) return false;
+  bool found = false;
+  for (const Script::Step& s : session.runner->GetScript().steps) {
+    if (s.when == Script::When::AtFrame && s.frame > 1) break;
+    if (s.op != Script::Op::Screen) continue;
+    w = s.size.x;
+    h = s.size.y;
+    found = true;
+  }
+  return found;
+}
+
+int RunDesktop(const AppOptions& o, Engine& engine, Session& session) {
   using Clock = std::chrono::steady_clock;
   const bool screenshot = !o.screenshot.empty();
+  // A replay plays the recorded input alone, in the recorded screen size.
+  const bool replay = session.replay;
 
   WindowOptions wo;
   if (!o.size.empty()) std::sscanf(o.size.c_str(), "%dx%d", &wo.width, &wo.height);
+  if (o.size.empty()) RecordedScreen(session, wo.width, wo.height);
   wo.fullscreen = o.fullscreen && !screenshot;
   wo.hidden = screenshot;
   wo.vsync = !screenshot;
@@ -94,6 +113,7 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
   auto updateSize = [&] {
     const glm::ivec2 size = window->Size();
     render->SetOutputSize(window->DrawableSize(), glm::vec2(size));
+    if (replay) return;
 #ifdef STARVANE_HAS_SDL_INPUT
     bridge->SetWindowSize(size.x, size.y);
 #else
@@ -115,6 +135,28 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
   AdaptiveQuality adaptive;
   if (o.quality.empty() && !screenshot) adaptive.Enable(QualitySettings::Count() - 1);
   Clock::time_point previousStart = start;
+  auto printReport = [&] {
+    const double real = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf(
+        "{\"scene\": \"%s\", %s, \"frames\": %lld, \"real_seconds\": %.3f, \"average_fps\": %.2f, %s, "
+        "\"quality\": \"%s\", \"quality_changes\": %d, \"cpu_seconds\": %.3f, \"peak_memory_mb\": %.1f, "
+        "\"renderer\": \"%s\"}\n",
+        engine.ActiveScene().Name().c_str(), RunFieldsJson(engine).c_str(), frames, real,
+        real > 0 ? static_cast<double>(frames) / real : 0.0, stats.JsonFields().c_str(),
+        QualitySettings::Current().name.c_str(), adaptive.Changes(), CpuSeconds() - cpu0, PeakMemoryMb(),
+        window->GlRendererName().c_str());
+    std::fflush(stdout);
+  };
+  // A script's screenshot is of the frame after its step.
+  std::string shotFile;
+  if (session.runner) {
+    session.runner->SetReport(printReport);
+    session.runner->SetScreenshot([&](const std::string& file, std::string&) {
+      shotFile = file;
+      render->CaptureNextFrame();
+      return true;
+    });
+  }
   while (!quit) {
     if (!screenshot) {
       if (o.frames && frames >= *o.frames) break;
@@ -124,6 +166,7 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
+      if (replay) continue;
       if (window->HandleEvent(e)) continue;
       if (e.type == SDL_WINDOWEVENT &&
           (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
@@ -140,10 +183,27 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
     previousStart = frameStart;
     const double realDt = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
+    double dt = frames == 0 && !screenshot ? 1.0 / 60.0 : realDt;
+    bool appPaused = false;
+#ifdef STARVANE_HAS_SDL_INPUT
+    appPaused = bridge->Paused();
+#endif
+    if (!session.BeforeFrame(engine, dt, appPaused)) break;
     const bool capture = screenshot && frames + 1 == captureFrame;
     if (capture) render->CaptureNextFrame();
-    engine.RunFrame(frames == 0 && !screenshot ? 1.0 / 60.0 : realDt);
+    engine.RunFrame(dt);
+    session.AfterFrame(dt);
     ++frames;
+    if (!shotFile.empty()) {
+      std::vector<std::uint8_t> pixels;
+      int w = 0, h = 0;
+      if (!render->TakeCapture(pixels, w, h) || !WritePng(shotFile, w, h, pixels, error)) {
+        std::fprintf(stderr, "starvane: cannot write the screenshot %s: %s\n", shotFile.c_str(),
+                     error.empty() ? "the frame was not rendered" : error.c_str());
+        code = 1;
+      }
+      shotFile.clear();
+    }
     if (capture) {
       std::vector<std::uint8_t> pixels;
       int w = 0, h = 0;
@@ -177,16 +237,8 @@ int RunDesktop(const AppOptions& o, Engine& engine) {
     }
   }
 
-  if (o.report == "json") {
-    const double real = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf(
-        "{\"scene\": \"%s\", \"frames\": %lld, \"real_seconds\": %.3f, \"average_fps\": %.2f, %s, "
-        "\"quality\": \"%s\", \"quality_changes\": %d, \"cpu_seconds\": %.3f, \"peak_memory_mb\": %.1f, "
-        "\"renderer\": \"%s\"}\n",
-        engine.ActiveScene().Name().c_str(), frames, real, real > 0 ? static_cast<double>(frames) / real : 0.0,
-        stats.JsonFields().c_str(), QualitySettings::Current().name.c_str(), adaptive.Changes(), CpuSeconds() - cpu0,
-        PeakMemoryMb(), window->GlRendererName().c_str());
-  }
+  code = session.Finish(frames, code);
+  if (o.report == "json") printReport();
   render->Shutdown();
 #ifdef STARVANE_HAS_SDL_INPUT
   bridge.reset();

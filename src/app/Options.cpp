@@ -50,17 +50,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
   app.set_version_flag("--version", std::string("starvane ") + STARVANE_VERSION);
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed 1/60 s per frame");
   app.add_flag("--verbose", o.verbose, "Echo the debug log to standard error");
-  app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+  auto* autoplay = app.add_flag("--autoplay", o.autoplay, "Let the bot play");
   auto* windowed = app.add_flag("--windowed", o.windowed, "Open a window");
   app.add_flag("--fullscreen", o.fullscreen, "Open full screen")->excludes(windowed);
   app.add_option("--frames", o.frames, "Stop after N frames")->check(WholeNumber(0, 1'000'000'000));
   app.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(Seconds(1e6));
-  app.add_option("--seed", o.seed, "Random seed")->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
+  auto* seed =
+      app.add_option("--seed", o.seed, "Random seed")->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--data-dir", o.dataDir, "Directory for save files, preferences and the log")->check(kNonEmpty);
-  app.add_option("--scene", o.scene, "Start in this scene")->check(kNonEmpty);
-  app.add_option("--mode", o.mode, "Game mode")->check(CLI::IsMember({"highway", "invaders"}));
-  app.add_option("--level", o.level, "Level number")->check(WholeNumber(1, 10'000));
-  app.add_option("--ship", o.ship, "Ship to fly")->check(kNonEmpty);
+  auto* scene = app.add_option("--scene", o.scene, "Start in this scene")->check(kNonEmpty);
+  auto* mode = app.add_option("--mode", o.mode, "Game mode")->check(CLI::IsMember({"highway", "invaders"}));
+  auto* level = app.add_option("--level", o.level, "Level number")->check(WholeNumber(1, 10'000));
+  auto* ship = app.add_option("--ship", o.ship, "Ship to fly")->check(kNonEmpty);
   auto* headless = app.get_option("--headless");
   app.add_option("--screenshot", o.screenshot, "Write frame --at-frame to this PNG and exit")
       ->check(kNonEmpty)
@@ -84,6 +85,23 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
                  "Tap the UI element at this path (repeatable: one tap every 75 frames from frame 30)");
   app.add_option("--quality", o.quality, "Graphics quality (Low, Medium, High); without it a window adapts")
       ->check(CLI::IsMember({"Low", "Medium", "High"}, CLI::ignore_case));
+
+  auto* script =
+      app.add_option("--script", o.script, "Play a timed input script (the README describes it)")->check(kNonEmpty);
+  app.add_option("--dump-ui", o.dumpUi, "At the end, write the visible widget tree to this JSON file")
+      ->check(kNonEmpty);
+  auto* record =
+      app.add_option("--record", o.record, "Write every input of the session to this script file")->check(kNonEmpty);
+  app.add_option("--replay", o.replay, "Play back a recorded session (in a scratch data directory)")
+      ->check(kNonEmpty)
+      ->excludes(script)
+      ->excludes(record)
+      ->excludes(autoplay)
+      ->excludes(seed)
+      ->excludes(scene)
+      ->excludes(mode)
+      ->excludes(level)
+      ->excludes(ship);
 
   auto* saves = app.add_subcommand("saves", "Inspect and write save files");
   saves->require_subcommand(1);

@@ -30,6 +30,10 @@ struct AppOptions {
   std::string size;
   std::vector<std::string> taps;  // UI paths tapped in turn (screenshots of deeper screens)
   std::string quality;            // "" (adaptive in a window) or a quality level's name
+  std::string script;             // timed input script to play
+  std::string dumpUi;             // widget tree written at the end
+  std::string record;             // recording of the session's input
+  std::string replay;             // recording to play back
   // Tools.
   std::string tool;  // "" or "saves-dump", "saves-write", "saves-list", "sim"
   std::vector<std::string> toolArgs;

@@ -3,10 +3,11 @@
 
 namespace starvane {
 class Engine;
+class Session;
 
 /// Runs a tool subcommand (saves dump / write / list); returns the exit code.
 int RunTool(const AppOptions& options);
 
-/// Runs the game in a window; returns the exit code.
-int RunDesktop(const AppOptions& options, Engine& engine);
+/// Runs the game in a window, with the session's script and recording; returns the exit code.
+int RunDesktop(const AppOptions& options, Engine& engine, Session& session);
 }  // namespace starvane

@@ -109,13 +109,16 @@ Input::~Input() {
 
 void Input::SetScreenSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
+  if (screen_ == glm::ivec2(width, height)) return;
   screen_ = {width, height};
+  if (observer_) observer_->Resized(screen_, lastFrame_ + 1);
 }
 
 void Input::Push(const InputEvent& event, int delayFrames) {
   if (queue_.size() >= kMaxQueued) return;
   if (delayFrames < 0) delayFrames = 0;
   const std::uint64_t frame = lastFrame_ + 1 + static_cast<std::uint64_t>(delayFrames);
+  if (observer_) observer_->Queued(event, frame, origin_);
   // Keep the queue ordered by frame, first come first served within a frame.
   auto at = std::upper_bound(queue_.begin(), queue_.end(), frame,
                              [](std::uint64_t f, const Queued& q) { return f < q.frame; });

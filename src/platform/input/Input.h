@@ -77,6 +77,16 @@ struct InputEvent {
   static InputEvent MakeReleaseAll();
 };
 
+/// Watches what reaches the input system, in the order it arrives (a session recorder).
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  /// `event` was queued to be applied in engine frame `frame`, by producer `origin`.
+  virtual void Queued(const InputEvent& event, std::uint64_t frame, std::uint8_t origin) = 0;
+  /// The screen size changed; input queued from now on is in the new size.
+  virtual void Resized(glm::ivec2 size, std::uint64_t frame) = 0;
+};
+
 /// The input system: at the start of each frame it turns the events queued since the last frame
 /// into this frame's state (keys, touches, pointer, typed text, wheel) and runs the swipe detector.
 /// Game code reads it through the class-wide functions.
@@ -111,6 +121,13 @@ class Input final : public EngineSystem {
   void Push(const InputEvent& event, int delayFrames = 0);
   /// Number of events waiting.
   std::size_t QueuedCount() const { return queue_.size(); }
+  /// The engine frame that the next event queued without delay is applied in.
+  std::uint64_t NextFrame() const { return lastFrame_ + 1; }
+  /// Sets the observer told of every event queued and every size change (nullptr: none).
+  void SetObserver(InputObserver* observer) { observer_ = observer; }
+  /// Tags the events queued from now on with their producer (0: devices and scripts); only the
+  /// observer sees the tag.
+  void SetOrigin(std::uint8_t origin) { origin_ = origin; }
 
   /// Sets the screen size in pixels (the window calls it; zero or negative sizes are ignored).
   void SetScreenSize(int width, int height);
@@ -207,6 +224,8 @@ class Input final : public EngineSystem {
   float wheel_ = 0;
   bool wantsText_ = false;
   SwipeManager swipes_;
+  InputObserver* observer_ = nullptr;
+  std::uint8_t origin_ = 0;
 };
 
 /// Scripted input for tests, bots and demo runs: every call queues events on the current input

@@ -1,0 +1,124 @@
+// Scripts, recordings and replays through the real executable.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "e2e/LaneRun.h"
+
+namespace {
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Spit(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+class SessionCli : public ::testing::Test {
+ protected:
+  starvane::testing::ScratchDir dir{"session-cli"};
+  std::string Path(const char* name) const { return dir.Path() + "/" + name; }
+  CliRun Starvane(const std::string& args) const {
+    const std::string out = Path("out.txt"), err = Path("err.txt");
+    const std::string cmd = std::string(STARVANE_BINARY) + " " + args + " >" + out + " 2>" + err;
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  }
+};
+
+// The report without the fields that measure this machine's CPU.
+std::string WithoutCpu(const std::string& report) {
+  static const std::regex cpu(R"re(, "(cpu_seconds|load_cpu_seconds|realtime_factor)": [0-9.]+)re");
+  return std::regex_replace(report, cpu, "");
+}
+
+TEST_F(SessionCli, ScriptErrorsStopTheProgramBeforeTheGameStarts) {
+  Spit(Path("bad.txt"), "# taps\nat 1 tap Play\nat 2 swipe sideways\n");
+  const CliRun r = Starvane("--headless --report json --data-dir " + Path("data") + " --script " + Path("bad.txt"));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "starvane: " + Path("bad.txt") +
+                       ":3: unknown swipe direction \"sideways\" (left, right, up, down, "
+                       "up-left, up-right)\n");
+  EXPECT_EQ(r.out, "") << "no run, no report";
+  EXPECT_FALSE(std::filesystem::exists(Path("data")));
+
+  Spit(Path("shot.txt"), "at 1 screenshot a.png\n");
+  const CliRun shot = Starvane("--headless --script " + Path("shot.txt"));
+  EXPECT_EQ(shot.code, 2);
+  EXPECT_NE(shot.err.find("shot.txt:1: screenshot needs the window"), std::string::npos) << shot.err;
+  EXPECT_EQ(Starvane("--headless --replay " + Path("shot.txt") + " --seed 3").code, 2)
+      << "a replay brings its own seed";
+}
+
+TEST_F(SessionCli, RecordedBotRunsOfBothModesReplayToTheSameReport) {
+  struct Mode {
+    const char* args;
+    const char* file;
+  };
+  for (const Mode& m :
+       {Mode{"--mode highway --level 4", "highway.txt"}, Mode{"--mode invaders --level 1", "invaders.txt"}}) {
+    SCOPED_TRACE(m.args);
+    // A first run leaves saves behind, so the recorded one starts from a player's files.
+    const std::string data = " --data-dir " + Path(m.file) + ".data";
+    ASSERT_EQ(Starvane(std::string("--headless --autoplay --seed 2 --seconds 20 ") + m.args + data).code, 0);
+    const CliRun run = Starvane(std::string("--headless --autoplay --seed 5 --seconds 60 --report json ") + m.args +
+                                data + " --record " + Path(m.file));
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string recording = Slurp(Path(m.file));
+    EXPECT_NE(recording.find("\nfile sv-"), std::string::npos) << "the saves it started from";
+    EXPECT_NE(recording.find(" bot key "), std::string::npos);
+    const std::string saves = Slurp(Path(m.file) + ".data/sv-resource.dat");
+    const CliRun replay = Starvane("--headless --report json --replay " + Path(m.file));
+    ASSERT_EQ(replay.code, 0) << replay.err;
+    EXPECT_EQ(WithoutCpu(replay.out), WithoutCpu(run.out));
+    EXPECT_NE(run.out.find("\"bot\""), std::string::npos) << run.out;
+    EXPECT_EQ(Slurp(Path(m.file) + ".data/sv-resource.dat"), saves) << "a replay never touches the player's saves";
+  }
+}
+
+TEST_F(SessionCli, AReplayRefusesADataDirectoryThatHoldsFiles) {
+  Spit(Path("rec.txt"), "seed 1\nscene Game-Lanes\nat frame 30 quit\n");
+  std::filesystem::create_directories(Path("saves"));
+  Spit(Path("saves") + "/sv-resource.dat", "mine");
+  const CliRun r = Starvane("--headless --replay " + Path("rec.txt") + " --data-dir " + Path("saves"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("not empty"), std::string::npos) << r.err;
+  EXPECT_EQ(Slurp(Path("saves") + "/sv-resource.dat"), "mine");
+  const CliRun fresh = Starvane("--headless --report json --replay " + Path("rec.txt") + " --data-dir " + Path("new"));
+  EXPECT_EQ(fresh.code, 0) << fresh.err;
+  EXPECT_NE(fresh.out.find("\"frames\": 29,"), std::string::npos) << fresh.out;
+}
+
+TEST_F(SessionCli, AWindowSessionReplaysHeadlessToTheSameRun) {
+  const CliRun window = Starvane(
+      "--autoplay --mode highway --level 2 --seed 9 --seconds 4 --size 720x1280 --report json"
+      " --data-dir " +
+      Path("data") + " --record " + Path("window.txt"));
+  ASSERT_EQ(window.code, 0) << window.err;
+  const CliRun replay = Starvane("--headless --report json --replay " + Path("window.txt"));
+  ASSERT_EQ(replay.code, 0) << replay.err;
+  // The window's report has other fields; the run's own must agree.
+  static const std::regex fields(R"("state": "\w+", "score": \d+, "coins": \d+, "level": \d+)");
+  std::smatch a, b;
+  ASSERT_TRUE(std::regex_search(window.out, a, fields)) << window.out;
+  ASSERT_TRUE(std::regex_search(replay.out, b, fields)) << replay.out;
+  EXPECT_EQ(a.str(), b.str());
+  static const std::regex frames(R"("frames": \d+)"), seconds(R"("game_seconds": [0-9.]+)");
+  ASSERT_TRUE(std::regex_search(window.out, a, frames) && std::regex_search(replay.out, b, frames));
+  EXPECT_EQ(a.str(), b.str());
+  ASSERT_TRUE(std::regex_search(window.out, a, seconds) && std::regex_search(replay.out, b, seconds));
+  EXPECT_EQ(a.str(), b.str());
+}
+
+}  // namespace
