@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only the missing ones), then configures and builds.
 # Usage: scripts/setup.sh [build-dir] [build-type]
+# Extra CMake arguments (e.g. -DSTARVANE_WERROR=ON) come from $STARVANE_CMAKE_ARGS; when it is set the
+# build directory is configured again with them.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
@@ -24,7 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type"
+read -r -a extra <<<"${STARVANE_CMAKE_ARGS:-}"
+if [ ! -f "$build/build.ninja" ] || [ ${#extra[@]} -gt 0 ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${extra[@]}"
 fi
 cmake --build "$build" -j"$(nproc)"

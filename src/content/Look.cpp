@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "flow/AudioManager.h"
+#include "flow/GameControl.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -72,10 +73,20 @@ void EnvironmentLook::Update() {
   rs.nebulaSeed = t < 0.5f ? from_.nebulaSeed : settings.nebulaSeed;
 }
 
-void LaneGuide::LateFollow() {
-  if (!player) {
+void LaneGuide::OnEnable() { GameControl::onShipSpawned.Join<&LaneGuide::TakeShip>(this); }
+
+void LaneGuide::OnDisable() { GameControl::onShipSpawned.Leave<&LaneGuide::TakeShip>(this); }
+
+void LaneGuide::TakeShip(FriendlyEntity* ship) {
+  if (!player && ship) player = ship->GetGameObject();
+}
+
+void LaneGuide::Start() {
+  if (!player)
     if (const FriendlyEntity* ship = Engine::Get().FindObjectOfType<FriendlyEntity>()) player = ship->GetGameObject();
-  }
+}
+
+void LaneGuide::LateFollow() {
   const GameObject* p = player.Get();
   if (!p || step <= 0) return;
   const float z = std::floor(p->GetTransform().Position().z / step) * step;

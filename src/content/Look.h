@@ -7,6 +7,7 @@
 namespace starvane {
 class AudioClip;
 class Entity;
+class FriendlyEntity;
 
 namespace content {
 
@@ -75,10 +76,16 @@ class EnvironmentLook final : public Component {
 class LaneGuide final : public Component {
   STARVANE_COMPONENT(LaneGuide)
  public:
-  Ref<GameObject> player;  ///< the ship followed (found when empty)
+  Ref<GameObject> player;  ///< the ship followed (found at start, else the launcher's when it comes)
   float step = 1.0f;       ///< spacing of the markings along z
   void LateFollow();
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
   void Update() override;
+
+ private:
+  void TakeShip(FriendlyEntity* ship);
 };
 
 /// Fits the chase camera's view to the screen: the lanes fill about the same width of a portrait

@@ -25,7 +25,19 @@ void CameraFollow::Awake() {
   if (IsMode(GameControl::GameType::Highway) && !target) FindTarget();
 }
 
+void CameraFollow::OnEnable() { GameControl::onShipSpawned.Join<&CameraFollow::TakeShip>(this); }
+
+void CameraFollow::OnDisable() { GameControl::onShipSpawned.Leave<&CameraFollow::TakeShip>(this); }
+
+// The launcher's ship may come after this camera started: the kept distance is taken when it comes.
+void CameraFollow::TakeShip(FriendlyEntity* ship) {
+  if (target || !ship) return;
+  target = ship->GetGameObject();
+  if (started_) offset = GetTransform().Position() - ship->GetTransform().Position();
+}
+
 void CameraFollow::Start() {
+  started_ = true;
   if (!target) FindTarget();
   if (const GameObject* t = target.Get()) offset = GetTransform().Position() - t->GetTransform().Position();
 }

@@ -5,6 +5,8 @@
 
 namespace starvane {
 
+class FriendlyEntity;
+
 /// The chase camera of the game scenes: keeps the distance it starts at from the player's ship,
 /// eased, behind the ship in Highway runs (stopping once the run is won) and twice as high above it
 /// in Invaders runs.
@@ -20,6 +22,8 @@ class CameraFollow final : public Component {
   const glm::vec3& Offset() const { return offset; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void FixedUpdate() override;
   void Update() override;
@@ -27,7 +31,10 @@ class CameraFollow final : public Component {
  private:
   glm::vec3 offset{0.0f};
 
+  bool started_ = false;
+
   void FindTarget();
+  void TakeShip(FriendlyEntity* ship);
   void EaseTowards(const glm::vec3& goal, float elapsed);
 };
 

@@ -1,5 +1,6 @@
 #include "flow/Environment.h"
 
+#include "flow/GameControl.h"
 #include "ships/FriendlyEntity.h"
 
 namespace starvane {
@@ -9,6 +10,15 @@ void Environment::Awake() {
   if (FriendlyEntity* ship = Engine::Get().FindObjectOfType<FriendlyEntity>()) _player = ship->GetGameObject();
 }
 
+// A ship created after this controller (the launcher's copy) is announced once; no search per step.
+void Environment::OnEnable() { GameControl::onShipSpawned.Join<&Environment::TakeShip>(this); }
+
+void Environment::OnDisable() { GameControl::onShipSpawned.Leave<&Environment::TakeShip>(this); }
+
+void Environment::TakeShip(FriendlyEntity* ship) {
+  if (!_player && ship) _player = ship->GetGameObject();
+}
+
 void Environment::Start() { SwitchEnvironment(); }
 
 void Environment::OnDestroy() {
@@ -16,10 +26,6 @@ void Environment::OnDestroy() {
 }
 
 void Environment::FixedUpdate() {
-  // The ship may be created after this controller (creation order is scene data): look again.
-  if (!_player) {
-    if (FriendlyEntity* ship = Engine::Get().FindObjectOfType<FriendlyEntity>()) _player = ship->GetGameObject();
-  }
   const GameObject* player = _player.Get();
   if (!player) return;
   GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, player->GetTransform().Position().z));

@@ -8,6 +8,8 @@
 
 namespace starvane {
 
+class FriendlyEntity;
+
 /// Shows one space environment at a time, keeps it riding along with the player's ship and switches
 /// to a different, randomly chosen one when the run starts and at every portal.
 class Environment final : public Component {
@@ -33,11 +35,14 @@ class Environment final : public Component {
   static void SwitchEnvironment();
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void FixedUpdate() override;
   void OnDestroy() override;
 
  private:
+  void TakeShip(FriendlyEntity* ship);
   void Switch();
   GameObject* ChooseEntry();
 };

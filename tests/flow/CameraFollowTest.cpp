@@ -49,6 +49,22 @@ TEST(CameraFollowTest, HighwayKeepsTheStartOffsetCoveringTenPercentPerPhysicsSte
   EXPECT_NEAR(glm::distance(s.Camera(), glm::vec3(0.5f, 1.5f, 6)), 0.0f, 1e-3f) << "settles at ship + offset";
 }
 
+TEST(CameraFollowTest, AShipAnnouncedAfterTheStartIsTakenWithItsOffsetThen) {
+  ChaseScene s(GameControl::GameType::Highway, GameState::Playing, {0, 1.5f, -4}, false);
+  s.world.Frames(2, 0.02);
+  EXPECT_FALSE(s.follow->target);
+  GameObject* tpl = s.world.ShipTemplate<FriendlyEntity>("Player", 0);
+  EntityStat& stat = tpl->GetComponent<FriendlyEntity>()->_entityStats[0];
+  stat._currentMovementSpeed = 0;
+  stat._speedIncrease = 0;
+  auto* ship = s.world.PlaceAs<FriendlyEntity>(tpl, glm::vec3(0, 0, 2));
+  GameControl::onShipSpawned.Raise(ship);
+  EXPECT_EQ(s.follow->target.Get(), ship->GetGameObject());
+  EXPECT_EQ(s.follow->Offset(), glm::vec3(0, 1.5f, -6));
+  s.world.Frames(50, 0.02);
+  EXPECT_NEAR(glm::distance(s.Camera(), glm::vec3(0, 1.5f, -4)), 0.0f, 1e-3f) << "kept where it was";
+}
+
 TEST(CameraFollowTest, HighwayStopsWhenTheRunIsWonButFollowsTheWreckAfterDeath) {
   for (GameState end : {GameState::Won, GameState::Dead}) {
     SCOPED_TRACE(end == GameState::Won ? "Won" : "Dead");

@@ -112,6 +112,24 @@ TEST_F(EnvironmentTest, TheRootRidesWithTheShipOnZOnly) {
   EXPECT_NEAR(env->_spawnedEnvironmentEffect->GetTransform().Position().z, root.z + 40, 1e-3f);
 }
 
+// The launcher's ship comes after the controller: announced once, followed from then on.
+TEST_F(EnvironmentTest, AShipAnnouncedAfterTheControllerIsFollowed) {
+  Environment* env = Controller({Entry("A"), Entry("B")});
+  world.Frames(3);
+  EXPECT_FALSE(env->_player);
+  GameObject* tpl = world.ShipTemplate<FriendlyEntity>("Player", 0);
+  auto* ship = world.PlaceAs<FriendlyEntity>(tpl, glm::vec3(0, 0, 12));
+  world.Frames(2);
+  EXPECT_FALSE(env->_player) << "no search for it";
+  GameControl::onShipSpawned.Raise(ship);
+  EXPECT_EQ(env->_player.Get(), ship->GetGameObject());
+  world.Frames(2);
+  EXPECT_NEAR(env->GetTransform().Position().z, ship->GetTransform().Position().z, 0.5f);
+  auto* second = world.PlaceAs<FriendlyEntity>(tpl, glm::vec3(0, 0, 40));
+  GameControl::onShipSpawned.Raise(second);
+  EXPECT_EQ(env->_player.Get(), ship->GetGameObject()) << "the first ship stays the player";
+}
+
 TEST_F(EnvironmentTest, ShortListsNeverHang) {
   GameObject* only = Entry("Only");
   Environment* single = Controller({only, only});

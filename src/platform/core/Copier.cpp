@@ -83,6 +83,7 @@ void Copier::Build() {
 GameObject* Copier::Copy(const GameObject* original, Scene* scene, const glm::vec3& position, const glm::quat& rotation,
                          Transform* parent) {
   if (!original) return nullptr;
+  GameObject::StructureChanged();
   Reserve(original, scene);
   Build();
   GameObject* root = targets_.front();

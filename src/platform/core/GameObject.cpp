@@ -38,6 +38,7 @@ bool GameObject::IsDestroying() const {
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
+  StructureChanged();
   if (!Engine::Exists()) {
     activeSelf_ = active;
     return;
@@ -54,12 +55,14 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::Attach(Component* c) {
+  StructureChanged();
   c->owner_ = this;
   components_.push_back(c);
   if (Engine::Exists()) Engine::Get().OnComponentAttached(c);
 }
 
 void GameObject::OnParentChanged(bool wasLive) {
+  StructureChanged();
   if (!Engine::Exists()) return;
   Engine& e = Engine::Get();
   Transform* p = transform_.Parent();

@@ -91,6 +91,12 @@ class GameObject final : public Object {
   }
   /// The components in order.
   const FreeVector<Component*>& Components() const { return components_; }
+  /// Changes whenever any object is created, destroyed, activated, deactivated or re-parented, or
+  /// gains or loses a component: a cache of the hierarchy (the UI layout) is current while it stays.
+  static std::uint64_t StructureRevision() { return structureRevision_; }
+  /// Records a change of the hierarchy (see StructureRevision).
+  static void StructureChanged() { ++structureRevision_; }
+
   /// A descendant by slash-separated path of names ("Panel/Buttons/Play"), or nullptr.
   GameObject* FindChild(std::string_view path) const;
 
@@ -116,6 +122,7 @@ class GameObject final : public Object {
   bool destroyRequested_ = false;
   std::uint64_t poolKey_ = 0;  // template id of a pooled copy, 0 if not pooled
   bool pooledFree_ = false;
+  static inline std::uint64_t structureRevision_ = 0;
 };
 
 template <class T>

@@ -36,6 +36,7 @@ GameObject* ObjectStore::NewObject(Scene* scene) {
 }
 
 GameObject* ObjectStore::Create(std::string_view name, Scene* scene, Transform* parent) {
+  GameObject::StructureChanged();
   GameObject* go = NewObject(scene);
   go->SetName(name);
   if (parent) {
@@ -114,6 +115,7 @@ void ObjectStore::Flush() {
 }
 
 void ObjectStore::DestroyComponentNow(Component* c) {
+  GameObject::StructureChanged();
   GameObject* go = c->owner_;
   lifecycle_.Disable(c);
   routines_.StopAll(c);
@@ -125,6 +127,7 @@ void ObjectStore::DestroyComponentNow(Component* c) {
 }
 
 void ObjectStore::DestroyNow(GameObject* go) {
+  GameObject::StructureChanged();
   if (go->IsActiveInHierarchy()) lifecycle_.GoDormantTree(go);
   // OnDestroy for every component of the tree that ever became live.
   scratch_.clear();

@@ -107,6 +107,7 @@ void SceneLoader::Unload(Scene* scene) {
 }
 
 void SceneLoader::Switch() {
+  GameObject::StructureChanged();
   std::unique_ptr<PendingLoad> load = std::move(pending_);
   Unload(active_.get());
   pool_.Clear();
@@ -137,6 +138,7 @@ void SceneLoader::KeepAlive(GameObject* object) {
   while (root->transform_.parent_) root = root->transform_.parent_->GetGameObject();
   if (root->scene_ == persistent_.get() || root->scene_ == templates_.get()) return;
   const bool wasLive = root->IsActiveInHierarchy();
+  GameObject::StructureChanged();
   ObjectStore::RemoveRoot(root);
   ObjectStore::SetSceneRecursive(root, persistent_.get());
   persistent_->roots_.push_back(root);

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kMaxStars = 2400;
 
-GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
-
 void Attrib(GLuint index, GLint size, GLsizei stride, std::size_t offset, GLuint divisor) {
   glEnableVertexAttribArray(index);
   glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
@@ -60,30 +58,75 @@ GlRenderer::~GlRenderer() {
   for (gl::RenderTarget* t : {&scene_, &bloomHalf_, &bloomA_, &bloomB_, &bloomC_, &bloomD_}) t->Destroy();
 }
 
+// Every uniform of every program, looked up once: drawing never asks for a location by name.
+GlRenderer::Uniforms GlRenderer::FindUniforms(GLuint program) {
+  static constexpr struct {
+    const char* name;
+    GLint Uniforms::*field;
+  } kNames[] = {
+      {"uAmbientGround", &GlRenderer::Uniforms::ambientGround},
+      {"uAmbientSky", &GlRenderer::Uniforms::ambientSky},
+      {"uAtlas", &GlRenderer::Uniforms::atlas},
+      {"uBase", &GlRenderer::Uniforms::base},
+      {"uBlend", &GlRenderer::Uniforms::blend},
+      {"uBloom", &GlRenderer::Uniforms::bloom},
+      {"uCamRight", &GlRenderer::Uniforms::camRight},
+      {"uCamUp", &GlRenderer::Uniforms::camUp},
+      {"uEye", &GlRenderer::Uniforms::eye},
+      {"uFar", &GlRenderer::Uniforms::far},
+      {"uFog", &GlRenderer::Uniforms::fog},
+      {"uFogColor", &GlRenderer::Uniforms::fogColor},
+      {"uIntensity", &GlRenderer::Uniforms::intensity},
+      {"uLightColor", &GlRenderer::Uniforms::lightColor},
+      {"uLightDir", &GlRenderer::Uniforms::lightDir},
+      {"uNear", &GlRenderer::Uniforms::near},
+      {"uPointScale", &GlRenderer::Uniforms::pointScale},
+      {"uRimColor", &GlRenderer::Uniforms::rimColor},
+      {"uScene", &GlRenderer::Uniforms::scene},
+      {"uScreen", &GlRenderer::Uniforms::screen},
+      {"uSource", &GlRenderer::Uniforms::source},
+      {"uStep", &GlRenderer::Uniforms::step},
+      {"uStrength", &GlRenderer::Uniforms::strength},
+      {"uTexel", &GlRenderer::Uniforms::texel},
+      {"uThreshold", &GlRenderer::Uniforms::threshold},
+      {"uTime", &GlRenderer::Uniforms::time},
+      {"uTintA", &GlRenderer::Uniforms::tintA},
+      {"uTintB", &GlRenderer::Uniforms::tintB},
+      {"uTurn", &GlRenderer::Uniforms::turn},
+      {"uViewProj", &GlRenderer::Uniforms::viewProj},
+      {"uViewRotProj", &GlRenderer::Uniforms::viewRotProj},
+  };
+  Uniforms u;
+  for (const auto& n : kNames) u.*n.field = glGetUniformLocation(program, n.name);
+  return u;
+}
+
 bool GlRenderer::Init(std::string& error) {
   using namespace shaders;
   struct P {
     GLuint* out;
+    Uniforms* uniforms;
     const char* name;
     const char* vs;
     const char* fs;
   };
   const P programs[] = {
-      {&meshProgram_, "mesh", kMeshVertex, kMeshFragment},
-      {&particleProgram_, "particle", kParticleVertex, kParticleFragment},
-      {&lineProgram_, "line", kLineVertex, kLineFragment},
-      {&backdropProgram_, "backdrop", kSkyVertex, kBackdropFragment},
-      {&starProgram_, "stars", kStarVertex, kStarFragment},
-      {&extractProgram_, "bloom extract", kFullscreenVertex, kBloomExtractFragment},
-      {&blurProgram_, "blur", kFullscreenVertex, kBlurFragment},
-      {&compositeProgram_, "composite", kFullscreenVertex, kCompositeFragment},
-      {&combineProgram_, "bloom combine", kFullscreenVertex, kBloomCombineFragment},
-      {&gridProgram_, "bloom tiles", kBloomTileVertex, kBloomTileFragment},
-      {&uiProgram_, "ui", kUiVertex, kUiFragment},
+      {&meshProgram_, &meshU_, "mesh", kMeshVertex, kMeshFragment},
+      {&particleProgram_, &particleU_, "particle", kParticleVertex, kParticleFragment},
+      {&lineProgram_, &lineU_, "line", kLineVertex, kLineFragment},
+      {&backdropProgram_, &backdropU_, "backdrop", kSkyVertex, kBackdropFragment},
+      {&starProgram_, &starU_, "stars", kStarVertex, kStarFragment},
+      {&extractProgram_, &extractU_, "bloom extract", kFullscreenVertex, kBloomExtractFragment},
+      {&blurProgram_, &blurU_, "blur", kFullscreenVertex, kBlurFragment},
+      {&compositeProgram_, &compositeU_, "composite", kFullscreenVertex, kCompositeFragment},
+      {&combineProgram_, &combineU_, "bloom combine", kFullscreenVertex, kBloomCombineFragment},
+      {&gridProgram_, &gridU_, "bloom tiles", kBloomTileVertex, kBloomTileFragment},
+      {&uiProgram_, &uiU_, "ui", kUiVertex, kUiFragment},
   };
   for (const P& p : programs) {
     *p.out = gl::BuildProgram(p.name, p.vs, p.fs, error);
     if (!*p.out) return false;
+    *p.uniforms = FindUniforms(*p.out);
   }
 
   glGenBuffers(1, &instanceVbo_);
@@ -207,12 +250,11 @@ void GlRenderer::EnsureTargets(int width, int height, float scale, bool bloom, b
   }
 }
 
-void GlRenderer::SetSceneUniforms(GLuint program, const RenderList& list) {
-  glUniformMatrix4fv(Loc(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(list.view.viewProjection));
-  glUniform3fv(Loc(program, "uEye"), 1, glm::value_ptr(list.view.cameraPosition));
-  glUniform3fv(Loc(program, "uFogColor"), 1, glm::value_ptr(list.settings.fogColor));
-  glUniform2f(Loc(program, "uFog"), list.settings.fogStart,
-              std::max(list.settings.fogEnd, list.settings.fogStart + 0.01f));
+void GlRenderer::SetSceneUniforms(const Uniforms& u, const RenderList& list) {
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(list.view.viewProjection));
+  glUniform3fv(u.eye, 1, glm::value_ptr(list.view.cameraPosition));
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(list.settings.fogColor));
+  glUniform2f(u.fog, list.settings.fogStart, std::max(list.settings.fogEnd, list.settings.fogStart + 0.01f));
 }
 
 void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, int height, GLuint target,
@@ -310,14 +352,14 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
          instanceCapacity_);
   glUseProgram(meshProgram_);
   const RenderList& list = *lastList_;
-  SetSceneUniforms(meshProgram_, list);
+  SetSceneUniforms(meshU_, list);
   const RenderSettings& s = list.settings;
-  glUniform3fv(Loc(meshProgram_, "uLightDir"), 1, glm::value_ptr(s.lightDirection));
-  glUniform3fv(Loc(meshProgram_, "uLightColor"), 1, glm::value_ptr(s.lightColor));
-  glUniform3fv(Loc(meshProgram_, "uAmbientSky"), 1, glm::value_ptr(s.ambientSky));
-  glUniform3fv(Loc(meshProgram_, "uAmbientGround"), 1, glm::value_ptr(s.ambientGround));
-  glUniform3fv(Loc(meshProgram_, "uRimColor"), 1, glm::value_ptr(s.rimColor));
-  const GLint blendLoc = Loc(meshProgram_, "uBlend");
+  glUniform3fv(meshU_.lightDir, 1, glm::value_ptr(s.lightDirection));
+  glUniform3fv(meshU_.lightColor, 1, glm::value_ptr(s.lightColor));
+  glUniform3fv(meshU_.ambientSky, 1, glm::value_ptr(s.ambientSky));
+  glUniform3fv(meshU_.ambientGround, 1, glm::value_ptr(s.ambientGround));
+  glUniform3fv(meshU_.rimColor, 1, glm::value_ptr(s.rimColor));
+  const GLint blendLoc = meshU_.blend;
   int currentBlend = -1;
   for (std::size_t i = 0; i < draws.size();) {
     // A batch: consecutive draws of one mesh (and one blend mode) become one instanced call.
@@ -354,13 +396,12 @@ void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
   glUseProgram(backdropProgram_);
   const glm::mat4 viewRot = glm::mat4(glm::mat3(list.view.view));
   const glm::mat4 vp = list.view.projection * viewRot;
-  glUniformMatrix4fv(Loc(backdropProgram_, "uViewRotProj"), 1, GL_FALSE, glm::value_ptr(vp));
-  glUniform3fv(Loc(backdropProgram_, "uBase"), 1, glm::value_ptr(glm::vec3(list.view.clearColor)));
-  glUniform3fv(Loc(backdropProgram_, "uTintA"), 1, glm::value_ptr(s.nebulaColorA));
-  glUniform3fv(Loc(backdropProgram_, "uTintB"), 1, glm::value_ptr(s.nebulaColorB));
-  glUniform1f(Loc(backdropProgram_, "uIntensity"), s.nebulaIntensity);
-  glUniform1f(Loc(backdropProgram_, "uTurn"),
-              static_cast<float>(std::fmod(list.realTime * s.starDrift * 0.5, 6.283185307)));
+  glUniformMatrix4fv(backdropU_.viewRotProj, 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform3fv(backdropU_.base, 1, glm::value_ptr(glm::vec3(list.view.clearColor)));
+  glUniform3fv(backdropU_.tintA, 1, glm::value_ptr(s.nebulaColorA));
+  glUniform3fv(backdropU_.tintB, 1, glm::value_ptr(s.nebulaColorB));
+  glUniform1f(backdropU_.intensity, s.nebulaIntensity);
+  glUniform1f(backdropU_.turn, static_cast<float>(std::fmod(list.realTime * s.starDrift * 0.5, 6.283185307)));
   glBindVertexArray(skyVao_);
   TimedDraw([&] { glDrawElements(GL_TRIANGLES, skyCount_, GL_UNSIGNED_INT, nullptr); });
   ++stats_.drawCalls;
@@ -371,13 +412,13 @@ void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glUseProgram(starProgram_);
-    glUniformMatrix4fv(Loc(starProgram_, "uViewRotProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniformMatrix4fv(starU_.viewRotProj, 1, GL_FALSE, glm::value_ptr(vp));
     const auto t = static_cast<float>(std::fmod(list.realTime, 3600.0));
     const float d = s.starDrift;
-    glUniform3f(Loc(starProgram_, "uTurn"), std::fmod(t * d * 0.5f, 6.2831853f), std::fmod(t * d, 6.2831853f),
+    glUniform3f(starU_.turn, std::fmod(t * d * 0.5f, 6.2831853f), std::fmod(t * d, 6.2831853f),
                 std::fmod(t * d * 2.0f, 6.2831853f));
-    glUniform1f(Loc(starProgram_, "uTime"), t);
-    glUniform1f(Loc(starProgram_, "uPointScale"), std::max(0.5f, static_cast<float>(viewHeight) / 720.0f));
+    glUniform1f(starU_.time, t);
+    glUniform1f(starU_.pointScale, std::max(0.5f, static_cast<float>(viewHeight) / 720.0f));
     glBindVertexArray(starVao_);
     TimedDraw([&] { glDrawArrays(GL_POINTS, 0, count); });
     ++stats_.drawCalls;
@@ -389,7 +430,7 @@ void GlRenderer::DrawLines(const RenderList& list) {
   if (list.lines.empty()) return;
   Stream(lineVbo_, list.lines.data(), static_cast<GLsizeiptr>(list.lines.size() * sizeof(LineVertex)), lineCapacity_);
   glUseProgram(lineProgram_);
-  SetSceneUniforms(lineProgram_, list);
+  SetSceneUniforms(lineU_, list);
   glBindVertexArray(lineVao_);
   TimedDraw([&] { glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.lines.size())); });
   ++stats_.drawCalls;
@@ -401,10 +442,10 @@ void GlRenderer::DrawParticles(const RenderList& list) {
   Stream(particleVbo_, list.particles.data(), static_cast<GLsizeiptr>(list.particles.size() * sizeof(ParticleDraw)),
          particleCapacity_);
   glUseProgram(particleProgram_);
-  SetSceneUniforms(particleProgram_, list);
+  SetSceneUniforms(particleU_, list);
   const glm::mat4& v = list.view.view;
-  glUniform3f(Loc(particleProgram_, "uCamRight"), v[0][0], v[1][0], v[2][0]);
-  glUniform3f(Loc(particleProgram_, "uCamUp"), v[0][1], v[1][1], v[2][1]);
+  glUniform3f(particleU_.camRight, v[0][0], v[1][0], v[2][0]);
+  glUniform3f(particleU_.camUp, v[0][1], v[1][1], v[2][1]);
   glBindVertexArray(particleVao_);
   TimedDraw([&] { glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.particles.size())); });
   ++stats_.drawCalls;
@@ -427,36 +468,36 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
     glBlitFramebuffer(0, 0, width, height, 0, 0, bloomHalf_.width, bloomHalf_.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   });
   glActiveTexture(GL_TEXTURE0);
-  auto pass = [&](GLuint program, const gl::RenderTarget& src, const gl::RenderTarget& dst, glm::vec2 v,
-                  float threshold) {
+  auto pass = [&](GLuint program, const Uniforms& u, const gl::RenderTarget& src, const gl::RenderTarget& dst,
+                  glm::vec2 v, float threshold) {
     glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
     glViewport(0, 0, dst.width, dst.height);
     glUseProgram(program);
     glBindTexture(GL_TEXTURE_2D, src.color);
-    glUniform1i(Loc(program, "uSource"), 0);
+    glUniform1i(u.source, 0);
     if (program == extractProgram_) {
-      glUniform2f(Loc(program, "uTexel"), v.x, v.y);
-      glUniform1f(Loc(program, "uThreshold"), threshold);
+      glUniform2f(u.texel, v.x, v.y);
+      glUniform1f(u.threshold, threshold);
     } else {
-      glUniform2f(Loc(program, "uStep"), v.x, v.y);
+      glUniform2f(u.step, v.x, v.y);
     }
     FullscreenPass();
   };
   // Bright parts only (emissive trim, beams, sparks), at a quarter and an eighth of the size.
-  pass(extractProgram_, bloomHalf_, bloomA_,
+  pass(extractProgram_, extractU_, bloomHalf_, bloomA_,
        {0.5f / static_cast<float>(bloomHalf_.width), 0.5f / static_cast<float>(bloomHalf_.height)}, 0.55f);
-  pass(extractProgram_, bloomA_, bloomC_,
+  pass(extractProgram_, extractU_, bloomA_, bloomC_,
        {0.5f / static_cast<float>(bloomA_.width), 0.5f / static_cast<float>(bloomA_.height)}, 0.0f);
-  pass(blurProgram_, bloomC_, bloomD_, {1.0f / static_cast<float>(bloomC_.width), 0.0f}, 0.0f);
-  pass(blurProgram_, bloomD_, bloomC_, {0.0f, 1.0f / static_cast<float>(bloomC_.height)}, 0.0f);
+  pass(blurProgram_, blurU_, bloomC_, bloomD_, {1.0f / static_cast<float>(bloomC_.width), 0.0f}, 0.0f);
+  pass(blurProgram_, blurU_, bloomD_, bloomC_, {0.0f, 1.0f / static_cast<float>(bloomC_.height)}, 0.0f);
   glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
   glViewport(0, 0, bloomB_.width, bloomB_.height);
   glUseProgram(combineProgram_);
   glBindTexture(GL_TEXTURE_2D, bloomA_.color);
-  glUniform1i(Loc(combineProgram_, "uNear"), 0);
+  glUniform1i(combineU_.near, 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, bloomC_.color);
-  glUniform1i(Loc(combineProgram_, "uFar"), 1);
+  glUniform1i(combineU_.far, 1);
   FullscreenPass();
   glActiveTexture(GL_TEXTURE0);
 
@@ -479,8 +520,8 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
            gridCapacity_);
     glUseProgram(gridProgram_);
     glBindTexture(GL_TEXTURE_2D, bloomB_.color);
-    glUniform1i(Loc(gridProgram_, "uBloom"), 0);
-    glUniform1f(Loc(gridProgram_, "uStrength"), 1.0f);
+    glUniform1i(gridU_.bloom, 0);
+    glUniform1f(gridU_.strength, 1.0f);
     glBindVertexArray(gridVao_);
     TimedDraw([&] { glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tileVertices_.size())); });
   }
@@ -550,7 +591,7 @@ void GlRenderer::Composite(GLuint target, int width, int height) {
   glUseProgram(compositeProgram_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene_.color);
-  glUniform1i(Loc(compositeProgram_, "uScene"), 0);
+  glUniform1i(compositeU_.scene, 0);
   FullscreenPass();
 }
 
@@ -631,10 +672,10 @@ void GlRenderer::DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen)
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glUseProgram(uiProgram_);
-  glUniform2f(Loc(uiProgram_, "uScreen"), uiScreen.x, uiScreen.y);
+  glUniform2f(uiU_.screen, uiScreen.x, uiScreen.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, text_.Texture());
-  glUniform1i(Loc(uiProgram_, "uAtlas"), 0);
+  glUniform1i(uiU_.atlas, 0);
   glBindVertexArray(uiVao_);
   glEnable(GL_SCISSOR_TEST);
   const float sx = static_cast<float>(width) / uiScreen.x, sy = static_cast<float>(height) / uiScreen.y;

@@ -97,7 +97,15 @@ class GlRenderer {
   void BuildUi(UISystem& ui, glm::vec2 screen);
   void PushRect(const glm::vec2& min, const glm::vec2& max, const glm::vec4& color, const glm::vec4& outline,
                 float radius, float outlineWidth);
-  void SetSceneUniforms(GLuint program, const RenderList& list);
+  // Uniform locations of one program (-1 where it has none, which GL ignores).
+  struct Uniforms {
+    GLint ambientGround = -1, ambientSky = -1, atlas = -1, base = -1, blend = -1, bloom = -1, camRight = -1, camUp = -1,
+          eye = -1, far = -1, fog = -1, fogColor = -1, intensity = -1, lightColor = -1, lightDir = -1, near = -1,
+          pointScale = -1, rimColor = -1, scene = -1, screen = -1, source = -1, step = -1, strength = -1, texel = -1,
+          threshold = -1, time = -1, tintA = -1, tintB = -1, turn = -1, viewProj = -1, viewRotProj = -1;
+  };
+  static Uniforms FindUniforms(GLuint program);
+  void SetSceneUniforms(const Uniforms& u, const RenderList& list);
   void FullscreenPass();
   void CollectUnused();
   template <class F>
@@ -109,6 +117,7 @@ class GlRenderer {
 
   GLuint meshProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, backdropProgram_ = 0, starProgram_ = 0;
   GLuint extractProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, uiProgram_ = 0;
+  Uniforms meshU_, particleU_, lineU_, backdropU_, starU_, extractU_, blurU_, compositeU_, combineU_, gridU_, uiU_;
   GLuint instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, lineVao_ = 0, lineVbo_ = 0;
   GLuint emptyVao_ = 0, starVao_ = 0, starVbo_ = 0, uiVao_ = 0, uiVbo_ = 0;
   GLsizeiptr instanceCapacity_ = 0, particleCapacity_ = 0, lineCapacity_ = 0, uiCapacity_ = 0;

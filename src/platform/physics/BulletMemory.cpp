@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "platform/core/Memory.h"
+
 namespace starvane::physics {
 namespace {
 
@@ -92,6 +94,8 @@ void Release(void* p) {
 }  // namespace
 
 void InstallBulletAllocator() {
+  // Without recycling Bullet keeps its own allocator, so that the address sanitizer sees its frees.
+  if (!kRecycling) return;
   State& s = Lists();
   if (s.installed) return;
   s.installed = true;

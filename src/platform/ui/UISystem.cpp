@@ -56,6 +56,7 @@ glm::vec2 UISystem::Screen() const {
 // Layout
 
 std::uint64_t UISystem::StructureHash() const {
+  ++walks_;
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (const Canvas* c : Canvas::All()) HashTree(c->GetGameObject(), h);
   return h;
@@ -63,13 +64,18 @@ std::uint64_t UISystem::StructureHash() const {
 
 bool UISystem::Refresh() {
   const glm::vec2 screen = Screen();
-  const std::uint64_t hash = StructureHash();
+  const std::uint64_t structure = GameObject::StructureRevision();
+  if (gChanges == seenChanges_ && structure == seenStructure_ && screen == seenScreen_) return false;
+  // Something moved in the hierarchy, maybe outside every canvas: the hash tells.
+  const std::uint64_t hash = structure == seenStructure_ ? seenHash_ : StructureHash();
+  seenStructure_ = structure;
   if (gChanges == seenChanges_ && hash == seenHash_ && screen == seenScreen_) return false;
   Rebuild();
   // The layout's own bookkeeping (results, clamped scroll ranges) records no change.
   seenChanges_ = gChanges;
   seenHash_ = hash;
   seenScreen_ = screen;
+  seenStructure_ = GameObject::StructureRevision();
   return true;
 }
 

@@ -57,7 +57,8 @@ struct UICanvasDraw {
 };
 
 /// The UI system: lays out every canvas, keeps a flat list of what to draw (rebuilt only when a
-/// widget, the hierarchy under a canvas or the screen size changed) and routes the pointer: a
+/// widget, the hierarchy under a canvas or the screen size changed; the hierarchy is hashed only
+/// after GameObject::StructureRevision moved) and routes the pointer: a
 /// press and a release on the same usable widget by the same finger is a click, delivered to the
 /// topmost element under the pointer that catches it, or the nearest widget above that element in
 /// the hierarchy. Runs its frame step after the input system has read this frame's events.
@@ -84,6 +85,8 @@ class UISystem final : public EngineSystem {
   const std::vector<UICanvasDraw>& CanvasDraws();
   /// Number of rebuilds so far: a renderer can keep its own buffers while it stays the same.
   std::uint64_t Revision() const { return revision_; }
+  /// Number of walks over the hierarchies under the canvases (diagnostics: only after a change).
+  std::uint64_t StructureWalks() const { return walks_; }
 
   /// The topmost object under a screen point that catches the pointer, or nullptr.
   GameObject* Raycast(glm::vec2 screen) const;
@@ -156,6 +159,8 @@ class UISystem final : public EngineSystem {
   std::uint64_t revision_ = 0;
   std::uint64_t seenChanges_ = ~0ull;
   std::uint64_t seenHash_ = 0;
+  std::uint64_t seenStructure_ = ~0ull;
+  mutable std::uint64_t walks_ = 0;
   glm::vec2 seenScreen_{-1.0f};
   std::uint64_t layoutId_ = 0;
   bool pointerOver_ = false;

@@ -542,8 +542,15 @@ TEST_F(UIFixture, DrawListIsRebuiltOnlyWhenSomethingChanges) {
   text->SetText("Score");
   Frame();
   const std::uint64_t r0 = ui->Revision();
+  const std::uint64_t walks = ui->StructureWalks();
   Frame(5);
   EXPECT_EQ(ui->Revision(), r0) << "nothing changed";
+  EXPECT_EQ(ui->StructureWalks(), walks) << "an unchanged hierarchy is not walked";
+  GameObject* world = engine.CreateObject("World");
+  world->SetActive(false);
+  Frame();
+  EXPECT_EQ(ui->Revision(), r0) << "a change outside every canvas rebuilds nothing";
+  EXPECT_LE(ui->StructureWalks(), walks + 2) << "and walks once per refresh that follows it";
 
   text->SetText("Score");
   img->SetColor(img->Color());
