@@ -107,7 +107,11 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
   fx.explosion = boom;
 
   GameObject* playerBoom = Effect(e, "PlayerExplosion", 2.0f);
-  Explosion(playerBoom, 0.55f, cyan);
+  // The end of a run: bigger than an enemy's, and lifted towards the chase camera so the mine or
+  // rock the ship died on does not swallow it.
+  GameObject* playerBurst = e.CreateObject("Burst", &playerBoom->GetTransform());
+  playerBurst->GetTransform().SetLocalPosition({0, 0.2f, -0.3f});
+  Explosion(playerBurst, 0.62f, cyan);
   Sound(playerBoom, sounds.explosion);
   fx.playerExplosion = playerBoom;
 

@@ -40,7 +40,6 @@ bool IsDescendantOrSelf(const GameObject* candidate, const GameObject* root) {
 void Spawner::Awake() {
   Engine::Get().SetTargetFrameRate(60);
   instance = this;
-  overlaps_.reserve(16);
   if (session::Highway())
     if (FriendlyEntity* f = Engine::Get().FindObjectOfType<FriendlyEntity>()) _player = f->GetGameObject();
 }
@@ -281,7 +280,7 @@ void Spawner::CheckDistance(GameObject* obj, GameObject* const* wave, int waveCo
   if (!obj) return;
   Transform& t = obj->GetTransform();
   const glm::vec3 p = t.Position();
-  Physics::OverlapSphere(p, _aoeRadius, overlaps_);
+  const OverlapResults overlaps = Physics::OverlapSphere(p, _aoeRadius);
   // The placed object's own colliders always overlap it, and the other pick-ups of its wave sit
   // in the lanes beside it by design: only something else is a reason to move.
   auto ours = [&](const GameObject* go) {
@@ -291,8 +290,7 @@ void Spawner::CheckDistance(GameObject* obj, GameObject* const* wave, int waveCo
     return false;
   };
   const bool crowded =
-      std::any_of(overlaps_.begin(), overlaps_.end(), [&](const Collider* c) { return !ours(c->GetGameObject()); });
-  overlaps_.clear();
+      std::any_of(overlaps.begin(), overlaps.end(), [&](const Collider* c) { return !ours(c->GetGameObject()); });
   if (crowded) t.SetPosition(glm::vec3(p.x, 0.0f, p.z + 2.0f));
 }
 

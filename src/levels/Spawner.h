@@ -207,7 +207,6 @@ class Spawner final : public Component {
   Ref<EnemyEntity> _spawnedEnemyShip;  // the ship placed by the current announcement
   Ref<EnemyEntity> _spawnedBoss;
   RunCounters _counters;
-  std::vector<Collider*> overlaps_;  // scratch of CheckDistance, kept for its capacity
 };
 
 }  // namespace starvane

@@ -9,20 +9,6 @@
 #include "ships/FriendlyEntity.h"
 
 namespace starvane {
-namespace {
-
-// Shared by every shield: the main loop runs one search at a time, and the capacity stays.
-std::vector<Collider*>& Found() {
-  static std::vector<Collider*> found = [] {
-    std::vector<Collider*> v;
-    v.reserve(64);
-    return v;
-  }();
-  return found;
-}
-
-}  // namespace
-
 void Shield::Start() {
   if (GameStateManager::GameState.Value() != GameState::Menu && Magnetises(_shieldType)) StartRoutine(StartMagnetism());
 }
@@ -36,12 +22,11 @@ Routine Shield::StartMagnetism() {
 }
 
 void Shield::SearchForConsumables() {
-  std::vector<Collider*>& found = Found();
-  Physics::OverlapSphere(GetTransform().Position(), _magnetismRadius, found, 1u << LayerManager::LayerConsumable());
+  const OverlapResults found =
+      Physics::OverlapSphere(GetTransform().Position(), _magnetismRadius, 1u << LayerManager::LayerConsumable());
   if (found.empty()) return;
-  if (Collectable* c = found.front()->GetGameObject()->GetComponent<Collectable>())
+  if (Collectable* c = found[0]->GetGameObject()->GetComponent<Collectable>())
     c->BeginMovement(GetTransform(), _magnetismSpeed);
-  found.clear();
 }
 
 void Shield::FixedUpdate() {

@@ -14,16 +14,6 @@
 namespace starvane {
 namespace {
 
-std::vector<Collider*>& QueryScratch() {
-  static std::vector<Collider*>* scratch = [] {
-    auto* v = new std::vector<Collider*>();
-    v->reserve(256);
-    return v;
-  }();
-  scratch->clear();
-  return *scratch;
-}
-
 // The Invaders adjustment compounds the stored range at every hit, so a beam's range grows without
 // end; held here it stays far above any ship's health and never becomes infinite (and then, in the
 // roll, not a number).
@@ -160,8 +150,7 @@ void ShootObject::Hit() {
     return;
   }
   if (_searchDistance <= 0) return;
-  std::vector<Collider*>& found = QueryScratch();
-  Physics::OverlapSphere(thisT().Position(), _searchDistance, found);
+  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _searchDistance);
   if (found.empty()) return;
   // The query lists the nearest first, and nearest are the shot itself and the ship it is inside:
   // the bounce looks past both for a further enemy.
@@ -183,9 +172,8 @@ void ShootObject::PlayHitAudio() {
 
 void ShootObject::AttackRadius() {
   if (_aoeRadius <= 0) return;
-  std::vector<Collider*>& found = QueryScratch();
-  Physics::OverlapSphere(thisT().Position(), _aoeRadius, found);
-  // Damage can destroy or create objects; the list itself stays valid for this pass.
+  // Damage can destroy or create objects, or query again; these results stay valid for this pass.
+  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _aoeRadius);
   const std::size_t n = found.size();
   for (std::size_t i = 0; i < n; ++i) {
     EnemyEntity* e = found[i]->GetGameObject()->GetComponent<EnemyEntity>();

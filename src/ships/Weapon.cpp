@@ -24,17 +24,6 @@ void ScaleActiveTree(GameObject* go, float s) {
   }
 }
 
-// Scratch for sphere queries; used synchronously, so one list serves every weapon.
-std::vector<Collider*>& QueryScratch() {
-  static std::vector<Collider*>* scratch = [] {
-    auto* v = new std::vector<Collider*>();
-    v->reserve(256);
-    return v;
-  }();
-  scratch->clear();
-  return *scratch;
-}
-
 }  // namespace
 
 float Weapon::GetMaximumAmmo() const { return session::Highway() ? _maximumAmmo : _maximumAmmo * 2; }
@@ -103,9 +92,7 @@ bool Weapon::BlockedByFormation(const Transform& barrel) const {
 
 void Weapon::Home(GameObject* shot) {
   const glm::vec3 origin = GetTransform().Position();
-  std::vector<Collider*>& found = QueryScratch();
-  Physics::OverlapSphere(origin, _rocketRadius, found);
-  for (Collider* c : found) {
+  for (Collider* c : Physics::OverlapSphere(origin, _rocketRadius)) {
     EnemyEntity* e = c->GetGameObject()->GetComponent<EnemyEntity>();
     if (!e || _alreadyTargetted == e) continue;
     const glm::vec3 at = c->GetTransform().Position();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -79,6 +80,29 @@ struct RaycastHit {
   float distance = 0.0f;         ///< from the ray origin to `point`
 };
 
+/// The colliders found by one sphere query, in storage lent by the physics module and handed back
+/// when this goes out of scope: steady play allocates nothing, and a query made while another's
+/// results are still in use (damage that leads to a second query) gets storage of its own.
+class OverlapResults {
+ public:
+  ~OverlapResults();
+  OverlapResults(const OverlapResults&) = delete;
+  OverlapResults& operator=(const OverlapResults&) = delete;
+
+  /// The colliders, nearest first (see Physics::OverlapSphere).
+  const std::vector<Collider*>& List() const { return *list_; }
+  std::vector<Collider*>::const_iterator begin() const { return list_->begin(); }
+  std::vector<Collider*>::const_iterator end() const { return list_->end(); }
+  std::size_t size() const { return list_->size(); }
+  bool empty() const { return list_->empty(); }
+  Collider* operator[](std::size_t i) const { return (*list_)[i]; }
+
+ private:
+  friend struct Physics;
+  OverlapResults(const glm::vec3& centre, float radius, std::uint32_t layerMask);
+  std::vector<Collider*>* list_;
+};
+
 /// Class-wide physics queries and the layer collision matrix of the current engine. Queries see the
 /// transforms and layers as they are at the moment of the call, also between physics steps;
 /// collider fields edited after the collider joined are seen from the next step on, or at once
@@ -96,6 +120,8 @@ struct Physics {
   /// colliders that contain it), equal distances in registration order.
   static void OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
                             std::uint32_t layerMask = kAllLayers);
+  /// The same query into lent storage: `for (Collider* c : Physics::OverlapSphere(p, r)) ...`.
+  static OverlapResults OverlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask = kAllLayers);
   /// Makes colliders on layers a and b ignore each other (no triggers, no contacts), or interact again;
   /// all layer pairs interact by default. Queries are not affected.
   static void IgnoreLayerCollision(int a, int b, bool ignore = true);

@@ -841,6 +841,38 @@ void Physics::OverlapSphere(const glm::vec3& centre, float radius, std::vector<C
   }
 }
 
+namespace {
+// Lent result lists: in use from the bottom up (results are scoped, so they come back in reverse).
+struct LentLists {
+  std::vector<std::vector<Collider*>*> lists;
+  std::size_t inUse = 0;
+};
+LentLists& Lent() {
+  // Never destroyed: results may be handed back during static destruction.
+  static LentLists* lent = new LentLists();
+  return *lent;
+}
+}  // namespace
+
+OverlapResults::OverlapResults(const glm::vec3& centre, float radius, std::uint32_t layerMask) {
+  LentLists& l = Lent();
+  if (l.inUse == l.lists.size()) {
+    l.lists.push_back(new std::vector<Collider*>());
+    l.lists.back()->reserve(128);
+  }
+  list_ = l.lists[l.inUse++];
+  Physics::OverlapSphere(centre, radius, *list_, layerMask);
+}
+
+OverlapResults::~OverlapResults() {
+  list_->clear();
+  --Lent().inUse;
+}
+
+OverlapResults Physics::OverlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask) {
+  return OverlapResults(centre, radius, layerMask);
+}
+
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->IgnoreLayerCollision(a, b, ignore);
 }

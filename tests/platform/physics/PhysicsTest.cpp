@@ -389,6 +389,25 @@ TEST_F(PhysicsTest, QueriesSeeObjectsMovedSinceTheLastStep) {
   EXPECT_EQ(found[0]->GetGameObject(), a);
 }
 
+TEST_F(PhysicsTest, LentResultsOfANestedQueryLeaveTheOuterOnesAlone) {
+  GameObject* a = Box("a", {0, 0, 0}, {1, 1, 1});
+  GameObject* b = Box("b", {10, 0, 0}, {1, 1, 1});
+  const Collider* inner = nullptr;
+  std::size_t outerSize = 0;
+  for (int round = 0; round < 3; ++round) {
+    const OverlapResults outer = Physics::OverlapSphere({0, 0, 0}, 1);
+    for (Collider* c : outer) {
+      const OverlapResults nested = Physics::OverlapSphere({10, 0, 0}, 1);
+      ASSERT_EQ(nested.size(), 1u);
+      inner = nested[0];
+      EXPECT_EQ(c->GetGameObject(), a);
+    }
+    outerSize = outer.size();
+  }
+  EXPECT_EQ(outerSize, 1u);
+  EXPECT_EQ(inner->GetGameObject(), b);
+}
+
 TEST_F(PhysicsTest, OverlapSphereOrdersByDistanceThenRegistrationAndFiltersByLayer) {
   GameObject* late = engine.CreateObject("late-inside");  // created first, registered last
   GameObject* far = Box("far", {2.5f, 0, 0}, {1, 1, 1});
