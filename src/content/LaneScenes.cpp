@@ -1,5 +1,6 @@
 #include "content/LaneScenes.h"
 
+#include "content/Catalogue.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
 #include "content/RunScreens.h"
@@ -20,6 +21,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "progress/ActivatedObjects.h"
 #include "progress/HighwayLevelData.h"
 #include "progress/InvadersLevelData.h"
 #include "progress/LoadoutData.h"
@@ -29,6 +31,7 @@
 #include "progress/ResourceData.h"
 #include "progress/ScoreManager.h"
 #include "progress/TutorialData.h"
+#include "progress/Unlockable.h"
 #include "ships/FriendlyEntity.h"
 
 namespace starvane::content {
@@ -42,9 +45,27 @@ RunRequest& Request() {
 }
 
 template <class Holder>
-void EnsureHolder(const char* name) {
-  if (Holder::control.Value() == nullptr) Engine::Get().CreateObject(name)->AddComponent<Holder>();
+Holder* EnsureHolder(const char* name) {
+  if (Holder::control.Value() != nullptr) return nullptr;
+  return Engine::Get().CreateObject(name)->AddComponent<Holder>();
 }
+
+// A run entered directly, not launched from the hangar: the ship flies with its stored loadout as
+// the hangar would have fitted it. Runs when the scene goes live, after the loadout holder loaded
+// and before the launcher makes the ship.
+class StoredLoadout final : public Component {
+  STARVANE_COMPONENT(StoredLoadout)
+ public:
+  void Awake() override {
+    const GameControl* gc = GameControl::_instance;
+    LoadoutData* loadouts = LoadoutData::control;
+    if (!gc || !loadouts) return;
+    const std::string& ship = gc->_chosenGameShip;
+    ActivatedObjects::SetLaunchLoadout({FindItem(loadouts->GetPrimaryUnlockKey(ship), ship),
+                                        FindItem(loadouts->GetSecondaryUnlockKey(ship), ship),
+                                        FindItem(loadouts->GetDefenceUnlockKey(ship), ship)});
+  }
+};
 
 }  // namespace
 
@@ -53,6 +74,7 @@ void EnsureHolder(const char* name) {
 GameControl* EnsureSessionObjects(const Library& lib, GameControl::GameType mode) {
   Engine& e = Engine::Get();
   GameControl* gc = GameControl::_instance;
+  bool enteredDirectly = false;
   if (!gc) {
     gc = e.CreateObject("GameControl")->AddComponent<GameControl>();
     for (const Ref<GameObject>& ship : lib.playerShips)
@@ -62,18 +84,22 @@ GameControl* EnsureSessionObjects(const Library& lib, GameControl::GameType mode
     const RunRequest& r = Request();
     gc->gameLevel = r.level;
     gc->SetDistance();
-    gc->_chosenGameShip = r.ship.empty() ? t::kPlayerShips[0].name : r.ship;
+    // The hangar leaves the choice to the player; a run entered directly flies the asked-for ship.
+    gc->_chosenGameShip = r.ship.empty() && mode != GameControl::GameType::Menu ? t::kPlayerShips[0].name : r.ship;
+    if (mode != GameControl::GameType::Menu) enteredDirectly = true;
   }
   if (GraphicsManager::instance.Value() == nullptr) e.CreateObject("GraphicsManager")->AddComponent<GraphicsManager>();
   if (PerkManager::instance.Value() == nullptr) e.CreateObject("PerkManager")->AddComponent<PerkManager>();
   EnsureHolder<HighwayLevelData>("HighwayLevelData");
   EnsureHolder<InvadersLevelData>("InvadersLevelData");
   EnsureHolder<ResourceData>("ResourceData");
-  EnsureHolder<LoadoutData>("LoadoutData");
+  if (LoadoutData* loadouts = EnsureHolder<LoadoutData>("LoadoutData"))
+    loadouts->_shipLoadoutObjects.Add(StarterLoadout());
   EnsureHolder<ObjectData>("ObjectData");
   EnsureHolder<PromotionalData>("PromotionalData");
   EnsureHolder<RatingData>("RatingData");
   EnsureHolder<TutorialData>("TutorialData");
+  if (enteredDirectly) e.CreateObject("StoredLoadout")->AddComponent<StoredLoadout>();
   return gc;
 }
 
@@ -173,6 +199,16 @@ void PopulateLanes(bool tutorial) {
   spawner->_bossFirstSpawnTime = st.bossFirstTime;
   spawner->_bossSpawnTime = st.bossInterval;
   spawner->_fightWaves = st.fightWaves;
+  for (const t::WavePatternTuning& w : t::kWavePatterns) {
+    Spawner::WavePattern& p = spawner->_wavePatterns.emplace_back();
+    p.minimumLevel = w.minimumLevel;
+    p.chance = w.chance;
+    p.chancePerLevel = w.chancePerLevel;
+    p.maximumChance = w.maximumChance;
+    for (std::size_t r = 0; r < w.rows.size(); ++r) p.rows[r] = static_cast<std::uint8_t>(w.rows[r]);
+    p.rowGap = w.rowGap;
+    p.rotate = w.rotate;
+  }
 
   BuildRunUI(tutorial ? RunUIKind::Tutorial : RunUIKind::Highway);
 }

@@ -138,6 +138,54 @@ MeshHandle BuildBulwark() {
   return b.Build();
 }
 
+// The courier: a slender hull, wings swept back, a halo ring round the engine.
+MeshHandle BuildHalcyon() {
+  MB b;
+  const std::vector<glm::vec2> ring = RegularRing(6, kPi / 6);
+  b.SetColor(kHull).Hull(ring, {{-0.5f, {0.07f, 0.06f}, {0, 0}},
+                                {-0.1f, {0.1f, 0.08f}, {0, 0.01f}},
+                                {0.4f, {0.06f, 0.05f}, {0, 0}},
+                                {0.8f, {0.01f, 0.01f}, {0, -0.01f}}});
+  b.SetColor(Trim({0.3f, 0.75f, 1.0f}, 0.35f))
+      .Sphere(1.0f, 1, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.06f, 0.22f}), {0.045f, 0.035f, 0.15f}));
+  for (int side = 0; side < 2; ++side) {
+    auto pose = [&](const glm::mat4& m) { return side ? MirrorX(m) : m; };
+    const float sx = side ? -1.0f : 1.0f;
+    b.SetColor(kHullDark);
+    Plate(b, {{0.05f, 0.15f}, {0.62f, -0.32f}, {0.6f, -0.42f}, {0.06f, -0.2f}}, 0.025f, pose(glm::mat4(1.0f)));
+    b.SetColor(Trim(color::kWhite));
+    Bar(b, {0.06f * sx, 0.012f, 0.13f}, {0.62f * sx, 0.012f, -0.33f}, 0.014f, 0.02f);
+    b.SetColor(Trim(color::kCyan));
+    b.Cone(0.018f, 0.12f, 5, MB::Pose({0.61f * sx, 0.0f, -0.36f}, {90, 0, 0}));
+  }
+  b.SetColor(Trim(color::kCyan)).Torus(0.13f, 0.012f, 16, 4, MB::Pose({0, 0, -0.42f}, {90, 0, 0}));
+  Nozzle(b, {0, 0, -0.5f}, 0.055f, color::kCyan);
+  return b.Build();
+}
+
+// The raider: a wide delta between two gun booms, a raised cockpit, two engines.
+MeshHandle BuildCorsair() {
+  MB b;
+  b.SetColor(kHull);
+  Plate(b, {{0, 0.62f}, {0.46f, -0.34f}, {0.16f, -0.46f}, {-0.16f, -0.46f}, {-0.46f, -0.34f}}, 0.07f);
+  const std::vector<glm::vec2> oct = RegularRing(8, kPi / 8);
+  b.SetColor(kHullLight)
+      .Hull(oct, {{-0.3f, {0.09f, 0.07f}, {0, 0.05f}},
+                  {0.1f, {0.1f, 0.08f}, {0, 0.06f}},
+                  {0.42f, {0.03f, 0.03f}, {0, 0.04f}}});
+  b.SetColor(Trim({0.3f, 0.75f, 1.0f}, 0.35f))
+      .Sphere(1.0f, 1, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.11f, 0.1f}), {0.06f, 0.04f, 0.13f}));
+  for (int side = 0; side < 2; ++side) {
+    const float sx = side ? -1.0f : 1.0f;
+    b.SetColor(kHullDark).Box({0.07f, 0.07f, 0.62f}, MB::Pose({0.3f * sx, 0.02f, 0.02f}));
+    b.SetColor(Trim(color::kCyan));
+    Bar(b, {0.3f * sx, 0.06f, -0.26f}, {0.3f * sx, 0.06f, 0.32f}, 0.02f, 0.012f);
+    Bar(b, {0.04f * sx, 0.04f, 0.56f}, {0.44f * sx, 0.04f, -0.32f}, 0.016f, 0.012f);
+    Nozzle(b, {0.12f * sx, 0.0f, -0.5f}, 0.05f, color::kCyan);
+  }
+  return b.Build();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Enemy ships
 
@@ -408,6 +456,8 @@ MeshHandle PlayerShip(int index) {
   return Cached(kPlayer + index, [index] {
     if (index == 1) return BuildWraith();
     if (index == 2) return BuildBulwark();
+    if (index == 3) return BuildHalcyon();
+    if (index == 4) return BuildCorsair();
     return PlayerShipMesh();
   });
 }

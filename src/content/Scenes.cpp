@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/Hangar.h"
 #include "content/InvadersScene.h"
 #include "content/LaneScenes.h"
 #include "content/Showcase.h"
@@ -8,7 +9,7 @@
 namespace starvane::content {
 
 void RegisterScenes(Engine& engine) {
-  // Build index 0 ("Hangar") is kept for the menu scene.
+  engine.RegisterScene("Hangar", 0, DescribeHangar);
   engine.RegisterScene("Game-Lanes", 1, DescribeGameLanes);
   engine.RegisterScene("Game-Invaders", 2, DescribeGameInvaders);
   engine.RegisterScene("Tutorial-Lanes", 3, DescribeTutorialLanes);

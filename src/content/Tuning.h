@@ -81,7 +81,7 @@ inline constexpr std::array<WeaponTuning, 6> kEnemyWeapons{{
     {.name = "Reaver Burst", .bulletsToShoot = 3, .delayFire = 0.12f, .maximumAmmo = 40, .shotSpeed = 9, .minDamage = 1.2f, .maxDamage = 2.0f, .shot = ShotModel::EnemyNeedle},
     {.name = "Warden Cannon", .maximumAmmo = 40, .buildUp = true, .buildUpDelay = 0.5f, .shotSpeed = 10, .minDamage = 3.0f, .maxDamage = 4.5f, .shot = ShotModel::EnemyHeavyBolt},
     {.name = "Boss Battery", .maximumAmmo = 200, .ammoRegenValue = 2, .shotSpeed = 8, .shotLife = 2.0f, .shot = ShotModel::EnemyHeavyBolt},
-    {.name = "Harbinger Volley", .bulletsToShoot = 3, .delayFire = 0.1f, .maximumAmmo = 60, .shotSpeed = 10, .minDamage = 2.0f, .maxDamage = 3.0f, .shot = ShotModel::EnemyHeavyBolt},
+    {.name = "Harbinger Volley", .bulletsToShoot = 3, .delayFire = 0.1f, .maximumAmmo = 60, .shotSpeed = 9, .minDamage = 1.5f, .maxDamage = 2.2f, .shot = ShotModel::EnemyHeavyBolt},
 }};
 
 // ---------------------------------------------------------------------------------------------
@@ -138,10 +138,12 @@ struct PlayerShipTuning {
   float exhaustRate = 40;         ///< particles per second of each plume
 };
 
-inline constexpr std::array<PlayerShipTuning, 3> kPlayerShips{{
+inline constexpr std::array<PlayerShipTuning, 5> kPlayerShips{{
     {.name = "Vanguard", .shipClass = "Interceptor", .health = 30, .speed = 5.0f, .speedIncrease = 0.05f, .topSpeed = 10.0f, .rollTime = 0.5f, .timeToMoveSideways = 0.15f, .barrels = 2, .primary = PrimaryWeapon::PulseCannon, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Standard, .model = 0, .modelScale = 0.34f, .exhaustZ = -0.22f, .exhaustRate = 40},
     {.name = "Wraith", .shipClass = "Striker", .health = 22, .speed = 5.6f, .speedIncrease = 0.06f, .topSpeed = 11.0f, .rollTime = 0.4f, .timeToMoveSideways = 0.12f, .barrels = 1, .primary = PrimaryWeapon::ScatterBlaster, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 1, .exhaustZ = -0.24f, .exhaustRate = 45},
     {.name = "Bulwark", .shipClass = "Gunship", .health = 42, .healthRegenRate = 1.0f, .healthInterval = 3.0f, .speed = 4.6f, .speedIncrease = 0.04f, .topSpeed = 9.0f, .rollTime = 0.6f, .timeToMoveSideways = 0.18f, .barrels = 2, .primary = PrimaryWeapon::SeekerLauncher, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Regenerative, .model = 2, .exhausts = 2, .exhaustZ = -0.2f, .exhaustRate = 30},
+    {.name = "Halcyon", .shipClass = "Courier", .health = 26, .speed = 5.3f, .speedIncrease = 0.05f, .topSpeed = 10.5f, .rollTime = 0.45f, .timeToMoveSideways = 0.13f, .barrels = 2, .barrelSpacing = 0.16f, .primary = PrimaryWeapon::RicochetDriver, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 3, .modelScale = 0.4f, .exhaustZ = -0.23f, .exhaustRate = 40},
+    {.name = "Corsair", .shipClass = "Raider", .health = 36, .healthRegenRate = 0.5f, .healthInterval = 2.0f, .speed = 5.4f, .speedIncrease = 0.06f, .topSpeed = 10.5f, .rollTime = 0.45f, .timeToMoveSideways = 0.13f, .barrels = 2, .barrelSpacing = 0.26f, .primary = PrimaryWeapon::NovaMortar, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Quantum, .model = 4, .modelScale = 0.44f, .exhausts = 2, .exhaustX = 0.12f, .exhaustZ = -0.24f, .exhaustRate = 35},
 }};
 
 /// An enemy ship of the Highway, announced by the spawner and gated by level.
@@ -170,7 +172,7 @@ inline constexpr std::array<EnemyShipTuning, 9> kEnemyShips{{
     {.name = "Marauder", .minimumLevel = 15, .health = 28, .barrels = 2, .weapon = EnemyWeapon::ReaverBurst, .targetPlayer = true, .chargeTime = 0.7f, .scoreValue = 6, .model = 2, .modelScale = 0.5f},
     {.name = "Tempest", .minimumLevel = 18, .health = 36, .barrels = 2, .weapon = EnemyWeapon::TwinLance, .targetPlayer = true, .chargeTime = 0.5f, .scoreValue = 7, .model = 1, .modelScale = 0.52f},
     {.name = "Dreadnought", .minimumLevel = 22, .health = 50, .barrels = 2, .weapon = EnemyWeapon::WardenCannon, .targetPlayer = true, .chargeTime = 1.0f, .scoreValue = 8, .chaseDuration = 16, .model = 3, .modelScale = 0.55f},
-    {.name = "Harbinger", .minimumLevel = 27, .health = 64, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 0.8f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
+    {.name = "Harbinger", .minimumLevel = 28, .health = 54, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 0.8f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
 }};
 
 /// A boss: the first row of each environment is its boss, later rows of that environment are
@@ -284,6 +286,28 @@ inline constexpr std::array<HazardTuning, 25> kHazards{{
     {.name = "Breaker Wall", .kind = HazardKind::Crystal, .minimumLevel = 25, .environments = kAllEnvironments, .large = true, .damage = 18, .health = 40},
 }};
 
+/// A fixed obstacle layout from a level on (bit i of a row = lane i, left to right; rows 1 and 2
+/// follow the first at `rowGap`). Every row leaves a lane free, and a lane change fits between
+/// rows at the top speeds.
+struct WavePatternTuning {
+  const char* name = "";
+  float minimumLevel = 1;
+  float chance = 0.1f;            ///< share of the waves at that level...
+  float chancePerLevel = 0.004f;  ///< ...growing with each level after it (every level plays its own way)...
+  float maximumChance = 0.15f;    ///< ...up to this
+  std::array<unsigned, 3> rows{};
+  float rowGap = 3;
+  bool rotate = false;            ///< the free lane moves around
+};
+
+inline constexpr std::array<WavePatternTuning, 5> kWavePatterns{{
+    {.name = "Gate", .minimumLevel = 11, .chance = 0.08f, .rows = {0b11110}, .rotate = true},
+    {.name = "Stagger", .minimumLevel = 14, .chance = 0.06f, .rows = {0b10101, 0b01010}, .rowGap = 3.5f},
+    {.name = "Chicane", .minimumLevel = 17, .chance = 0.05f, .rows = {0b00111, 0b11100}, .rowGap = 5.0f},
+    {.name = "Funnel", .minimumLevel = 20, .chance = 0.05f, .rows = {0b10001, 0b11011}, .rowGap = 3.5f},
+    {.name = "Comb", .minimumLevel = 25, .chance = 0.05f, .rows = {0b01010, 0b10101, 0b01010}, .rowGap = 3.0f},
+}};
+
 /// Seconds a lane object lives after it is placed: it is then behind the camera and goes back to
 /// the pool. Objects are placed 10 to 12 units ahead; the slowest ship (4.6 units per second) has
 /// passed them after 2.8 s.
@@ -328,7 +352,7 @@ struct SpawnerTuning {
   float portalTimeMin = 14.0f, portalTimeMax = 24.0f;
   float enemyShipTimeMin = 9.0f, enemyShipTimeMax = 16.0f;
   float levelScaling = 2.5f;       ///< percent the obstacle interval shrinks per level...
-  float levelScalingCap = 45.0f;   ///< ...up to this (level 18): later levels get harder by their content
+  float levelScalingCap = 35.0f;   ///< ...up to this (level 14): later levels get harder by their content
   float bossFirstTime = 60.0f;     ///< before the first boss battle
   float bossInterval = 60.0f;      ///< from the end of one battle to the next
   bool fightWaves = true;          ///< one small obstacle and one supply pick-up per wave during fights

@@ -315,11 +315,50 @@ void Spawner::ConfigureLaneSpawns() {
     StartRoutine(SpawnBoss(_bossFirstSpawnTime > 0 ? _bossFirstSpawnTime : _bossSpawnTime));
 }
 
+const Spawner::WavePattern* Spawner::DrawPattern() {
+  const float level = static_cast<float>(session::Level());
+  bool any = false;
+  for (const WavePattern& p : _wavePatterns) any = any || p.minimumLevel <= level;
+  // Without a pattern for the level no draw is made: the coin layout's draws stay as they are.
+  if (!any) return nullptr;
+  const float r = Random::Range(0.0f, 1.0f);
+  float sum = 0;
+  for (const WavePattern& p : _wavePatterns) {
+    if (p.minimumLevel > level) continue;
+    sum += std::min(p.maximumChance, p.chance + p.chancePerLevel * (level - p.minimumLevel));
+    if (r < sum) return &p;
+  }
+  return nullptr;
+}
+
+void Spawner::PlacePattern(const WavePattern& pattern, const GameObject* tpl, GameObject* parent) {
+  const int shift = pattern.rotate ? Random::Range(0, Lanes::count) : 0;
+  const bool mirror = Random::Range(0, 2) == 1;
+  const float z = PlayerZ() + 10.0f;
+  bool placed = false;
+  for (std::size_t row = 0; row < pattern.rows.size() && pattern.rows[row]; ++row)
+    for (int lane = 0; lane < Lanes::count; ++lane) {
+      const int bit = (lane + shift) % Lanes::count;
+      if (!(pattern.rows[row] & (1u << bit))) continue;
+      const int at = mirror ? Lanes::count - 1 - lane : lane;
+      if (Place(tpl, glm::vec3(Lanes::X(at), 0.0f, z + pattern.rowGap * static_cast<float>(row)), parent)) {
+        ObstaclePlaced();
+        placed = true;
+      }
+    }
+  _counters.obstacleWaves += placed;
+}
+
 void Spawner::PlaceObstacleWave(const GameObject* tpl, GameObject* parent) {
   const bool large = [&] {
     const SpawnedObject* so = tpl->GetComponent<SpawnedObject>();
     return so && so->_largeObj;
   }();
+  if (!large)
+    if (const WavePattern* pattern = DrawPattern()) {
+      PlacePattern(*pattern, tpl, parent);
+      return;
+    }
   const float z = PlayerZ() + 10.0f;
   bool laneLeftEmpty = false, placed = false;
   for (int i = 0; i < Lanes::count; ++i) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -57,6 +58,21 @@ class Spawner final : public Component {
   /// obstacle and collectable waves one supply pick-up (health, ammunition, shield), so a fight
   /// is never a stretch of empty lanes and the player can re-arm during it. Off: the lanes wait.
   bool _fightWaves = false;
+
+  /// A fixed layout of an obstacle wave, in rows one behind the other (bit i of a row = lane i),
+  /// used instead of the coin layout for a share of the waves from its level on. All obstacles of
+  /// the wave are still copies of the wave's template; a large template keeps the coin layout.
+  struct WavePattern {
+    float minimumLevel = 1;
+    float chance = 0;          ///< share of the waves that take it at its level...
+    float chancePerLevel = 0;  ///< ...and more with every level after it
+    float maximumChance = 1;
+    std::array<std::uint8_t, 3> rows{};  ///< lane masks; an empty mask ends the pattern
+    float rowGap = 3;                    ///< units between rows
+    bool rotate = false;                 ///< shift the lanes by a random count (wrapping)
+  };
+  /// The patterns; the first that a wave's draw falls into is used.
+  std::vector<WavePattern> _wavePatterns;
 
   /// What the spawner did in play this run, in seconds of play (Playing or Tutorial).
   struct RunCounters {
@@ -189,6 +205,8 @@ class Spawner final : public Component {
   GameObject* FightObstacle(const std::vector<Ref<GameObject>>& objs) const;
   GameObject* SupplyCollectable(const std::vector<Ref<GameObject>>& objs) const;
   void PlaceObstacleWave(const GameObject* tpl, GameObject* parent);
+  const WavePattern* DrawPattern();
+  void PlacePattern(const WavePattern& pattern, const GameObject* tpl, GameObject* parent);
   void PlaceFightObstacle(const std::vector<Ref<GameObject>>& objs, GameObject* parent);
   void PlaceCollectableWave(const GameObject* tpl, GameObject* parent);
   void PlaceSupply(const std::vector<Ref<GameObject>>& objs, GameObject* parent);

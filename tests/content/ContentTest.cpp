@@ -156,7 +156,7 @@ TEST(ContentTest, TheFamiliesCoverWhatTheModesNeedAndEveryTemplateHasALookAndASo
   EXPECT_GE(guns.size(), 3u);
   EXPECT_EQ(aim.size(), 2u);
 
-  // Three player ships with different stats, each armed and shielded.
+  // Five player ships with different stats, each armed and shielded.
   std::set<float> shipHealth, shipSpeed;
   for (const Ref<GameObject>& t : lib.playerShips) {
     const FriendlyEntity* f = t->GetComponent<FriendlyEntity>();
@@ -168,8 +168,9 @@ TEST(ContentTest, TheFamiliesCoverWhatTheModesNeedAndEveryTemplateHasALookAndASo
     EXPECT_FLOAT_EQ(f->_entityStats.at(0)._moveToSideDistance, 0.5f) << "lanes are half a unit apart";
     EXPECT_TRUE(HasLook(*t));
   }
-  EXPECT_EQ(shipHealth.size(), 3u);
-  EXPECT_EQ(shipSpeed.size(), 3u);
+  EXPECT_EQ(shipHealth.size(), lib.playerShips.size());
+  EXPECT_EQ(shipSpeed.size(), lib.playerShips.size());
+  EXPECT_EQ(lib.playerShips.size(), 5u);
 
   // Weapons: plain, multi-shot, homing, bouncing and area primaries; a secondary with build-up and a beam.
   bool plain = false, multi = false, homing = false, bounce = false, area = false, buildUp = false, beam = false;
