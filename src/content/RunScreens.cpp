@@ -82,7 +82,7 @@ Slider* Bar(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 po
 // One cell of the HUD's bar grid: the bar at the bottom of the cell with its caption above it as
 // the bar's child, so both show and hide with the bar's object while the cell keeps its place.
 Slider* CaptionedBar(const char* name, const char* caption, GameObject* grid, glm::vec4 fill) {
-  constexpr glm::vec2 kBar{440, 34};
+  constexpr glm::vec2 kBar{400, 34};
   GameObject* cell = Engine::Get().CreateObject(name, &grid->GetTransform());
   cell->AddComponent<RectTransform>();
   Slider* s = Bar("Bar", cell, {0, 0}, {0, 0}, kBar, fill, Rgb(0x27E3F2, 0.3f));
@@ -196,17 +196,18 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   }
 
   // Defence above weapons: two rows under the ship on a phone, one column beside it in a window.
-  GameObject* bars = Element("Bars", hud, {0.5f, 0}, {0, 36}, {1000, 226});
-  Orient(bars, {{0.5f, 0}, {0, 36}, {1000, 226}}, {{0, 0}, {kMargin, 36}, {520, 422}});
+  GameObject* bars = Element("Bars", hud, {0.5f, 0}, {0, 36}, {900, 226});
+  // In a window the column stays clear of the end screens' panels in the middle.
+  Orient(bars, {{0.5f, 0}, {0, 36}, {900, 226}}, {{0, 0}, {kMargin, 36}, {460, 422}});
   Image* back = bars->AddComponent<Image>();
   UIStyle::Panel(*back);
   back->SetColor(Rgb(0x0B1226, 0.55f));
   back->SetOutlineColor(Rgb(0x27E3F2, 0.35f));
   back->SetRaycastTarget(false);
   auto* grid = bars->AddComponent<GridLayoutGroup>();
-  grid->SetCellSize({440, 80});
+  grid->SetCellSize({400, 80});
   grid->SetSpacing({40, 18});
-  grid->SetPadding({40, 40, 24, 24});
+  grid->SetPadding({30, 30, 24, 24});
   gui->_healthSlider = CaptionedBar("Hull", "HULL", bars, UIStyle::kHealth);
   gui->_healthSlider->SetValueWithoutNotify(1);
   gui->_shieldSlider = CaptionedBar("Shield", "SHIELD", bars, UIStyle::kShield);
@@ -215,39 +216,52 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   gui->_specialAmmoSlider = CaptionedBar("Secondary", "SECONDARY", bars, UIStyle::kSecondaryAmmo);
 }
 
-// The dim full-screen backdrop of a screen with its panel in the middle.
-GameObject* ScreenPanel(const char* name, GameObject* canvas, glm::vec2 size, GameObject** rootOut) {
+// The dim full-screen backdrop of a screen with its panel in the middle. The panel stacks its
+// parts and fits its height to those on show, so a hidden offer or button leaves no gap.
+GameObject* ScreenPanel(const char* name, GameObject* canvas, float width, float spacing, GameObject** rootOut) {
   GameObject* root = FullScreen(name, canvas);
   root->AddComponent<Image>()->SetColor(kDim);
-  GameObject* panel = Element("Panel", root, {0.5f, 0.5f}, {0, 0}, size);
+  GameObject* panel = Element("Panel", root, {0.5f, 0.5f}, {0, 0}, {width, 600});
   PanelAt(panel);
+  auto* stack = panel->AddComponent<VerticalLayoutGroup>();
+  stack->SetPadding({40, 40, 52, 56});
+  stack->SetSpacing(spacing);
+  stack->SetExpandWidth(false);
+  stack->SetChildAlignment(TextAlign::UpperCenter);
+  stack->SetFitToContent(true);
   *rootOut = root;
   return panel;
 }
+
+// Stacked parts take their place from the panel's layout: only their size counts.
+Text* Line(const char* name, GameObject* panel, glm::vec2 size, const char* text, float fontSize, bool bold,
+           glm::vec4 color, TextAlign align = TextAlign::MiddleCenter) {
+  return Label(name, panel, {0.5f, 1}, {0, 0}, size, text, fontSize, bold, color, align);
+}
+
+void Gap(GameObject* panel, float height) { Element("Gap", panel, {0.5f, 1}, {0, 0}, {10, height}); }
 
 // The parts the death and victory screens share; returns the button row.
 template <class Screen>
 GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, glm::vec4 titleColor,
                           const char* resultCaption) {
-  Label("Title", panel, {0.5f, 1}, {0, -56}, {840, 110}, title, 80, true, titleColor, TextAlign::MiddleCenter);
-  Label("ResultCaption", panel, {0.5f, 1}, {0, -196}, {820, 44}, resultCaption, 36, false, kCaption,
-        TextAlign::MiddleCenter);
-  screen->_distanceScore = Label("Result", panel, {0.5f, 1}, {0, -240}, {820, 130}, "0", 120, true, UIStyle::kLightText,
-                                 TextAlign::MiddleCenter);
-  Label("DarkMatterCaption", panel, {0.5f, 1}, {0, -392}, {820, 44}, "DARK MATTER", 36, false, kCaption,
-        TextAlign::MiddleCenter);
-  screen->_darkMatterCollected = Label("DarkMatter", panel, {0.5f, 1}, {0, -436}, {820, 130}, "0 \n(Bonus: 0)", 50,
-                                       true, kDarkMatter, TextAlign::UpperCenter);
+  Line("Title", panel, {800, 110}, title, 80, true, titleColor);
+  Gap(panel, 12);
+  Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
+  screen->_distanceScore = Line("Result", panel, {800, 130}, "0", 120, true, UIStyle::kLightText);
+  Gap(panel, 8);
+  Line("DarkMatterCaption", panel, {800, 44}, "DARK MATTER", 36, false, kCaption);
+  screen->_darkMatterCollected = Line("DarkMatter", panel, {800, 124}, "0", 50, true, kDarkMatter);
 
   // The video offer; shown only when an advert provider listens.
+  Gap(panel, 12);
   screen->_watchVideoTextObj =
-      Label("WatchCaption", panel, {0.5f, 1}, {0, -590}, {820, 44}, "Watch a video for a bonus", 34, false,
-            UIStyle::kLightText, TextAlign::MiddleCenter)
+      Line("WatchCaption", panel, {800, 44}, "Watch a video for a bonus", 34, false, UIStyle::kLightText)
           ->GetGameObject();
-  Button* watch = MakeButton("WatchVideo", panel, {0.5f, 1}, {0, -642}, {560, 96}, "WATCH VIDEO", false);
+  Button* watch = MakeButton("WatchVideo", panel, {0.5f, 1}, {0, 0}, {560, 96}, "WATCH VIDEO", false);
   watch->onClick.template AddListener<&Screen::OnButtonWatchAd>(screen);
   screen->_watchAdsButton = watch->GetGameObject();
-  GameObject* outcome = Element("Outcome", panel, {0.5f, 1}, {0, -642}, {820, 96});
+  GameObject* outcome = Element("Outcome", panel, {0.5f, 1}, {0, 0}, {800, 96});
   Image* box = outcome->AddComponent<Image>();
   box->SetColor(Rgb(0x0B1226, 0.9f));
   box->SetOutlineColor(Rgb(0x27E3F2, 0.5f));
@@ -256,9 +270,10 @@ GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, 
   GameObject* outcomeLabel = FullScreen("Label", outcome);
   screen->_watchAdsOutcomeText = AddText(outcomeLabel, "", 36, false, UIStyle::kLightText, TextAlign::MiddleCenter);
   screen->_watchAdsOutcomeObj = outcome;
-  screen->_outcomeCompletedY = -590;
+  outcome->SetActive(false);
 
-  GameObject* row = Element("Buttons", panel, {0.5f, 0}, {0, 56}, {840, 124});
+  Gap(panel, 24);
+  GameObject* row = Element("Buttons", panel, {0.5f, 1}, {0, 0}, {800, 124});
   auto* layout = row->AddComponent<HorizontalLayoutGroup>();
   layout->SetSpacing(40);
   layout->SetChildAlignment(TextAlign::MiddleCenter);
@@ -266,22 +281,26 @@ GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, 
   return row;
 }
 
-// The menu button, where there is a menu scene to go to.
+// A menu button leads nowhere in a build without the menu scene: it is shown only with one.
+bool HasMenuScene() {
+  const GameControl* gc = GameControl::_instance;
+  return Engine::Get().HasScene(gc ? gc->_menuSceneName : std::string("Hangar"));
+}
+
 template <class Screen>
 void AddMenuButton(Screen* screen, GameObject* row) {
-  Button* menu = MakeButton("Menu", row, {0.5f, 0.5f}, {0, 0}, {400, 124}, "MENU", false);
+  Button* menu = MakeButton("Menu", row, {0.5f, 0.5f}, {0, 0}, {380, 124}, "MENU", false);
   menu->onClick.template AddListener<&Screen::OnButtonMainMenu>(screen);
-  const GameControl* gc = GameControl::_instance;
-  if (!Engine::Get().HasScene(gc ? gc->_menuSceneName : std::string("Hangar"))) menu->GetGameObject()->SetActive(false);
+  menu->GetGameObject()->SetActive(HasMenuScene());
 }
 
 void BuildDeadScreen(GameObject* canvas, RunUIKind kind) {
   GameObject* root = nullptr;
-  GameObject* panel = ScreenPanel("DeadScreen", canvas, {920, 1000}, &root);
+  GameObject* panel = ScreenPanel("DeadScreen", canvas, 880, 0, &root);
   UIDeadGUI* dead = root->AddComponent<UIDeadGUI>();
   GameObject* row =
       FillEndScreen(dead, panel, "SHIP DESTROYED", kDeath, kind == RunUIKind::Invaders ? "SCORE" : "DISTANCE");
-  Button* retry = MakeButton("Retry", row, {0.5f, 0.5f}, {0, 0}, {400, 124}, "RETRY", true);
+  Button* retry = MakeButton("Retry", row, {0.5f, 0.5f}, {0, 0}, {380, 124}, "RETRY", true);
   retry->onClick.AddListener<&UIDeadGUI::OnButtonRestart>(dead);
   dead->_defaultButton = retry;
   AddMenuButton(dead, row);
@@ -289,11 +308,11 @@ void BuildDeadScreen(GameObject* canvas, RunUIKind kind) {
 
 void BuildWonScreen(GameObject* canvas) {
   GameObject* root = nullptr;
-  GameObject* panel = ScreenPanel("WonScreen", canvas, {920, 1000}, &root);
+  GameObject* panel = ScreenPanel("WonScreen", canvas, 880, 0, &root);
   root->GetComponent<Image>()->SetColor(Rgb(0x02040A, 0.3f));
   UIWonGUI* won = root->AddComponent<UIWonGUI>();
   GameObject* row = FillEndScreen(won, panel, "LEVEL COMPLETE", UIStyle::kCyan, "LEVEL SCORE");
-  Button* next = MakeButton("Next", row, {0.5f, 0.5f}, {0, 0}, {400, 124}, "NEXT LEVEL", true);
+  Button* next = MakeButton("Next", row, {0.5f, 0.5f}, {0, 0}, {380, 124}, "NEXT LEVEL", true);
   next->onClick.AddListener<&UIWonGUI::OnButtonRestart>(won);
   won->_defaultButton = next;
   AddMenuButton(won, row);
@@ -301,24 +320,24 @@ void BuildWonScreen(GameObject* canvas) {
 
 void BuildPauseScreen(GameObject* canvas) {
   GameObject* root = nullptr;
-  GameObject* panel = ScreenPanel("PauseScreen", canvas, {760, 780}, &root);
+  GameObject* panel = ScreenPanel("PauseScreen", canvas, 760, 28, &root);
   UIPause* pause = root->AddComponent<UIPause>();
   pause->_buttonClip = Sounds().buttonClick;
   pause->_muteColor = Rgb(0x0B1226, 0.4f);
   pause->_unmuteColor = Rgb(0xFF9A2E, 0.4f);
-  Label("Title", panel, {0.5f, 1}, {0, -64}, {700, 120}, "PAUSED", 100, true, UIStyle::kCyan, TextAlign::MiddleCenter);
-  Button* resume = MakeButton("Resume", panel, {0.5f, 1}, {0, -236}, {580, 124}, "RESUME", true);
+  Line("Title", panel, {700, 120}, "PAUSED", 100, true, UIStyle::kCyan);
+  Gap(panel, 4);
+  Button* resume = MakeButton("Resume", panel, {0.5f, 1}, {0, 0}, {580, 124}, "RESUME", true);
   resume->onClick.AddListener<&UIPause::OnButtonClickPause>(pause);
   Image* muteImage = nullptr;
-  Button* mute = MakeButton("Mute", panel, {0.5f, 1}, {0, -400}, {580, 124}, "MUTE", false, &muteImage);
+  Button* mute = MakeButton("Mute", panel, {0.5f, 1}, {0, 0}, {580, 124}, "MUTE", false, &muteImage);
   mute->onClick.AddListener<&UIPause::OnMuteButtonClick>(pause);
   muteImage->SetColor(pause->_muteColor);
   pause->_audioButtonImage = muteImage;
   pause->_audioButtonText = mute->GetGameObject()->GetComponentInChildren<Text>(true);
-  Button* menu = MakeButton("Menu", panel, {0.5f, 1}, {0, -564}, {580, 124}, "MENU", false);
+  Button* menu = MakeButton("Menu", panel, {0.5f, 1}, {0, 0}, {580, 124}, "MENU", false);
   menu->onClick.AddListener<&UIPause::OnButtonMainMenu>(pause);
-  const GameControl* gc = GameControl::_instance;
-  if (!Engine::Get().HasScene(gc ? gc->_menuSceneName : std::string("Hangar"))) menu->GetGameObject()->SetActive(false);
+  menu->GetGameObject()->SetActive(HasMenuScene());
 }
 
 }  // namespace

@@ -78,6 +78,21 @@ TEST(CommandLineRunTest, TheBotsSeededLevelOneRunIsWonAndReportedAsOneJsonObject
   EXPECT_EQ(Number(again.json, "coins"), Number(r.json, "coins"));
 }
 
+TEST(CommandLineRunTest, TheBotsSeededInvadersRunAtLevelOneIsWon) {
+  const Report r =
+      Starvane("--headless --scene Game-Invaders --level 1 --autoplay --seed 1 --seconds 600 --report json");
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.json.kind, JsonKind::Object) << r.text;
+  EXPECT_EQ(Text(r.json, "scene"), "Game-Invaders");
+  EXPECT_EQ(Text(r.json, "state"), "Won");
+  EXPECT_EQ(Number(r.json, "level"), 1);
+  EXPECT_GT(Number(r.json, "score"), 0) << "each kill scores";
+  const JsonValue* bot = r.json.Find("bot");
+  ASSERT_NE(bot, nullptr);
+  EXPECT_GT(Number(*bot, "shots"), 0);
+  EXPECT_GT(Number(*bot, "lane_changes"), 0) << "side steps";
+}
+
 TEST(CommandLineRunTest, WithoutTheBotTheRunGoesOnForTheTimeAskedAndBadShipsAreRefused) {
   const Report r = Starvane("--headless --scene Game-Lanes --level 1 --seed 2 --seconds 20 --report json");
   ASSERT_EQ(r.code, 0);
@@ -122,6 +137,44 @@ TEST(CommandLineRunTest, TheSimulatorFliesEveryLevelSeedAndShipAndReportsEachLev
   EXPECT_EQ(Starvane("sim --levels 3-1").code, 2);
   EXPECT_EQ(Starvane("sim --ships NoSuchShip").code, 2);
   EXPECT_EQ(Starvane("sim --mode chess").code, 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Output(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+TEST(CommandLineRunTest, TheHangarOpensByNameAndItsFirstStartWritesTheStarterItemsAndLoadout) {
+  starvane::testing::ScratchDir dir("cli-hangar");
+  const std::string bin = STARVANE_BINARY, data = dir.Path() + "/data";
+  const std::string report =
+      Output(bin + " --headless --scene Hangar --frames 120 --report json --data-dir " + data + " 2>/dev/null");
+  JsonParseResult parsed = ParseJson(report.substr(0, report.find_last_not_of('\n') + 1));
+  ASSERT_TRUE(parsed.value) << report;
+  EXPECT_EQ(Text(*parsed.value, "scene"), "Hangar");
+  EXPECT_EQ(Text(*parsed.value, "state"), "Menu");
+  EXPECT_EQ(Number(*parsed.value, "frames"), 120);
+  const std::string unlocked = Output(bin + " saves dump " + data + "/sv-unlocked.dat");
+  for (const char* key :
+       {"ship.vanguard", "ship.halcyon", "primary.pulse-cannon", "secondary.arc-beam", "shield.standard-bubble"})
+    EXPECT_NE(unlocked.find(std::string("{\"_name\": \"") + key + "\"}"), std::string::npos) << key << "\n" << unlocked;
+  EXPECT_EQ(unlocked.find("ship.wraith"), std::string::npos) << "bought ships are not unlocked";
+  const std::string loadout = Output(bin + " saves dump " + data + "/sv-loadout.dat");
+  EXPECT_NE(loadout.find("\"root\": \"List<ShipLoadout>\""), std::string::npos) << loadout;
+  EXPECT_NE(loadout.find("{\"_shipName\": \"Vanguard\", \"_primary\": \"primary.pulse-cannon\", \"_secondary\": "
+                         "\"secondary.arc-beam\", \"_defence\": \"shield.standard-bubble\"}"),
+            std::string::npos)
+      << loadout;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // a restart of the program, and a run launched from the hangar whose ship carries that loadout.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/Scenes.h"
@@ -15,6 +17,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/ui/UISystem.h"
 #include "progress/ActivatedObjects.h"
 #include "progress/LoadoutData.h"
@@ -100,6 +103,11 @@ TEST(HangarTest, FirstStartShowsFiveShipsMarksTheLockedOnesAndWritesTheStarterIt
     EXPECT_EQ(Selected(), positions.front()->GetComponent<FriendlyEntity>()) << "the camera starts at the first ship";
     for (const auto& o : test::DecodeFile<SaveList<UnlockableObject>>(dir.Path() + "/sv-unlocked.dat").items)
       firstKeys.push_back(*o->_name);
+    // The loadout holder's default: the starter ship with its starter items, in the stored classes.
+    const auto loadouts = test::DecodeFile<SaveList<ShipLoadout>>(dir.Path() + "/sv-loadout.dat");
+    ASSERT_EQ(loadouts.items.size(), 1u);
+    EXPECT_EQ(*loadouts.items[0],
+              (ShipLoadout{"Vanguard", "primary.pulse-cannon", "secondary.arc-beam", "shield.standard-bubble"}));
   }
   // Every always-unlocked item and every bonus ship, once each.
   std::set<std::string> expected;
@@ -145,6 +153,30 @@ TEST(HangarTest, TheCatalogueListsEveryWeaponAndShieldWithWhatTheScreensShow) {
   EXPECT_EQ(counts[1], 2);
   EXPECT_EQ(counts[2], 5);
   EXPECT_TRUE(starterShip);
+}
+
+TEST(HangarTest, EveryItemHasItsOwnIconInTheSpriteLibrary) {
+  ScratchDir dir("hangar");
+  Program p(dir.Path());
+  std::set<std::size_t> distinct;  // picture hashes
+  for (const Ref<Unlockable>& u : Unlocks()->_unlockables) {
+    SCOPED_TRACE(u->_unlockKey);
+    const Sprite* icon = SpriteLibrary::Find(u->_icon);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->width, icon->height);
+    EXPECT_GE(icon->width, 64);
+    int opaque = 0, clear = 0;
+    for (std::size_t i = 3; i < icon->pixels.size(); i += 4) {
+      opaque += icon->pixels[i] > 200;
+      clear += icon->pixels[i] == 0;
+    }
+    const int area = icon->width * icon->height;
+    EXPECT_GT(opaque, area / 20) << "a glyph, not an empty square";
+    EXPECT_GT(clear, area / 10) << "a glyph, not a filled square";
+    distinct.insert(std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(icon->pixels.data()), icon->pixels.size())));
+  }
+  EXPECT_EQ(distinct.size(), Unlocks()->_unlockables.size()) << "no two items share a picture";
 }
 
 TEST(HangarTest, ExactlyEnoughDarkMatterUnlocksAShipAndRemovesItsMarker) {
