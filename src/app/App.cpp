@@ -11,6 +11,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Host.h"
+#include "app/InvadersAutoplay.h"
 #include "app/Options.h"
 #include "app/Report.h"
 #include "app/RunWatch.h"
@@ -57,6 +58,7 @@ struct HeadlessRun {
   double loadCpu = 0, loadTime = 0;  // the first frame ends with the scene load
   long long frames = 0;
   const Autoplay::Stats* bot = nullptr;
+  const Autoplay::Stats* invadersBot = nullptr;  // reported in Invaders runs
 
   int failedSaves = 0;  // known at the end
 
@@ -64,20 +66,21 @@ struct HeadlessRun {
     const double cpu = ProcessCpuSeconds() - cpu0;
     const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
     const GameControl* gc = GameControl::_instance;
+    const bool invaders = gc && gc->_gameType == GameControl::GameType::Invaders;
     std::printf(
         "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, "
         "\"high_score\": %.0f, \"frames\": %lld, \"game_seconds\": %.3f, \"cpu_seconds\": %.3f, "
         "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f, \"failed_saves\": %d",
         engine.ActiveScene().Name().c_str(), StateName(GameStateManager::GameState.Value()),
         static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
-        static_cast<double>(ScoreManager::GetHighScoreLanes()), frames, engine.Time(), cpu, loadCpu,
-        simCpu > 0 ? simTime / simCpu : 0.0, failedSaves);
+        static_cast<double>(invaders ? ScoreManager::GetHighScoreInvaders() : ScoreManager::GetHighScoreLanes()),
+        frames, engine.Time(), cpu, loadCpu, simCpu > 0 ? simTime / simCpu : 0.0, failedSaves);
     std::printf(", \"screens\": [");
     const std::vector<std::string> screens = UI::VisibleScreens();
     for (std::size_t i = 0; i < screens.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", screens[i].c_str());
     std::printf("]");
-    if (bot) {
-      const Autoplay::Stats& st = *bot;
+    if (const Autoplay::Stats* shown = invaders && invadersBot ? invadersBot : bot) {
+      const Autoplay::Stats& st = *shown;
       std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",
                   static_cast<unsigned long long>(st.laneChanges), static_cast<unsigned long long>(st.shots),
                   static_cast<unsigned long long>(st.specials), static_cast<unsigned long long>(st.shields));
@@ -104,6 +107,8 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Sessio
     run.bot = &bot->GetStats();
   else if (session.replay && session.runner && session.runner->GetScript().autoplay)
     run.bot = &session.runner->BotTally();
+  if (bot)
+    if (const InvadersAutoplay* invaders = engine.GetSystem<InvadersAutoplay>()) run.invadersBot = &invaders->Tally();
   if (session.runner) session.runner->SetReport([&] { run.Report(engine); });
   double endedAt = -1;
   while (!gStop) {

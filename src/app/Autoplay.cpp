@@ -106,6 +106,8 @@ void Autoplay::Press(Key key) {
 void Autoplay::EndFrame(Engine& engine) {
   const GameState state = GameStateManager::GameState.Value();
   if (!active || (state != GameState::Playing && state != GameState::Tutorial)) return;
+  // The Invaders field has its own bot.
+  if (const GameControl* gc = GameControl::_instance; gc && gc->_gameType == GameControl::GameType::Invaders) return;
   FriendlyEntity* ship = ship_.Get();
   if (!ship || !ship->GetGameObject()->IsActiveInHierarchy()) {
     const GameControl* gc = GameControl::_instance;

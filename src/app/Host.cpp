@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Autoplay.h"
+#include "app/InvadersAutoplay.h"
 #include "app/TapScript.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -17,6 +18,8 @@ Autoplay* AddRunSystems(Engine& engine, bool autoplay, bool headless, const std:
   engine.AddSystem(std::make_unique<Input>());
   engine.AddSystem(std::make_unique<PhysicsWorld>());
   Autoplay* bot = autoplay ? AddAutoplay(engine) : nullptr;
+  // Each bot plays its own mode only.
+  if (autoplay) AddInvadersAutoplay(engine);
   if (!taps.empty()) engine.AddSystem(std::make_unique<TapScript>(taps));
   if (headless) {
     engine.AddSystem(std::make_unique<UISystem>());

@@ -55,11 +55,15 @@ bool ParseInt(const std::string& s, int& out) {
 const std::vector<SimMode>& SimModes() {
   static const std::vector<SimMode> modes{
       {"highway", &RunHighwaySim},
+      {"invaders", &RunInvadersSim},
   };
   return modes;
 }
 
-SimRunResult RunHighwaySim(const SimJob& job) {
+namespace {
+
+// Flies one job in the game scene `scene` with the bots.
+SimRunResult RunSceneSim(const SimJob& job, const char* scene) {
   SimRunResult result;
   // Each run starts from no saves at all, so no run's progress or unlocks reach another.
   char dir[] = "/tmp/starvane-sim-XXXXXX";
@@ -80,7 +84,7 @@ SimRunResult RunHighwaySim(const SimJob& job) {
     content::RequestRun(run);
     AddRunSystems(engine, /*autoplay=*/true, /*headless=*/true);
     const RunWatch watch;
-    engine.LoadScene("Game-Lanes");
+    engine.LoadScene(scene);
     constexpr double kFrame = 1.0 / 60.0;
     while (!RunWatch::Over() && engine.Time() < job.maxGameSeconds) engine.RunFrame(kFrame);
     result.counters = watch.Read();
@@ -91,6 +95,12 @@ SimRunResult RunHighwaySim(const SimJob& job) {
   std::filesystem::remove_all(dir, ec);
   return result;
 }
+
+}  // namespace
+
+SimRunResult RunHighwaySim(const SimJob& job) { return RunSceneSim(job, "Game-Lanes"); }
+
+SimRunResult RunInvadersSim(const SimJob& job) { return RunSceneSim(job, "Game-Invaders"); }
 
 // ---------------------------------------------------------------------------------------------
 // Options

@@ -51,6 +51,8 @@ const std::vector<SimMode>& SimModes();
 
 /// Flies a Highway run with the bot.
 SimRunResult RunHighwaySim(const SimJob& job);
+/// Flies an Invaders run with the bot.
+SimRunResult RunInvadersSim(const SimJob& job);
 
 /// Parses a level list ("1-30", "5", "1,3,10-12"); false on a malformed or empty list.
 bool ParseLevelList(const std::string& text, std::vector<int>& levels);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/HangarTuning.h"
+#include "content/Icons.h"
 #include "content/Look.h"
 #include "content/Templates.h"
 #include "content/Tuning.h"
@@ -160,6 +161,7 @@ void BuildCatalogue() {
     cat->items.emplace_back(u);
   }
   gCatalogue = std::move(cat);
+  BuildIcons();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/ui/UISystem.h"
 
 using namespace starvane;
@@ -155,6 +156,43 @@ TEST_F(RendererTest, UiPanelsHaveTheirColourRoundedCornersAndOutline) {
   EXPECT_LE(edge.b, 20);
   EXPECT_EQ(p.At(21, 21), glm::ivec4(0, 0, 0, 255));  // the rounded corner leaves the background
   EXPECT_EQ(p.At(10, 60), glm::ivec4(0, 0, 0, 255));  // outside the panel
+}
+
+TEST_F(RendererTest, ImagesShowTheirSpriteTintedTheRightWayUpAndAnUnknownSpriteAsAFill) {
+  MakeCamera(false);
+  // An 8 x 8 sprite in quarters: red and green on top, blue and transparent below.
+  Sprite quad{"test/quad", 8, 8, {}};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const int q = (y < 4 ? 0 : 2) + (x < 4 ? 0 : 1);
+      const std::uint8_t px[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {0, 0, 0, 0}};
+      quad.pixels.insert(quad.pixels.end(), px[q], px[q] + 4);
+    }
+  ASSERT_TRUE(SpriteLibrary::Add(quad));
+  EXPECT_FALSE(SpriteLibrary::Add(Sprite{"test/bad", 2, 2, {1, 2, 3}})) << "pixel count must match";
+  GameObject* canvas = Canvas();
+  Image* plain = Element(canvas, {20, 20}, {80, 80})->AddComponent<Image>();
+  plain->SetSprite("test/quad");
+  Image* tinted = Element(canvas, {120, 20}, {80, 80})->AddComponent<Image>();
+  tinted->SetSprite("test/quad");
+  tinted->SetColor({1, 1, 1, 0.5f});
+  Image* unknown = Element(canvas, {220, 20}, {80, 80})->AddComponent<Image>();
+  unknown->SetSprite("test/none");
+  unknown->SetColor({1, 1, 0, 1});
+  const Picture p = Capture();
+  // Sampled inside the quarters, away from where linear filtering blends them.
+  EXPECT_EQ(p.At(30, 90), glm::ivec4(255, 0, 0, 255)) << "top left";
+  EXPECT_EQ(p.At(90, 90), glm::ivec4(0, 255, 0, 255)) << "top right";
+  EXPECT_EQ(p.At(30, 30), glm::ivec4(0, 0, 255, 255)) << "bottom left";
+  EXPECT_EQ(p.At(90, 30), glm::ivec4(0, 0, 0, 255)) << "transparent: the background";
+  const glm::ivec4 half = p.At(130, 90);
+  EXPECT_NEAR(half.r, 128, 2) << "alpha of the image's colour";
+  EXPECT_EQ(p.At(260, 60), glm::ivec4(255, 255, 0, 255));
+  // A sprite added later is picked up by the next frame.
+  Sprite green{"test/none", 4, 4, {}};
+  for (int i = 0; i < 16; ++i) green.pixels.insert(green.pixels.end(), {0, 255, 0, 255});
+  ASSERT_TRUE(SpriteLibrary::Add(green));
+  EXPECT_EQ(Capture().At(260, 60), glm::ivec4(0, 255, 0, 255));
 }
 
 TEST_F(RendererTest, TextDrawsGlyphsInsideItsRectangle) {

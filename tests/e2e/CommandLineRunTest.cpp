@@ -78,6 +78,21 @@ TEST(CommandLineRunTest, TheBotsSeededLevelOneRunIsWonAndReportedAsOneJsonObject
   EXPECT_EQ(Number(again.json, "coins"), Number(r.json, "coins"));
 }
 
+TEST(CommandLineRunTest, TheBotsSeededInvadersRunAtLevelOneIsWon) {
+  const Report r =
+      Starvane("--headless --scene Game-Invaders --level 1 --autoplay --seed 1 --seconds 600 --report json");
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.json.kind, JsonKind::Object) << r.text;
+  EXPECT_EQ(Text(r.json, "scene"), "Game-Invaders");
+  EXPECT_EQ(Text(r.json, "state"), "Won");
+  EXPECT_EQ(Number(r.json, "level"), 1);
+  EXPECT_GT(Number(r.json, "score"), 0) << "each kill scores";
+  const JsonValue* bot = r.json.Find("bot");
+  ASSERT_NE(bot, nullptr);
+  EXPECT_GT(Number(*bot, "shots"), 0);
+  EXPECT_GT(Number(*bot, "lane_changes"), 0) << "side steps";
+}
+
 TEST(CommandLineRunTest, WithoutTheBotTheRunGoesOnForTheTimeAskedAndBadShipsAreRefused) {
   const Report r = Starvane("--headless --scene Game-Lanes --level 1 --seed 2 --seconds 20 --report json");
   ASSERT_EQ(r.code, 0);

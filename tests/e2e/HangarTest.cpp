@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/ui/UISystem.h"
 #include "progress/ActivatedObjects.h"
 #include "progress/LoadoutData.h"
@@ -145,6 +146,29 @@ TEST(HangarTest, TheCatalogueListsEveryWeaponAndShieldWithWhatTheScreensShow) {
   EXPECT_EQ(counts[1], 2);
   EXPECT_EQ(counts[2], 5);
   EXPECT_TRUE(starterShip);
+}
+
+TEST(HangarTest, EveryItemHasItsOwnIconInTheSpriteLibrary) {
+  ScratchDir dir("hangar");
+  Program p(dir.Path());
+  std::set<std::vector<std::uint8_t>> distinct;
+  for (const Ref<Unlockable>& u : Unlocks()->_unlockables) {
+    SCOPED_TRACE(u->_unlockKey);
+    const Sprite* icon = SpriteLibrary::Find(u->_icon);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->width, icon->height);
+    EXPECT_GE(icon->width, 64);
+    int opaque = 0, clear = 0;
+    for (std::size_t i = 3; i < icon->pixels.size(); i += 4) {
+      opaque += icon->pixels[i] > 200;
+      clear += icon->pixels[i] == 0;
+    }
+    const int area = icon->width * icon->height;
+    EXPECT_GT(opaque, area / 20) << "a glyph, not an empty square";
+    EXPECT_GT(clear, area / 10) << "a glyph, not a filled square";
+    distinct.insert(icon->pixels);
+  }
+  EXPECT_EQ(distinct.size(), Unlocks()->_unlockables.size()) << "no two items share a picture";
 }
 
 TEST(HangarTest, ExactlyEnoughDarkMatterUnlocksAShipAndRemovesItsMarker) {

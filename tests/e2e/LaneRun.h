@@ -1,5 +1,5 @@
 #pragma once
-// A Highway run in the real lane scenes, headless as the command line runs it: input, the bot,
+// A run in the real game scenes, headless as the command line runs it: input, the bot,
 // UI and the headless audio, a fresh data directory, seeded randomness.
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Host.h"
+#include "app/InvadersAutoplay.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
@@ -51,6 +52,7 @@ class LaneRun {
   LaneRun(const char* scene, int level, std::uint64_t seed, bool bot = true)
       : dir_("lanes"), engine_(Config(dir_.Path(), seed)) {
     bot_ = AddRunSystems(engine_, bot, /*headless=*/true);
+    invadersBot_ = engine_.GetSystem<InvadersAutoplay>();
     content::RegisterScenes(engine_);
     content::RunRequest r;
     r.level = level;
@@ -83,6 +85,7 @@ class LaneRun {
 
   Engine& engine() { return engine_; }
   Autoplay* bot() { return bot_; }
+  InvadersAutoplay* invadersBot() { return invadersBot_; }
   const std::string& DataDir() const { return dataDir_; }
 
  private:
@@ -97,6 +100,7 @@ class LaneRun {
   std::string dataDir_ = dir_.Path();
   Engine engine_;
   Autoplay* bot_ = nullptr;
+  InvadersAutoplay* invadersBot_ = nullptr;
 };
 
 }  // namespace starvane::testing

@@ -9,6 +9,7 @@
 #include "platform/desktop/Backdrop.h"
 #include "platform/desktop/Shaders.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/ui/UISystem.h"
 
 namespace starvane {
@@ -56,6 +57,7 @@ GlRenderer::~GlRenderer() {
   for (GLuint a : {particleVao_, lineVao_, emptyVao_, starVao_, uiVao_, skyVao_, gridVao_})
     if (a) glDeleteVertexArrays(1, &a);
   for (gl::RenderTarget* t : {&scene_, &bloomHalf_, &bloomA_, &bloomB_, &bloomC_, &bloomD_}) t->Destroy();
+  if (spriteTexture_) glDeleteTextures(1, &spriteTexture_);
 }
 
 // Every uniform of every program, looked up once: drawing never asks for a location by name.
@@ -85,6 +87,7 @@ GlRenderer::Uniforms GlRenderer::FindUniforms(GLuint program) {
       {"uScene", &GlRenderer::Uniforms::scene},
       {"uScreen", &GlRenderer::Uniforms::screen},
       {"uSource", &GlRenderer::Uniforms::source},
+      {"uSprites", &GlRenderer::Uniforms::sprites},
       {"uStep", &GlRenderer::Uniforms::step},
       {"uStrength", &GlRenderer::Uniforms::strength},
       {"uTexel", &GlRenderer::Uniforms::texel},
@@ -605,6 +608,66 @@ void GlRenderer::PushRect(const glm::vec2& min, const glm::vec2& max, const glm:
   for (const glm::vec2& p : corners) uiVertices_.push_back({p, p - c, color, outline, shape, 0.0f});
 }
 
+void GlRenderer::PushSprite(const glm::vec2& min, const glm::vec2& max, const SpriteSlot& slot,
+                            const glm::vec4& color) {
+  // Rows run from the sprite's top, the UI's y from the bottom.
+  const glm::vec2 p[6] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y},
+                          {min.x, min.y}, {max.x, max.y}, {min.x, max.y}};
+  const glm::vec2 uv[6] = {{slot.uv0.x, slot.uv1.y}, {slot.uv1.x, slot.uv1.y}, {slot.uv1.x, slot.uv0.y},
+                           {slot.uv0.x, slot.uv1.y}, {slot.uv1.x, slot.uv0.y}, {slot.uv0.x, slot.uv0.y}};
+  for (int k = 0; k < 6; ++k) uiVertices_.push_back({p[k], uv[k], color, glm::vec4(0.0f), glm::vec4(0.0f), 2.0f});
+}
+
+void GlRenderer::BuildSpriteAtlas() {
+  // Shelves of sprites with a pixel of space round each, so linear filtering never bleeds.
+  const std::vector<Sprite>& sprites = SpriteLibrary::All();
+  spriteRevision_ = SpriteLibrary::Revision();
+  spriteSlots_.clear();
+  if (sprites.empty()) return;
+  int width = 256;
+  for (const Sprite& sp : sprites) width = std::max(width, sp.width + 2);
+  width = std::min(width, 4096);
+  struct Place {
+    const Sprite* sprite;
+    int x, y;
+  };
+  std::vector<Place> places;
+  int x = 0, y = 0, shelf = 0;
+  for (const Sprite& sp : sprites) {
+    if (sp.width + 2 > width) continue;
+    if (x + sp.width + 2 > width) {
+      x = 0;
+      y += shelf;
+      shelf = 0;
+    }
+    places.push_back({&sp, x + 1, y + 1});
+    x += sp.width + 2;
+    shelf = std::max(shelf, sp.height + 2);
+  }
+  int height = 1;
+  while (height < y + shelf) height *= 2;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  for (const Place& pl : places) {
+    const Sprite& sp = *pl.sprite;
+    for (int row = 0; row < sp.height; ++row)
+      std::copy_n(sp.pixels.data() + static_cast<std::size_t>(row) * sp.width * 4,
+                  static_cast<std::size_t>(sp.width) * 4,
+                  pixels.data() + (static_cast<std::size_t>(pl.y + row) * width + pl.x) * 4);
+    const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+    spriteSlots_[sp.name] = {
+        glm::vec2(static_cast<float>(pl.x), static_cast<float>(pl.y)) / size,
+        glm::vec2(static_cast<float>(pl.x + sp.width), static_cast<float>(pl.y + sp.height)) / size};
+  }
+  if (!spriteTexture_) glGenTextures(1, &spriteTexture_);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 void GlRenderer::BuildUi(UISystem& ui, glm::vec2 screen) {
   uiVertices_.clear();
   uiBatches_.clear();
@@ -644,6 +707,9 @@ void GlRenderer::BuildUi(UISystem& ui, glm::vec2 screen) {
         uiCaretColor_ = glm::vec4(glm::vec3(it.color), std::max(it.color.a, 0.8f));
         uiCaretScissor_ = sc;
       }
+    } else if (auto slot = it.sprite && !it.sprite->empty() ? spriteSlots_.find(*it.sprite) : spriteSlots_.end();
+               slot != spriteSlots_.end()) {
+      PushSprite(it.rect.min, it.rect.max, slot->second, it.color);
     } else {
       PushRect(it.rect.min, it.rect.max, it.color, it.outlineColor, it.cornerRadius, it.outlineWidth);
     }
@@ -658,7 +724,9 @@ void GlRenderer::DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen)
   if (!ui || !textReady_) return;
   if (uiScreen.x <= 0 || uiScreen.y <= 0) uiScreen = glm::vec2(static_cast<float>(width), static_cast<float>(height));
   ui->Refresh();
-  const bool rebuilt = ui->Revision() != uiRevision_ || uiScreen != uiBuiltFor_;
+  const bool sprites = SpriteLibrary::Revision() != spriteRevision_;
+  if (sprites) BuildSpriteAtlas();
+  const bool rebuilt = sprites || ui->Revision() != uiRevision_ || uiScreen != uiBuiltFor_;
   if (rebuilt) BuildUi(*ui, uiScreen);
   // The caret blinks: it is appended after the cached items each frame.
   uiVertices_.resize(uiCaretStart_);
@@ -676,6 +744,10 @@ void GlRenderer::DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen)
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, text_.Texture());
   glUniform1i(uiU_.atlas, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+  glUniform1i(uiU_.sprites, 1);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao_);
   glEnable(GL_SCISSOR_TEST);
   const float sx = static_cast<float>(width) / uiScreen.x, sy = static_cast<float>(height) / uiScreen.y;

@@ -97,12 +97,18 @@ class GlRenderer {
   void BuildUi(UISystem& ui, glm::vec2 screen);
   void PushRect(const glm::vec2& min, const glm::vec2& max, const glm::vec4& color, const glm::vec4& outline,
                 float radius, float outlineWidth);
+  // Where a sprite lies in the sprite texture (v from the sprite's top row).
+  struct SpriteSlot {
+    glm::vec2 uv0, uv1;
+  };
+  void PushSprite(const glm::vec2& min, const glm::vec2& max, const SpriteSlot& slot, const glm::vec4& color);
+  void BuildSpriteAtlas();
   // Uniform locations of one program (-1 where it has none, which GL ignores).
   struct Uniforms {
     GLint ambientGround = -1, ambientSky = -1, atlas = -1, base = -1, blend = -1, bloom = -1, camRight = -1, camUp = -1,
           eye = -1, far = -1, fog = -1, fogColor = -1, intensity = -1, lightColor = -1, lightDir = -1, near = -1,
-          pointScale = -1, rimColor = -1, scene = -1, screen = -1, source = -1, step = -1, strength = -1, texel = -1,
-          threshold = -1, time = -1, tintA = -1, tintB = -1, turn = -1, viewProj = -1, viewRotProj = -1;
+          pointScale = -1, rimColor = -1, scene = -1, screen = -1, source = -1, sprites = -1, step = -1, strength = -1,
+          texel = -1, threshold = -1, time = -1, tintA = -1, tintB = -1, turn = -1, viewProj = -1, viewRotProj = -1;
   };
   static Uniforms FindUniforms(GLuint program);
   void SetSceneUniforms(const Uniforms& u, const RenderList& list);
@@ -138,6 +144,9 @@ class GlRenderer {
   std::uint64_t frame_ = 0;
 
   TextAtlas text_;
+  GLuint spriteTexture_ = 0;
+  std::uint64_t spriteRevision_ = ~0ull;
+  std::unordered_map<std::string, SpriteSlot> spriteSlots_;
   bool textReady_ = false;
   std::vector<UiVertex> uiVertices_;
   std::vector<UiBatch> uiBatches_;

@@ -328,7 +328,7 @@ layout(location = 1) in vec2 aLocal;    // pixels from the rectangle's centre (s
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutline;
 layout(location = 4) in vec4 aShape;    // half size x, y, corner radius, outline width
-layout(location = 5) in float aKind;    // 0 shape, 1 glyph
+layout(location = 5) in float aKind;    // 0 shape, 1 glyph, 2 sprite (aLocal: sprite texture uv)
 out vec2 vLocal;
 out vec4 vColor;
 out vec4 vOutline;
@@ -346,6 +346,7 @@ void main() {
 
 const char* kUiFragment = R"(
 uniform sampler2D uAtlas;
+uniform sampler2D uSprites;
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vOutline;
@@ -353,6 +354,10 @@ in vec4 vShape;
 in float vKind;
 layout(location = 0) out vec4 fragColor;
 void main() {
+  if (vKind > 1.5) {
+    fragColor = texture(uSprites, vLocal) * vColor;
+    return;
+  }
   if (vKind > 0.5) {
     float a = texture(uAtlas, vLocal).r;
     fragColor = vec4(vColor.rgb, vColor.a * a);

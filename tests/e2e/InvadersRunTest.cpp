@@ -1,0 +1,128 @@
+// Invaders runs end to end in the real scene: the bot's seeded level-1 run is won and recorded,
+// a run left to the formation dies and banks its dark matter, and a bonus enemy crosses the field
+// into its portal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/LaneRun.h"
+#include "flow/ShipLoader.h"
+#include "levels/EnemyInvadersControl.h"
+#include "platform/services/Preferences.h"
+#include "progress/InvadersLevelData.h"
+#include "progress/ResourceData.h"
+#include "progress/ScoreManager.h"
+#include "ships/BonusInvadersEnemy.h"
+#include "ships/Portal.h"
+
+using namespace starvane;
+using namespace starvane::testing;
+
+namespace {
+
+std::vector<GameObject*> Under(const Ref<GameObject>& parent) {
+  std::vector<GameObject*> out;
+  if (!parent) return out;
+  const Transform& t = parent->GetTransform();
+  for (std::size_t i = 0; i < t.ChildCount(); ++i)
+    if (GameObject* c = t.Child(i)->GetGameObject(); c->IsActiveSelf() && !c->IsDestroying()) out.push_back(c);
+  return out;
+}
+
+TEST(InvadersRunTest, TheBotWinsLevelOneAndTheWinIsAnnouncedAtOnceAndRecorded) {
+  LaneRun run("Game-Invaders", 1, 1);
+  ASSERT_EQ(run.engine().ActiveScene().BuildIndex(), 2);
+  std::vector<std::string> countdown;
+  std::function<void(const std::string&)> onCount = [&](const std::string& t) { countdown.push_back(t); };
+  ShipLoader::onCountdownE.Join(onCount);
+  run.Run(LaneRun::kFrame);
+  const std::size_t formation = Under(Spawner::instance.Value()->_spawnedEnemies).size();
+  EXPECT_GE(formation, 18u) << "the formation stands during the intro, about nine cells in ten filled";
+  EXPECT_EQ(EnemyInvadersControl::instance.Value()->_spawnedEnemies.size(), formation);
+  EXPECT_EQ(LaneRun::State(), GameState::Intro);
+  EXPECT_EQ(Under(Spawner::instance.Value()->_spawnedEnvironments).size(), 4u) << "four blockades across the strip";
+  int won = 0;
+  GameState stateAtWin = GameState::PreMenu;
+  std::function<void()> onWon = [&] {
+    ++won;
+    stateAtWin = LaneRun::State();
+  };
+  EnemyInvadersControl::onGameWonE.Join(onWon);
+
+  ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
+  EXPECT_EQ(LaneRun::State(), GameState::Won);
+  EXPECT_EQ(won, 1) << "announced at once, not a second later";
+  EXPECT_EQ(stateAtWin, GameState::Won);
+  EXPECT_EQ(countdown, (std::vector<std::string>{"3", "2", "1", "GO"}));
+  EXPECT_GT(run.invadersBot()->GetStats().shots, 10u);
+  EXPECT_EQ(run.bot()->GetStats().laneChanges, 0u) << "the Highway bot keeps out of it";
+  const float record = ScoreManager::_score.Value() * static_cast<float>(ScoreManager::_coins.Value());
+  bool recorded = false;
+  for (const auto& r : InvadersLevelData::control.Value()->RetrieveLevels().items)
+    recorded = recorded || (r && r->level == 1 && r->score == record);
+  EXPECT_TRUE(recorded) << "level 1 stored with score x coins";
+  run.Run(3);
+  EXPECT_EQ(won, 1);
+  ShipLoader::onCountdownE.Leave(onCount);
+  EnemyInvadersControl::onGameWonE.Leave(onWon);
+}
+
+TEST(InvadersRunTest, ARunLeftToTheFormationDiesAtThePlayersLineAndBanksItsDarkMatter) {
+  LaneRun run("Game-Invaders", 2, 4);
+  ASSERT_TRUE(run.RunUntil([] { return ScoreManager::_coins.Value() >= 2 || LaneRun::Over(); }, 120));
+  ASSERT_FALSE(LaneRun::Over()) << "the bot earns some kill rewards first";
+  run.invadersBot()->active = false;
+  const int before = ResourceData::control.Value()->GetResourceValue();
+  ASSERT_TRUE(run.RunUntil(LaneRun::Over, 300));
+  EXPECT_EQ(LaneRun::State(), GameState::Dead);
+  EXPECT_TRUE(run.Ship()->_dead);
+  const float score = ScoreManager::_score.Value();
+  const int coins = ScoreManager::_coins.Value();
+  EXPECT_EQ(ResourceData::control.Value()->GetResourceValue(), before + coins + ScoreManager::BonusFor(score, coins))
+      << "coins and the end-of-run bonus are banked";
+  EXPECT_FLOAT_EQ(Preferences::GetFloat("highScoreInvaders", -1), score);
+  EXPECT_TRUE(InvadersLevelData::control.Value()->RetrieveLevels().items.empty()) << "nothing recorded";
+}
+
+TEST(InvadersRunTest, ABonusEnemyCrossesTheFieldAndLeavesThroughItsPortal) {
+  LaneRun run("Game-Invaders", 1, 2, false);
+  // The formation holds still, so the run lasts until the bonus enemy has come and gone.
+  EnemyInvadersControl::instance.Value()->_movementSpeed = 0;
+  EnemyInvadersControl::instance.Value()->_shootChance = 0;
+  const Spawner* spawner = Spawner::instance;
+  auto saucer = [&]() -> GameObject* {
+    for (GameObject* go : Under(spawner->_spawnedBonusEnemy))
+      if (go->GetComponent<BonusInvadersEnemy>()) return go;
+    return nullptr;
+  };
+  ASSERT_TRUE(run.RunUntil([&] { return saucer() != nullptr; }, 40));
+  EXPECT_GE(run.engine().Time(), 10.0);
+  GameObject* bonus = saucer();
+  GameObject* portal = nullptr;
+  for (GameObject* go : Under(spawner->_spawnedBonusEnemy))
+    if (go->GetComponent<Portal>()) portal = go;
+  ASSERT_NE(portal, nullptr);
+  const float c = GameControl::_instance.Value()->_gameInvadersMovementConstraints;
+  EXPECT_NEAR(bonus->GetTransform().Position().x, c + 0.25f, 0.05f);
+  EXPECT_FLOAT_EQ(portal->GetTransform().Position().x, -0.5f - c);
+  const int before = ScoreManager::_coins.Value();
+  float lastX = bonus->GetTransform().Position().x;
+  bool steady = true;
+  ASSERT_TRUE(run.RunUntil(
+      [&] {
+        if (!bonus->IsActiveSelf()) return true;
+        const float x = bonus->GetTransform().Position().x;
+        steady = steady && x <= lastX;
+        lastX = x;
+        return false;
+      },
+      30));
+  EXPECT_TRUE(steady) << "right to left all the way";
+  EXPECT_LT(lastX, -c) << "it reached the portal beyond the left edge";
+  EXPECT_FALSE(portal->IsActiveSelf()) << "the portal leaves with it";
+  EXPECT_EQ(LaneRun::State(), GameState::Playing) << "no transition: the run goes on";
+  EXPECT_EQ(ScoreManager::_coins.Value(), before);
+}
+
+}  // namespace
