@@ -140,3 +140,41 @@ TEST(CommandLineRunTest, TheSimulatorFliesEveryLevelSeedAndShipAndReportsEachLev
 }
 
 }  // namespace
+
+namespace {
+
+std::string Output(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+TEST(CommandLineRunTest, TheHangarOpensByNameAndItsFirstStartWritesTheStarterItemsAndLoadout) {
+  starvane::testing::ScratchDir dir("cli-hangar");
+  const std::string bin = STARVANE_BINARY, data = dir.Path() + "/data";
+  const std::string report =
+      Output(bin + " --headless --scene Hangar --frames 120 --report json --data-dir " + data + " 2>/dev/null");
+  JsonParseResult parsed = ParseJson(report.substr(0, report.find_last_not_of('\n') + 1));
+  ASSERT_TRUE(parsed.value) << report;
+  EXPECT_EQ(Text(*parsed.value, "scene"), "Hangar");
+  EXPECT_EQ(Text(*parsed.value, "state"), "Menu");
+  EXPECT_EQ(Number(*parsed.value, "frames"), 120);
+  const std::string unlocked = Output(bin + " saves dump " + data + "/sv-unlocked.dat");
+  for (const char* key :
+       {"ship.vanguard", "ship.halcyon", "primary.pulse-cannon", "secondary.arc-beam", "shield.standard-bubble"})
+    EXPECT_NE(unlocked.find(std::string("{\"_name\": \"") + key + "\"}"), std::string::npos) << key << "\n" << unlocked;
+  EXPECT_EQ(unlocked.find("ship.wraith"), std::string::npos) << "bought ships are not unlocked";
+  const std::string loadout = Output(bin + " saves dump " + data + "/sv-loadout.dat");
+  EXPECT_NE(loadout.find("\"root\": \"List<ShipLoadout>\""), std::string::npos) << loadout;
+  EXPECT_NE(loadout.find("{\"_shipName\": \"Vanguard\", \"_primary\": \"primary.pulse-cannon\", \"_secondary\": "
+                         "\"secondary.arc-beam\", \"_defence\": \"shield.standard-bubble\"}"),
+            std::string::npos)
+      << loadout;
+}
+
+}  // namespace

@@ -3,9 +3,11 @@
 // a restart of the program, and a run launched from the hangar whose ship carries that loadout.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/Scenes.h"
@@ -101,6 +103,11 @@ TEST(HangarTest, FirstStartShowsFiveShipsMarksTheLockedOnesAndWritesTheStarterIt
     EXPECT_EQ(Selected(), positions.front()->GetComponent<FriendlyEntity>()) << "the camera starts at the first ship";
     for (const auto& o : test::DecodeFile<SaveList<UnlockableObject>>(dir.Path() + "/sv-unlocked.dat").items)
       firstKeys.push_back(*o->_name);
+    // The loadout holder's default: the starter ship with its starter items, in the stored classes.
+    const auto loadouts = test::DecodeFile<SaveList<ShipLoadout>>(dir.Path() + "/sv-loadout.dat");
+    ASSERT_EQ(loadouts.items.size(), 1u);
+    EXPECT_EQ(*loadouts.items[0],
+              (ShipLoadout{"Vanguard", "primary.pulse-cannon", "secondary.arc-beam", "shield.standard-bubble"}));
   }
   // Every always-unlocked item and every bonus ship, once each.
   std::set<std::string> expected;
@@ -151,7 +158,7 @@ TEST(HangarTest, TheCatalogueListsEveryWeaponAndShieldWithWhatTheScreensShow) {
 TEST(HangarTest, EveryItemHasItsOwnIconInTheSpriteLibrary) {
   ScratchDir dir("hangar");
   Program p(dir.Path());
-  std::set<std::vector<std::uint8_t>> distinct;
+  std::set<std::size_t> distinct;  // picture hashes
   for (const Ref<Unlockable>& u : Unlocks()->_unlockables) {
     SCOPED_TRACE(u->_unlockKey);
     const Sprite* icon = SpriteLibrary::Find(u->_icon);
@@ -166,7 +173,8 @@ TEST(HangarTest, EveryItemHasItsOwnIconInTheSpriteLibrary) {
     const int area = icon->width * icon->height;
     EXPECT_GT(opaque, area / 20) << "a glyph, not an empty square";
     EXPECT_GT(clear, area / 10) << "a glyph, not a filled square";
-    distinct.insert(icon->pixels);
+    distinct.insert(std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(icon->pixels.data()), icon->pixels.size())));
   }
   EXPECT_EQ(distinct.size(), Unlocks()->_unlockables.size()) << "no two items share a picture";
 }
