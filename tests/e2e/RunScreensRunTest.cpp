@@ -118,12 +118,15 @@ TEST(RunScreensRunTest, FocusLossShowsThePauseScreenAndResumeContinuesExactlyWhe
 
 TEST(RunScreensRunTest, APauseWhileTheGameSceneLoadsReachesTheSceneThatShows) {
   LaneRun run("Game-Lanes", 1, 3, false);
-  const UIPause* old = UIPause::instance;
+  // By handle: the new screen may well take the storage of the old one.
+  const Ref<UIPause> old = UIPause::instance.Value();
+  ASSERT_TRUE(old);
   GameControl::PlayGame("Game-Lanes");
   run.engine().NotifyApplicationPause(true);
   EXPECT_EQ(Time::TimeScale(), 0.0f);
-  for (int i = 0; i < 600 && UIPause::instance.Value() == old; ++i) run.engine().RunFrame(LaneRun::kFrame);
-  ASSERT_NE(UIPause::instance.Value(), old) << "the new scene is showing";
+  auto showing = [&] { return !old && UIPause::instance.Value() != nullptr; };
+  for (int i = 0; i < 600 && !showing(); ++i) run.engine().RunFrame(LaneRun::kFrame);
+  ASSERT_TRUE(showing()) << "the new scene is showing";
   run.engine().RunFrame(LaneRun::kFrame);
   EXPECT_TRUE(Has(UI::VisibleScreens(), "UIPause")) << "the pause screen is up in the new scene";
   for (int i = 0; i < 300; ++i) run.engine().RunFrame(LaneRun::kFrame);

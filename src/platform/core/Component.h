@@ -113,14 +113,15 @@ class Component : public Object {
   friend class Copier;
   friend class RoutineScheduler;
 
+  // Kept small: the per-frame pass walks thousands of components.
   GameObject* owner_ = nullptr;
-  bool enabled_ = true;
-  bool awakened_ = false;
-  bool started_ = false;
-  bool live_ = false;
-  bool startQueued_ = false;
-  std::int32_t passIndex_[3] = {-1, -1, -1};  // place in each pass list of Lifecycle, -1 when absent
+  std::int32_t passIndex_[2] = {-1, -1};  // place in Lifecycle's Update and FixedUpdate lists, -1 when absent
   std::uint32_t routineHead_ = 0;
+  bool enabled_ : 1 = true;
+  bool awakened_ : 1 = false;
+  bool started_ : 1 = false;
+  bool live_ : 1 = false;
+  bool startQueued_ : 1 = false;
 };
 
 /// Whether class T (or a base between it and Component) declares the hook `member`. decltype of a

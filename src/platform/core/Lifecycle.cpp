@@ -63,7 +63,7 @@ void Lifecycle::Compact() {
     std::size_t w = 0;
     for (std::size_t r = 0; r < l.items.size(); ++r) {
       if (Component* c = l.items[r]) {
-        c->passIndex_[p] = static_cast<std::int32_t>(w);
+        if (p < kIndexedPasses) c->passIndex_[p] = static_cast<std::int32_t>(w);
         l.items[w++] = c;
       }
     }
@@ -78,7 +78,7 @@ void Lifecycle::EnableComponent(Component* c) {
   const std::uint8_t hooks = c->Hooks();
   for (int p = 0; p < kPassCount; ++p) {
     if (!(hooks & kPassHook[p])) continue;
-    c->passIndex_[p] = static_cast<std::int32_t>(passes_[p].items.size());
+    if (p < kIndexedPasses) c->passIndex_[p] = static_cast<std::int32_t>(passes_[p].items.size());
     passes_[p].items.push_back(c);
   }
   if (!c->started_ && !c->startQueued_) {
@@ -91,7 +91,7 @@ void Lifecycle::EnableComponent(Component* c) {
 void Lifecycle::Leave(Component* c) {
   c->live_ = false;
   --liveCount_;
-  for (int p = 0; p < kPassCount; ++p) {
+  for (int p = 0; p < kIndexedPasses; ++p) {
     const std::int32_t at = c->passIndex_[p];
     c->passIndex_[p] = -1;
     List& l = passes_[p];
@@ -99,6 +99,16 @@ void Lifecycle::Leave(Component* c) {
       l.items[static_cast<std::size_t>(at)] = nullptr;
       l.holes = true;
     }
+  }
+  // Few components override the pause hook: that list is searched rather than indexed.
+  if (c->Hooks() & kHookPause) {
+    List& l = passes_[kPausePass];
+    for (Component*& item : l.items)
+      if (item == c) {
+        item = nullptr;
+        l.holes = true;
+        break;
+      }
   }
 }
 

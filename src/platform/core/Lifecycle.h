@@ -48,7 +48,7 @@ class Lifecycle {
   std::size_t LiveCount() const { return liveCount_; }
 
  private:
-  enum Pass : int { kUpdatePass = 0, kFixedPass = 1, kPausePass = 2, kPassCount = 3 };
+  enum Pass : int { kUpdatePass = 0, kFixedPass = 1, kPausePass = 2, kPassCount = 3, kIndexedPasses = 2 };
   struct List {
     std::vector<Component*> items;  // holes are null
     bool holes = false;
