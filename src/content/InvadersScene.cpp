@@ -10,6 +10,7 @@
 #include "content/LaneScenes.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/RunScreens.h"
 #include "content/SaveNotice.h"
 #include "content/Shapes.h"
 #include "content/Templates.h"
@@ -59,7 +60,7 @@ MeshHandle BlockadeMesh(int variant) {
   MeshHandle& mesh = cache[variant & 1];
   if (mesh) return mesh;
   MeshBuilder b;
-  const glm::vec3 rock(0.5f, 0.45f, 0.4f), rockDark(0.34f, 0.3f, 0.27f);
+  const glm::vec3 rock(0.5f, 0.45f, 0.4f), rockDark(0.34f, 0.3f, 0.27f), trim(1.0f, 0.34f, 0.06f);
   if (variant == 0) {
     b.SetColor(Dark(rock));
     b.Box({0.8f, 0.2f, 0.26f}, MeshBuilder::Pose({0, 0.28f, 0}));
@@ -67,7 +68,7 @@ MeshHandle BlockadeMesh(int variant) {
     b.Box({0.22f, 0.36f, 0.26f}, MeshBuilder::Pose({0.29f, 0.0f, 0}));
     b.SetColor(Dark(rockDark));
     b.Box({0.3f, 0.12f, 0.2f}, MeshBuilder::Pose({0, 0.12f, 0.02f}));
-    b.SetColor(Lit(m::color::kOrange));
+    b.SetColor(Lit(trim));
     Bar(b, {-0.4f, 0.39f, -0.135f}, {0.4f, 0.39f, -0.135f}, 0.03f, 0.03f);
     Bar(b, {-0.4f, -0.18f, -0.135f}, {-0.4f, 0.38f, -0.135f}, 0.03f, 0.03f);
     Bar(b, {0.4f, -0.18f, -0.135f}, {0.4f, 0.38f, -0.135f}, 0.03f, 0.03f);
@@ -77,7 +78,7 @@ MeshHandle BlockadeMesh(int variant) {
       const float lean = (i % 2 == 0 ? 9.0f : -7.0f);
       b.SetColor(Dark(i % 2 == 0 ? rock : rockDark));
       b.Box({0.17f, 0.46f + 0.06f * static_cast<float>(i % 2), 0.2f}, MeshBuilder::Pose({x, 0.05f, 0}, {0, 0, lean}));
-      b.SetColor(Lit(m::color::kOrange));
+      b.SetColor(Lit(trim));
       b.Box({0.18f, 0.03f, 0.21f}, MeshBuilder::Pose({x, 0.3f, 0}, {0, 0, lean}));
     }
   }
@@ -172,7 +173,7 @@ GameObject* BuildGun(const t::EnemyGunTuning& g, const Library& lib) {
   c->radius = 0.12f;
   GameObject* model = Part(shot, "Model");
   model->AddComponent<MeshRenderer>(m::Shot(g.shotModel), m::Trimmed(2.4f));
-  model->GetTransform().SetLocalScale(glm::vec3(1.6f));
+  model->GetTransform().SetLocalScale(glm::vec3(3.0f));  // the formation scale makes shots small
   PooledLifetime(shot, g.shotLife);
 
   GameObject* gun = e.CreateTemplate(name);
@@ -221,8 +222,8 @@ GameObject* BuildBlockade(const t::BlockadeTuning& bt, const Library& lib) {
   EnemyEntity* en = EnemyShip(go, EnemyEntity::SubClass::Environment, bt.health, 0);
   en->_deadEffectObj = lib.effects.debris;
   en->_damagedShipObj = lib.effects.damagedShip;
-  Visual(go, BlockadeMesh(bt.variant), m::Trimmed(1.4f));
-  HitBox(go, bt.box, {0, 0.1f, 0});
+  Visual(go, BlockadeMesh(bt.variant), m::Trimmed(1.0f), bt.modelScale);
+  HitBox(go, bt.box * bt.modelScale, glm::vec3(0, 0.1f, 0) * bt.modelScale);
   return go;
 }
 
@@ -357,6 +358,8 @@ void PopulateInvaders() {
   spawner->bonusEnemyShipTimeMin = t::kSpawner.bonusTimeMin;
   spawner->bonusEnemyShipTimeMax = t::kSpawner.bonusTimeMax;
   spawner->_enemyInvaderSpawnChance = t::kSpawner.enemySpawnChance;
+
+  BuildRunUI(RunUIKind::Invaders);
 }
 
 }  // namespace
