@@ -403,7 +403,9 @@ std::vector<Script::File> SnapshotDataDir(const std::string& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     if (!entry.is_regular_file(ec)) continue;
     const std::string name = entry.path().filename().string();
-    if (name == "starvane.log" || name.find(".tmp") != std::string::npos) continue;
+    // The logs and the lock say nothing about the game; temporaries are writes under way.
+    if (name.rfind("starvane.log", 0) == 0 || name == "starvane.lock" || name.find(".tmp") != std::string::npos)
+      continue;
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());

@@ -123,7 +123,7 @@ class SessionRecorder final : public InputObserver {
   bool paused_ = false;
 };
 
-/// The data directory's saved files (everything but the log and temporaries), for a recording.
+/// The data directory's saved files (everything but the logs, the lock and temporaries), for a recording.
 std::vector<Script::File> SnapshotDataDir(const std::string& dir);
 
 }  // namespace starvane
