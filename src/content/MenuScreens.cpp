@@ -1,5 +1,7 @@
 #include "content/MenuScreens.h"
 
+#include <algorithm>
+
 #include "content/IntroScenery.h"
 #include "content/Look.h"
 #include "content/MenuShipPanels.h"
@@ -113,8 +115,8 @@ void BuildOverlay(GameObject* hangar) {
   }
   overlay->leftArrowObj = left;
   overlay->rightArrowObj = right;
-  // Upright: between the arrows under the top bar; sideways: over the ship, between the panels.
-  GameObject* hint = Element(panel, "Hint", P::Top(kLayout.topBar + 30, 56, 180),
+  // Upright: under the slot buttons; sideways: over the ship, between the panels.
+  GameObject* hint = Element(panel, "Hint", P::Top(kLayout.topBar + 250, 56, 180),
                              P{{0, 1}, {1, 1}, {0.5f, 1}, {400, -kLayout.topBar - 30}, {-1400, 56}});
   Text* hintText = hint->AddComponent<Text>();
   hintText->SetText("Tap the hangar to browse every upgrade");
@@ -122,9 +124,28 @@ void BuildOverlay(GameObject* hangar) {
   hintText->SetColor(kDim);
 }
 
+// The mode drawn in the game's own shapes: five lanes, or a formation over a lone ship.
+void ModeGlyph(GameObject* icon, GameControl::GameType type) {
+  auto bit = [&](glm::vec2 pos, glm::vec2 size, const glm::vec4& color) {
+    Image* img = Element(icon, "Glyph", P::At({0.5f, 0.5f}, pos, size))->AddComponent<Image>();
+    img->SetColor(color);
+    img->SetCornerRadius(std::min(size.x, size.y) * 0.5f);
+    img->SetRaycastTarget(false);
+  };
+  if (type == GameControl::GameType::Highway) {
+    for (int i = -2; i <= 2; ++i) bit({static_cast<float>(i) * 28.0f, 0}, {8, 130}, Rgb(0x27E3F2, 0.55f));
+    bit({28, -30}, {26, 40}, UIStyle::kCyan);
+  } else {
+    for (int r = 0; r < 3; ++r)
+      for (int c = -2; c <= 2; ++c)
+        bit({static_cast<float>(c) * 26.0f, 50.0f - static_cast<float>(r) * 26.0f}, {18, 14}, Rgb(0xFF2FB4));
+    bit({0, -52}, {30, 22}, UIStyle::kCyan);
+  }
+}
+
 // A big mode card: icon on the left, the mode's name and what it is.
 Button* ModeButton(GameObject* parent, const char* name, float top, const char* title, const char* blurb,
-                   const char* sprite, GameControl::GameType type) {
+                   GameControl::GameType type) {
   Button* b = SecondaryButton(parent, name, P::Top(top, kLayout.modeButtonHeight), "", ms::kHeading);
   GameObject* go = b->GetGameObject();
   go->AddComponent<UIGameSelectionButton>()->_gameType = type;
@@ -136,11 +157,14 @@ Button* ModeButton(GameObject* parent, const char* name, float top, const char* 
   t->SetAlignment(TextAlign::UpperLeft);
   P at{{0, 0}, {1, 1}, {0.5f, 0.5f}, {120, -40}, {-300, -80}};
   at.ApplyTo(*label->GetComponent<RectTransform>());
-  Image* icon = Element(go, "Icon", P::At({0, 0.5f}, {40, 0}, {180, 180}))->AddComponent<Image>();
-  icon->SetSprite(sprite);
-  icon->SetColor(UIStyle::kCyan);
+  GameObject* iconObj = Element(go, "Icon", P::At({0, 0.5f}, {40, 0}, {180, 180}));
+  Image* icon = iconObj->AddComponent<Image>();
+  icon->SetColor(Rgb(0x050914, 0.9f));
+  icon->SetOutlineColor(UIStyle::kCyan);
+  icon->SetOutlineWidth(3);
   icon->SetCornerRadius(24);
   icon->SetRaycastTarget(false);
+  ModeGlyph(iconObj, type);
   Label(go, "Blurb", P{{0, 0}, {1, 0}, {0.5f, 0}, {120, 40}, {-300, 110}}, blurb, ms::kCaption, false, kDim,
         TextAlign::UpperLeft);
   return b;
@@ -153,10 +177,9 @@ void BuildGameSelection(GameObject* canvas) {
   GameObject* col = Element(panel, "Column", P{{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {kLayout.columnWidth, -80}});
   Label(col, "Title", P::Top(60, 110), "CHOOSE A MODE", ms::kTitle, true, UIStyle::kCyan);
   ModeButton(col, "Highway", 240, "Highway", "Five lanes, endless waves. Reach the level's distance to win.",
-             kHighwaySprite, GameControl::GameType::Highway);
+             GameControl::GameType::Highway);
   ModeButton(col, "Invaders", 240 + kLayout.modeButtonHeight + 40, "Invaders",
-             "Break the formation before it reaches you. Needs a weapon.", kInvadersSprite,
-             GameControl::GameType::Invaders);
+             "Break the formation before it reaches you. Needs a weapon.", GameControl::GameType::Invaders);
   Text* msg = Label(col, "WeaponRequired", P::Top(240 + 2 * kLayout.modeButtonHeight + 90, 130),
                     "Invaders needs a weapon: fit a primary or secondary weapon to this ship first.", ms::kBody, true,
                     glm::vec4(1, 1, 1, 0));

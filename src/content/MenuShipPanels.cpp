@@ -23,12 +23,12 @@ using P = Placement;
 using Type = Unlockable::UnlockType;
 
 // Where the ship panels and the slot buttons sit. Upright: the panel along the bottom, the slot
-// buttons in a column at the right, the ship between them and the top bar. Sideways: the panel
-// down the left side, the slot buttons down the right, the ship in the middle.
+// buttons in a row under the top bar between the arrows, the ship between them. Sideways: the
+// panel down the left side, the slot buttons down the right, the ship in the middle.
 struct ShipPanelTuning {
   P portraitPanel{{0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-60, 800}};
   P landscapePanel{{0, 0}, {0, 1}, {0, 0.5f}, {60, -75}, {1000, -270}};
-  P portraitSlots{{1, 0}, {1, 0}, {1, 0}, {-30, 860}, {210, 660}};
+  P portraitSlots{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {660, 200}};
   P landscapeSlots{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-60, -75}, {220, 700}};
   float slot = 200;
   float listTile = 270;  ///< item tile of the item list (its name sits below it)
@@ -40,6 +40,25 @@ constexpr ShipPanelTuning kShip{};
 
 const glm::vec4 kDim = Rgb(0xE8F6FF, 0.7f);
 const glm::vec4 kDarkMatter = Rgb(0xB58CFF);
+
+// Lays the slot buttons out in a row while the column is wider than tall, else in a column.
+class SlotStack final : public Component {
+  STARVANE_COMPONENT(SlotStack)
+
+ public:
+  void Update() override {
+    const RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    const bool row = rt->Rect().Width() > rt->Rect().Height();
+    const Transform& t = GetTransform();
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+      auto* child = t.Child(i)->GetGameObject()->GetComponent<RectTransform>();
+      if (!child) continue;
+      const float step = (kShip.slot + 20) * static_cast<float>(i);
+      child->SetAnchoredPosition(row ? glm::vec2(step, 0) : glm::vec2(0, -step));
+    }
+  }
+};
 
 GameObject* ShipPanel(GameObject* hangar, const char* name) {
   GameObject* go = Element(hangar, name, kShip.portraitPanel, kShip.landscapePanel);
@@ -103,9 +122,7 @@ void BuildSlots(GameObject* hangar) {
   GameObject* col = Element(hangar, "Slots", kShip.portraitSlots, kShip.landscapeSlots);
   auto* slots = col->AddComponent<UILoadoutEntryButtons>();
   slots->_emptyImage = kEmptySlotSprite;
-  auto* stack = col->AddComponent<VerticalLayoutGroup>();
-  stack->SetSpacing(20);
-  stack->SetExpandWidth(true);
+  col->AddComponent<SlotStack>();
   const struct {
     const char* name;
     const char* caption;
@@ -115,12 +132,13 @@ void BuildSlots(GameObject* hangar) {
                 {"Secondary", "SECONDARY", Type::Secondary, &UILoadoutEntryButtons::_secondaryImage},
                 {"Shield", "SHIELD", Type::Shield, &UILoadoutEntryButtons::_defenceImage}};
   for (const auto& s : kSlots) {
-    Button* b = SecondaryButton(col, s.name, P::At({0.5f, 1}, {0, 0}, glm::vec2(kShip.slot)), "", ms::kCaption);
+    Button* b = SecondaryButton(col, s.name, P::At({0, 1}, {0, 0}, glm::vec2(kShip.slot)), "", ms::kCaption);
     b->GetGameObject()->AddComponent<UIShipLoadoutButton>()->_unlockType = s.type;
     GameObject* go = b->GetGameObject();
     Text* caption = ButtonLabel(b);
     caption->SetText(s.caption);
-    caption->SetFontSize(28);
+    caption->SetFontSize(25);
+    caption->SetWrap(false);
     P{{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-12, 40}}.ApplyTo(*caption->GetGameObject()->GetComponent<RectTransform>());
     slots->*(s.image) = Icon(go, "Icon", P{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -16}, {130, 130}});
   }

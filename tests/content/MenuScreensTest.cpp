@@ -23,6 +23,7 @@
 #include "progress/ProgressTestUtil.h"
 #include "progress/ResourceData.h"
 #include "progress/ScoreManager.h"
+#include "ui/UI.h"
 #include "ui/UIGameSelection.h"
 #include "ui/UIGameSelectionLevels.h"
 #include "ui/UIHangar.h"
@@ -94,6 +95,7 @@ TEST_F(MenuScreensTest, TheSceneOpensOnTheIntroAndTheEnterButtonFadesIntoTheHang
        {"MenuCanvas/Hangar", "MenuCanvas/GameSelection", "MenuCanvas/LevelSelection", "BlackoutCanvas/Blackout"})
     EXPECT_FALSE(Shown(hidden)) << hidden;
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::PreMenu);
+  EXPECT_EQ(UI::VisibleScreens(), std::vector<std::string>{"UIIntroMenu"});
 
   Tap("MenuCanvas/Intro/Enter");
   EXPECT_EQ(GameControl::_instance.Value()->_gameType, GameControl::GameType::Menu);
@@ -104,6 +106,7 @@ TEST_F(MenuScreensTest, TheSceneOpensOnTheIntroAndTheEnterButtonFadesIntoTheHang
   EXPECT_FALSE(Shown("IntroScenery"));
   EXPECT_TRUE(Shown("MenuCanvas/Hangar"));
   EXPECT_TRUE(Shown("MenuCanvas/Hangar/Overlay"));
+  EXPECT_EQ(UI::VisibleScreens(), (std::vector<std::string>{"UIHangar", "UIMenuOverlay", "UIShipDetail"}));
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::PreMenu) << "hangar input waits 0.25 s";
   const Image* black = UIQuery::Find("BlackoutCanvas/Blackout")->GetComponent<Image>();
   EXPECT_GT(black->Color().a, 0.5f);
