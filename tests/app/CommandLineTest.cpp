@@ -136,6 +136,35 @@ TEST(CommandLineTest, ManyProgramsOnOneDataDirectoryEitherRunOrAreRefusedAndNoDe
   std::filesystem::remove_all(base);
 }
 
+TEST(CommandLineTest, SavesThatCannotBeWrittenAreCountedSaidAndEndTheRunWithCodeOne) {
+  const auto base = std::filesystem::temp_directory_path() / ("starvane-full-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  const std::string data = (base / "data").string();
+  ASSERT_EQ(Starvane("--data-dir " + data + " --headless --frames 5").code, 0);
+  // No file may grow from here on, as on a full disk; the streams go through pipes, outside the limit.
+  const std::string run =
+      std::string(STARVANE_BINARY) + " --data-dir " + data + " --headless --seed 12 --seconds 120 --report json";
+  const std::string cmd = "bash -c \"trap '' XFSZ; ulimit -f 0; " + run + " 2>&1; echo code=\\$?\" | cat";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    ::pclose(p);
+  }
+  EXPECT_NE(out.find(".dat: not saved: "), std::string::npos) << out;
+  EXPECT_NE(out.find("starvane: Progress could not be saved: File too large"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\"failed_saves\": 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"failed_saves\": "), std::string::npos) << out;
+  EXPECT_NE(out.find("code=1"), std::string::npos) << out;
+  // With room again the next run saves.
+  const CliRun again = Starvane("--data-dir " + data + " --headless --seed 12 --seconds 120 --report json");
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_NE(again.out.find("\"failed_saves\": 0"), std::string::npos) << again.out;
+  EXPECT_GE(Balance(data), 0);
+  std::filesystem::remove_all(base);
+}
+
 TEST(CommandLineTest, ThePreviousRunsLogIsKept) {
   const auto data = std::filesystem::temp_directory_path() / ("starvane-logs-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
