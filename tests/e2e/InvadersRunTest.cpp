@@ -17,6 +17,7 @@
 #include "ships/BonusInvadersEnemy.h"
 #include "ships/Portal.h"
 #include "ui/UI.h"
+#include "ui/UIWonGUI.h"
 
 using namespace starvane;
 using namespace starvane::testing;
@@ -76,6 +77,25 @@ TEST(InvadersRunTest, TheBotWinsLevelOneAndTheWinIsAnnouncedAtOnceAndRecorded) {
   EXPECT_EQ(won, 1);
   ShipLoader::onCountdownE.Leave(onCount);
   EnemyInvadersControl::onGameWonE.Leave(onWon);
+}
+
+TEST(InvadersRunTest, TheVictoryScreensNextLevelLaysOutAFreshFormationOneLevelOn) {
+  LaneRun run("Game-Invaders", 1, 6);
+  ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
+  ASSERT_EQ(LaneRun::State(), GameState::Won);
+  UIWonGUI* won = run.engine().FindObjectOfType<UIWonGUI>();
+  ASSERT_NE(won, nullptr);
+  won->OnButtonRestart();
+  run.Run(3 * LaneRun::kFrame);  // the reload, then the layout
+  EXPECT_EQ(LaneRun::State(), GameState::Intro);
+  EXPECT_EQ(GameControl::_instance.Value()->gameLevel, 2);
+  const EnemyInvadersControl* control = EnemyInvadersControl::instance;
+  ASSERT_NE(control, nullptr);
+  EXPECT_FALSE(control->_won);
+  EXPECT_GE(control->_spawnedEnemies.size(), 18u);
+  EXPECT_FLOAT_EQ(control->DifficultyModifier(), 0.25f) << "a quarter of the health at level 2";
+  ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
+  EXPECT_EQ(LaneRun::State(), GameState::Won) << "level 2 is won as well";
 }
 
 TEST(InvadersRunTest, ARunLeftToTheFormationDiesAtThePlayersLineAndBanksItsDarkMatter) {
