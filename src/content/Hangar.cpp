@@ -120,6 +120,15 @@ void PopulateHangar() {
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
 
+  // The menu loop: the hangar is where a session starts and where every run comes back to.
+  auto* music = e.CreateObject("Music")->AddComponent<AudioSource>();
+  music->SetClip(lib.sounds.musicMenu);
+  music->SetLoop(true);
+  music->SetVolume(0.35f);
+  music->SetBus(AudioBus::Music);
+  music->SetSpatial(false);
+  music->SetPlayOnAwake(true);
+
   UnlockManager* unlocks = e.CreateObject("UnlockManager")->AddComponent<UnlockManager>();
   unlocks->_unlockables = cat.items;
   e.CreateObject("ActivatedObjects")->AddComponent<ActivatedObjects>();

@@ -188,7 +188,9 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   message->SetActive(false);
 
   if (kind == RunUIKind::Invaders) {
-    GameObject* level = Element("LevelBanner", hud, {0.5f, 0.5f}, {0, 240}, {1000, 200});
+    // Above the countdown, which runs at the same time.
+    GameObject* level = Element("LevelBanner", hud, {0.5f, 0.5f}, {0, 360}, {1000, 200});
+    Orient(level, {{0.5f, 0.5f}, {0, 360}, {1000, 200}}, {{0.5f, 0.5f}, {0, 300}, {1000, 180}});
     gui->_levelTextObj = level;
     gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {1000, 200}, "LEVEL 1", 150, true,
                             glm::vec4(1, 1, 1, 0), TextAlign::MiddleCenter);
@@ -372,7 +374,8 @@ void BuildRunUI(RunUIKind kind) {
   canvas->AddComponent<CanvasOrientation>();
 
   BuildHud(canvas, kind);
-  GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 220}, {900, 380});
+  GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 0}, {900, 380});
+  Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
   Text* timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
   countdown->SetActive(false);
   if (kind != RunUIKind::Tutorial) {
