@@ -1,8 +1,12 @@
 #include "content/MenuShipPanels.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "content/MenuWidgets.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UIStyle.h"
@@ -325,9 +329,33 @@ void BuildLoadoutView(GameObject* hangar) {
   back->onClick.AddListener<&UIShipLoadout::OnButtonClickReturn>(view);
 }
 
+// The empty slot: a dashed ring, faint, so a slot without an item reads as open.
+void AddEmptySlotSprite() {
+  if (SpriteLibrary::Find(kEmptySlotSprite)) return;
+  constexpr int n = 96;
+  Sprite s;
+  s.name = kEmptySlotSprite;
+  s.width = s.height = n;
+  s.pixels.assign(static_cast<std::size_t>(n) * n * 4, 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float ring = std::abs(std::sqrt(dx * dx + dy * dy) - 0.62f);
+      const bool dash = std::fmod(std::atan2(dy, dx) + 3.2f, 0.5236f) < 0.3f;
+      const float cover = dash ? std::clamp((0.05f - ring) * n * 0.5f, 0.0f, 1.0f) : 0.0f;
+      std::uint8_t* px = &s.pixels[(static_cast<std::size_t>(y) * n + x) * 4];
+      px[0] = 0x27;
+      px[1] = 0xE3;
+      px[2] = 0xF2;
+      px[3] = static_cast<std::uint8_t>(cover * 150);
+    }
+  SpriteLibrary::Add(std::move(s));
+}
+
 }  // namespace
 
 void BuildShipPanels(GameObject* hangar, GameObject* templates) {
+  AddEmptySlotSprite();
   BuildShipDetail(hangar);
   BuildItemList(hangar, templates);
   BuildItemDetail(hangar);
