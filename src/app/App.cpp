@@ -242,7 +242,13 @@ int RunApp(const AppOptions& given) {
   EngineConfig config;
   config.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));
   config.dataDir = dataDir;
+#ifdef STARVANE_WEB
+  // The page's frame callbacks run after this function's stack frame is gone: what they use lives
+  // on the heap for as long as the page.
+  Engine& engine = *new Engine(config);
+#else
   Engine engine(config);
+#endif
   if (!o.quality.empty()) {
     const std::vector<std::string>& names = QualitySettings::Names();
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -275,7 +281,11 @@ int RunApp(const AppOptions& given) {
   if (int w = 0, h = 0; o.headless && !o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &w, &h) == 2)
     input->SetScreenSize(w, h);
 
+#ifdef STARVANE_WEB
+  Session& session = *new Session();
+#else
   Session session;
+#endif
   session.replay = replay;
   session.dumpUiPath = o.dumpUi;
   if (script) {
@@ -308,7 +318,11 @@ int RunApp(const AppOptions& given) {
   if (o.headless) {
     code = RunHeadless(o, engine, bot, session);
   } else {
+#ifdef STARVANE_WEB
+    code = RunWeb(o, engine, session);
+#else
     code = RunDesktop(o, engine, session);
+#endif
     FinishSaves(engine, code);
   }
   input->SetObserver(nullptr);

@@ -24,9 +24,11 @@ namespace {
 
 // Cores this process may run on (taskset and cgroup cpusets narrow it).
 int UsableCores() {
+#ifndef __EMSCRIPTEN__
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -10,4 +10,8 @@ int RunTool(const AppOptions& options);
 
 /// Runs the game in a window, with the session's script and recording; returns the exit code.
 int RunDesktop(const AppOptions& options, Engine& engine, Session& session);
+#ifdef STARVANE_WEB
+/// Runs the game in the browser page, one frame per animation frame; does not return.
+int RunWeb(const AppOptions& options, Engine& engine, Session& session);
+#endif
 }  // namespace starvane

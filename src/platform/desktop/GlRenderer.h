@@ -1,6 +1,4 @@
 #pragma once
-#include <epoxy/gl.h>
-
 #include <chrono>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -8,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/desktop/GlApi.h"
 #include "platform/desktop/GlUtil.h"
 #include "platform/desktop/TextAtlas.h"
 #include "platform/render/RenderList.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include <epoxy/gl.h>
-
 #include <string>
+
+#include "platform/desktop/GlApi.h"
 
 namespace starvane::gl {
 

@@ -1,6 +1,8 @@
 #include "platform/desktop/TextAtlas.h"
 
+#ifndef STARVANE_WEB
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 
 #include <algorithm>
@@ -10,6 +12,12 @@
 namespace starvane {
 namespace {
 
+#ifdef STARVANE_WEB
+// The page preloads the two DejaVu faces into /fonts: the browser has no font configuration to ask.
+std::string FindFont(const char* pattern) {
+  return std::string_view(pattern).ends_with("Bold") ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+}
+#else
 std::string FindFont(const char* pattern) {
   std::string path;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
@@ -25,6 +33,7 @@ std::string FindFont(const char* pattern) {
   FcPatternDestroy(pat);
   return path;
 }
+#endif
 
 // Decodes one UTF-8 sequence at `i`, advancing it; malformed bytes read as U+FFFD.
 std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {

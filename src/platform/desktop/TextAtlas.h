@@ -1,6 +1,4 @@
 #pragma once
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -8,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/desktop/GlApi.h"
 #include "platform/ui/UIBehaviour.h"
 
 namespace starvane {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <initializer_list>
@@ -267,8 +268,17 @@ class SidecarReader {
       same = bits == 0xFF800000u;
     } else if (IsDecimal(d)) {
       float parsed = 0.0f;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 200000
+      // This libc++ has no floating-point from_chars; strtof reads the same decimal syntax.
+      const std::string text(d);
+      char* stop = nullptr;
+      errno = 0;
+      parsed = std::strtof(text.c_str(), &stop);
+      same = errno == 0 && stop == text.c_str() + text.size() && std::bit_cast<std::uint32_t>(parsed) == bits;
+#else
       const auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), parsed);
       same = ec == std::errc() && end == d.data() + d.size() && std::bit_cast<std::uint32_t>(parsed) == bits;
+#endif
     }
     if (!same) return Fail("\"dec\" " + d + " does not denote the bits of \"hex\" " + h, dec.offset);
     out = std::bit_cast<float>(bits);

@@ -3,6 +3,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/core/Memory.h"
@@ -21,6 +22,9 @@ constexpr std::uint32_t kMagic = 0x5B17A110u;
 struct Header {
   std::uint32_t magic;
   std::uint32_t cls;  // 0 for a block straight from the heap
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  std::uint32_t pad;  // 32-bit pointers (WebAssembly): the header still fills a granule
+#endif
   void* base;
 };
 static_assert(sizeof(Header) == kGranule);
@@ -64,7 +68,9 @@ void* Allocate(std::size_t size, int alignment) {
     if (!base) std::abort();
     ++s.heapRequests;
     auto* h = reinterpret_cast<Header*>(base + align - sizeof(Header));
-    *h = {kMagic, 0, base};
+    h->magic = kMagic;
+    h->cls = 0;
+    h->base = base;
     return base + align;
   }
   const std::size_t cls = (size + kGranule - 1) / kGranule;
@@ -72,7 +78,9 @@ void* Allocate(std::size_t size, int alignment) {
   FreeBlock* b = s.heads[cls];
   s.heads[cls] = b->next;
   auto* h = reinterpret_cast<Header*>(b);
-  *h = {kMagic, static_cast<std::uint32_t>(cls), b};
+  h->magic = kMagic;
+  h->cls = static_cast<std::uint32_t>(cls);
+  h->base = b;
   return h + 1;
 }
 

@@ -18,6 +18,10 @@ std::function<bool(const std::string&)>& Opener() {
 }
 
 bool SpawnXdgOpen(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+  (void)url;
+  return false;  // a page has no programs to start: the browser build sets an opener instead
+#else
   pid_t pid = 0;
   char arg0[] = "xdg-open";
   std::string copy = url;
@@ -27,6 +31,7 @@ bool SpawnXdgOpen(const std::string& url) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 }  // namespace
 

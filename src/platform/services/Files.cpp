@@ -17,6 +17,12 @@ namespace starvane {
 namespace {
 constexpr const char* kTempMark = ".tmp-";
 
+void (*g_changed)() = nullptr;
+
+void Changed() {
+  if (g_changed) g_changed();
+}
+
 std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
@@ -118,6 +124,7 @@ bool Files::WriteAtomic(const std::string& path, const void* data, std::size_t s
     ::fsync(dfd);  // makes the rename durable
     ::close(dfd);
   }
+  Changed();
   return true;
 }
 
@@ -127,7 +134,15 @@ bool Files::CreateDirectories(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-bool Files::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+bool Files::Remove(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) {
+    Changed();
+    return true;
+  }
+  return errno == ENOENT;
+}
+
+void Files::SetChangedHook(void (*hook)()) { g_changed = hook; }
 
 int Files::RemoveStaleTemporaries(const std::string& dir) {
   std::error_code ec;

@@ -46,6 +46,9 @@ class Files {
   static bool CreateDirectories(const std::string& path);
   /// Removes a file; true when it is gone.
   static bool Remove(const std::string& path);
+  /// Called after every replaced or removed file, e.g. to flush a browser's file system to its
+  /// backing store; none by default.
+  static void SetChangedHook(void (*hook)());
   /// Deletes temporary files that writers killed mid-write left in `dir` (those of processes that no
   /// longer run); returns how many went.
   static int RemoveStaleTemporaries(const std::string& dir);

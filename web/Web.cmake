@@ -1,0 +1,15 @@
+# The page: starvane.html (from shell.html), starvane.js, starvane.wasm and starvane.data (the fonts).
+set(STARVANE_WEB_FONTS "/usr/share/fonts/truetype/dejavu" CACHE PATH "Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are")
+set(web_fonts ${CMAKE_BINARY_DIR}/web-fonts)
+file(MAKE_DIRECTORY ${web_fonts})
+file(COPY ${STARVANE_WEB_FONTS}/DejaVuSans.ttf ${STARVANE_WEB_FONTS}/DejaVuSans-Bold.ttf DESTINATION ${web_fonts})
+set_target_properties(starvane PROPERTIES SUFFIX ".html")
+target_link_options(starvane PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sSTACK_SIZE=4MB -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js
+  -sEXPORTED_FUNCTIONS=_main,_starvane_state -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  --preload-file ${web_fonts}@/fonts
+  --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
+  --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html)
+set_property(TARGET starvane APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/shell.html)
