@@ -16,6 +16,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
+#include "platform/services/Application.h"
+#include "platform/services/Links.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/UISystem.h"
 #include "progress/HighwayLevelData.h"
@@ -115,6 +117,17 @@ TEST_F(MenuScreensTest, TheSceneOpensOnTheIntroAndTheEnterButtonFadesIntoTheHang
   Seconds(0.3);
   EXPECT_FALSE(Shown("BlackoutCanvas/Blackout")) << "the blackout ends deactivated";
   EXPECT_LT(black->Color().a, 0.1f);
+}
+
+TEST_F(MenuScreensTest, ThePrivacyButtonOpensThePolicyWithoutAClick) {
+  std::vector<std::string> opened;
+  Application::SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Tap("MenuCanvas/Intro/Privacy");
+  Application::SetUrlOpener(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{links::PrivacyPolicy()});
 }
 
 TEST_F(MenuScreensTest, ComingBackFromARunSkipsTheIntro) {
