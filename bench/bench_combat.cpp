@@ -5,16 +5,22 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "app/Host.h"
+#include "content/Scenes.h"
 #include "flow/AudioManager.h"
 #include "flow/GameControl.h"
 #include "flow/PerkManager.h"
+#include "levels/EnemyInvadersControl.h"
+#include "levels/Spawner.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "progress/ScoreManager.h"
+#include "ships/EnemyEntity.h"
 #include "ships/Entity.h"
+#include "ships/FriendlyEntity.h"
 #include "ships/ShootObject.h"
 #include "ships/Weapon.h"
 
@@ -157,5 +163,71 @@ BENCHMARK(BM_CombatFrame)->Name("combat_frame")->Unit(benchmark::kMicrosecond);
 // the broad phase's pair bookkeeping for the shots made and destroyed each frame.
 void BM_CombatFrameDense(benchmark::State& state) { CombatFrame(state, 1); }
 BENCHMARK(BM_CombatFrameDense)->Name("combat_frame_dense")->Unit(benchmark::kMicrosecond);
+
+// The Invaders scene from the game's content at level 20: a full formation of 25 ships (four
+// templates, their guns and effects), four blockades, the HUD and the player's ship. Full firing:
+// the formation's cycles run back to back with a shoot chance past 1, so every ship fires in every
+// cycle (its own-formation ray decides whether a shot leaves), and the player fires back every
+// `interval` frames. Nobody dies and the formation holds still, so the frame stays the same for as
+// long as it is measured.
+void InvadersCombatFrame(benchmark::State& state, int interval) {
+  Engine engine(EngineConfig{.seed = 5});
+  AddRunSystems(engine, /*autoplay=*/false, /*headless=*/true);
+  content::RegisterScenes(engine);
+  content::RunRequest run;
+  run.level = 20;
+  content::RequestRun(run);
+  engine.LoadScene("Game-Invaders");
+  engine.RunFrame(kFrame);  // the scene is live; its layout comes before the next frame
+  Spawner* spawner = Spawner::instance;
+  spawner->_enemyInvaderSpawnChance = -1;
+  // The bonus saucer is not part of the formation's combat (and its crossings, at random times,
+  // keep raising the peak of copies alive for many minutes).
+  spawner->bonusEnemyShipTimeMin = spawner->bonusEnemyShipTimeMax = 1e9f;
+  while (GameStateManager::GameState.Value() != GameState::Playing) engine.RunFrame(kFrame);
+
+  constexpr float kForever = 1e30f;
+  std::vector<Entity*> ships;
+  engine.FindObjectsOfType(ships);
+  int formation = 0;
+  for (Entity* e : ships) {
+    e->_defaultHealth = e->_currentHealth = kForever;
+    if (e->IsFriendly()) e->GetGameObject()->AddComponent<AutoFire>()->interval = interval;
+    const auto* enemy = dynamic_cast<const EnemyEntity*>(e);
+    if (enemy && enemy->_subClass == EnemyEntity::SubClass::Enemy) ++formation;
+  }
+  std::vector<Weapon*> weapons;
+  engine.FindObjectsOfType(weapons);
+  for (Weapon* w : weapons) w->_maximumAmmo = w->_currentAmmo = kForever;
+  EnemyInvadersControl* control = EnemyInvadersControl::instance;
+  control->_movementSpeed = 0;
+  control->_movementSpeedIncreaseIncrement = 0;
+  control->_shootChance = 2;
+  control->_enemyShootInterval = 0;
+
+  for (int i = 0; i < 60 * 60; ++i) engine.RunFrame(kFrame);  // warm-up: pools, lists and scratch reach their peak
+  std::vector<ShootObject*> shots;
+  shots.reserve(1024);
+  engine.FindObjectsOfType(shots);
+  const std::size_t inFlight = shots.size();
+
+  const std::uint64_t allocs0 = bench::AllocCount();
+  std::uint64_t frames = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    engine.RunFrame(kFrame);
+    ++frames;
+  }
+  const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+  const std::uint64_t allocs = bench::AllocCount() - allocs0;
+  state.counters["combat_us_per_frame"] = us / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  state.counters["shots_in_flight"] = static_cast<double>(inFlight);
+  state.counters["formation_ships"] = static_cast<double>(formation);
+  if (GameStateManager::GameState.Value() != GameState::Playing) state.SkipWithError("the run ended");
+}
+// The player fires 10 times a second.
+void BM_CombatFrameInvaders(benchmark::State& state) { InvadersCombatFrame(state, 6); }
+BENCHMARK(BM_CombatFrameInvaders)->Name("combat_frame_invaders")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 game="${1:-$root/build}/starvane"
-out="$root/docs/screenshots"
+out="${OUT:-$root/docs/screenshots}"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
@@ -19,7 +19,7 @@ declare -A taps=(
   [hangar]="${enter[*]}"
   [ship-detail]="${enter[*]} --tap MenuCanvas/Hangar/Overlay/RightArrow/Button"
   [item-list]="${enter[*]} --tap MenuCanvas/Hangar/Slots/Primary"
-  [item-detail]="${enter[*]} --tap MenuCanvas/Hangar/Slots/Primary --tap MenuCanvas/Hangar/ItemList/List/Content/ItemButton"
+  [item-detail]="${enter[*]} --tap MenuCanvas/Hangar/Slots/Primary --tap MenuCanvas/Hangar/ItemList/List/Content/primary.scatter-blaster"
   [game-selection]="${enter[*]} --tap MenuCanvas/Hangar/ShipDetail/Select --tap MenuCanvas/Hangar/ShipDetail/Select/Play"
   [level-selection]="${enter[*]} --tap MenuCanvas/Hangar/ShipDetail/Select --tap MenuCanvas/Hangar/ShipDetail/Select/Play --tap MenuCanvas/GameSelection/Column/Highway"
 )

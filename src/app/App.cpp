@@ -40,9 +40,16 @@ volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
 // The end of the program is the last chance for saves that failed: try them once more.
-int FinishSaves(Engine& engine) {
-  IPersistantData::RetryFailedSaves();
-  engine.Prefs().RetryFailedWrite();
+// The number of failed saves of the run; `code` becomes 1 when progress is still unsaved, so that
+// a lost save never ends as a success.
+int FinishSaves(Engine& engine, int& code) {
+  const bool saved = IPersistantData::RetryFailedSaves();
+  const bool prefsSaved = engine.Prefs().RetryFailedWrite();
+  if (!saved || !prefsSaved) {
+    std::fprintf(stderr, "starvane: %s\n",
+                 saved ? "Progress could not be saved: the preferences" : SaveStatus::notice.Value().c_str());
+    if (code == 0) code = 1;
+  }
   return SaveStatus::failedSaves.Value() + engine.Prefs().FailedWrites();
 }
 
@@ -126,8 +133,8 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Sessio
     }
     if (endedAt < 0 && RunOver()) endedAt = engine.Time();
   }
-  const int code = session.Finish(run.frames, 0);
-  run.failedSaves = FinishSaves(engine);
+  int code = session.Finish(run.frames, 0);
+  run.failedSaves = FinishSaves(engine, code);
   if (o.report == "json") run.Report(engine);
   return code;
 }
@@ -302,7 +309,7 @@ int RunApp(const AppOptions& given) {
     code = RunHeadless(o, engine, bot, session);
   } else {
     code = RunDesktop(o, engine, session);
-    FinishSaves(engine);
+    FinishSaves(engine, code);
   }
   input->SetObserver(nullptr);
   Log::Close();

@@ -135,6 +135,7 @@ int RunDesktop(const AppOptions& o, Engine& engine, Session& session) {
   AdaptiveQuality adaptive;
   if (o.quality.empty() && !screenshot) adaptive.Enable(QualitySettings::Count() - 1);
   Clock::time_point previousStart = start;
+  int hitchesLogged = 0;
   auto printReport = [&] {
     const double real = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf(
@@ -178,7 +179,14 @@ int RunDesktop(const AppOptions& o, Engine& engine, Session& session) {
     if (quit) break;
     if (frames > 0) {
       const double period = std::chrono::duration<double>(frameStart - previousStart).count();
-      stats.Add(period, std::chrono::duration<double>(frameStart - start).count());
+      const double elapsed = std::chrono::duration<double>(frameStart - start).count();
+      stats.Add(period, elapsed);
+      // Hitches are logged with where they happened, so a report's worst frame can be traced.
+      if (elapsed > FrameStats::kWarmUp && period > 0.05 && hitchesLogged < 20) {
+        ++hitchesLogged;
+        Log::Write("Slow frame: " + std::to_string(static_cast<int>(period * 1000.0 + 0.5)) + " ms at frame ",
+                   std::to_string(frames) + ", game time " + std::to_string(engine.Time()));
+      }
     }
     previousStart = frameStart;
     const double realDt = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();

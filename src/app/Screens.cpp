@@ -2,11 +2,13 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "ui/UIScreen.h"
 
 namespace starvane {
 namespace {
@@ -21,17 +23,12 @@ std::string ClassName(const Component& c) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-// Screens are named with the prefix UI and a capital.
-bool IsScreenName(const std::string& n) {
-  return n.size() > 2 && n[0] == 'U' && n[1] == 'I' && n[2] >= 'A' && n[2] <= 'Z';
-}
-
 void Collect(const GameObject& go, std::vector<std::string>& out) {
   if (!go.IsActiveSelf()) return;
   for (const Component* c : go.Components()) {
-    if (!c->IsEnabled()) continue;
+    if (!c->IsEnabled() || !dynamic_cast<const UIScreen*>(c)) continue;
     std::string name = ClassName(*c);
-    if (IsScreenName(name)) out.push_back(std::move(name));
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
   }
   const Transform& t = go.GetTransform();
   for (std::size_t i = 0; i < t.ChildCount(); ++i) Collect(*t.Child(i)->GetGameObject(), out);

@@ -6,6 +6,7 @@
 #include "content/HangarTuning.h"
 #include "content/LaneScenes.h"
 #include "content/Look.h"
+#include "content/MenuScreens.h"
 #include "content/Meshes.h"
 #include "content/Templates.h"
 #include "flow/AudioManager.h"
@@ -73,17 +74,17 @@ MeshHandle DeckMesh(int ships) {
 
 // The ship positions: a copy of each hangar ship on its pad, with its stock weapons mounted so the
 // player sees what it flies with until its loadout changes them.
-std::vector<Ref<GameObject>> PlaceShips(const Catalogue& cat) {
+std::vector<Ref<GameObject>> PlaceShips(const Catalogue& cat, GameObject* row, GameObject* set) {
   Engine& e = Engine::Get();
   std::vector<Ref<GameObject>> positions;
   const glm::quat facing = glm::quat(glm::radians(glm::vec3(0, t::kHangar.shipYaw, 0)));
   for (std::size_t i = 0; i < cat.hangarShips.size(); ++i) {
     const glm::vec3 at(t::kHangar.spacing * static_cast<float>(i), 0.0f, 0.0f);
-    GameObject* pad = e.CreateObject("Pad");
+    GameObject* pad = e.CreateObject("Pad", &set->GetTransform());
     pad->GetTransform().SetPosition(at - glm::vec3(0, 0.16f, 0));
     pad->AddComponent<MeshRenderer>(PadMesh(), meshes::Trimmed(1.4f));
     const GameObject* tpl = cat.hangarShips[i].Get();
-    GameObject* ship = e.Instantiate(tpl, at, facing);
+    GameObject* ship = e.Instantiate(tpl, at, facing, &row->GetTransform());
     ship->SetName(tpl->Name());
     ship->AddComponent<Bob>()->amplitude = 0.02f;
     FriendlyEntity* f = ship->GetComponent<FriendlyEntity>();
@@ -119,12 +120,24 @@ void PopulateHangar() {
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
 
+  // The menu loop: the hangar is where a session starts and where every run comes back to.
+  auto* music = e.CreateObject("Music")->AddComponent<AudioSource>();
+  music->SetClip(lib.sounds.musicMenu);
+  music->SetLoop(true);
+  music->SetVolume(0.35f);
+  music->SetBus(AudioBus::Music);
+  music->SetSpatial(false);
+  music->SetPlayOnAwake(true);
+
   UnlockManager* unlocks = e.CreateObject("UnlockManager")->AddComponent<UnlockManager>();
   unlocks->_unlockables = cat.items;
   e.CreateObject("ActivatedObjects")->AddComponent<ActivatedObjects>();
 
-  const std::vector<Ref<GameObject>> positions = PlaceShips(cat);
-  GameObject* deck = e.CreateObject("Deck");
+  // The row of ships and the hangar set: the menu screens hide both behind the intro.
+  GameObject* row = e.CreateObject("Ships");
+  GameObject* set = e.CreateObject("HangarSet");
+  const std::vector<Ref<GameObject>> positions = PlaceShips(cat, row, set);
+  GameObject* deck = e.CreateObject("Deck", &set->GetTransform());
   deck->GetTransform().SetPosition({0, -0.185f, 0});
   deck->AddComponent<MeshRenderer>(DeckMesh(static_cast<int>(positions.size())), meshes::Trimmed(1.2f));
 
@@ -140,6 +153,13 @@ void PopulateHangar() {
   camera->_cameraShipPositions = positions;
   camera->smoothing = t::kHangar.smoothing;
   camObj->SetActive(true);
+
+  MenuScreenParts parts;
+  parts.ships = row;
+  parts.hangar = set;
+  parts.click = lib.sounds.buttonClick;
+  parts.refusal = lib.sounds.buttonRefuse;
+  BuildMenuScreens(parts);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include "content/LaneScenes.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
-#include "content/SaveNotice.h"
+#include "content/RunScreens.h"
 #include "content/Shapes.h"
+#include "content/TemplateParts.h"
 #include "content/Templates.h"
 #include "content/Tuning.h"
 #include "flow/AudioManager.h"
@@ -59,7 +60,7 @@ MeshHandle BlockadeMesh(int variant) {
   MeshHandle& mesh = cache[variant & 1];
   if (mesh) return mesh;
   MeshBuilder b;
-  const glm::vec3 rock(0.5f, 0.45f, 0.4f), rockDark(0.34f, 0.3f, 0.27f);
+  const glm::vec3 rock(0.5f, 0.45f, 0.4f), rockDark(0.34f, 0.3f, 0.27f), trim(1.0f, 0.34f, 0.06f);
   if (variant == 0) {
     b.SetColor(Dark(rock));
     b.Box({0.8f, 0.2f, 0.26f}, MeshBuilder::Pose({0, 0.28f, 0}));
@@ -67,7 +68,7 @@ MeshHandle BlockadeMesh(int variant) {
     b.Box({0.22f, 0.36f, 0.26f}, MeshBuilder::Pose({0.29f, 0.0f, 0}));
     b.SetColor(Dark(rockDark));
     b.Box({0.3f, 0.12f, 0.2f}, MeshBuilder::Pose({0, 0.12f, 0.02f}));
-    b.SetColor(Lit(m::color::kOrange));
+    b.SetColor(Lit(trim));
     Bar(b, {-0.4f, 0.39f, -0.135f}, {0.4f, 0.39f, -0.135f}, 0.03f, 0.03f);
     Bar(b, {-0.4f, -0.18f, -0.135f}, {-0.4f, 0.38f, -0.135f}, 0.03f, 0.03f);
     Bar(b, {0.4f, -0.18f, -0.135f}, {0.4f, 0.38f, -0.135f}, 0.03f, 0.03f);
@@ -77,7 +78,7 @@ MeshHandle BlockadeMesh(int variant) {
       const float lean = (i % 2 == 0 ? 9.0f : -7.0f);
       b.SetColor(Dark(i % 2 == 0 ? rock : rockDark));
       b.Box({0.17f, 0.46f + 0.06f * static_cast<float>(i % 2), 0.2f}, MeshBuilder::Pose({x, 0.05f, 0}, {0, 0, lean}));
-      b.SetColor(Lit(m::color::kOrange));
+      b.SetColor(Lit(trim));
       b.Box({0.18f, 0.03f, 0.21f}, MeshBuilder::Pose({x, 0.3f, 0}, {0, 0, lean}));
     }
   }
@@ -107,53 +108,18 @@ MeshHandle SaucerMesh() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Template helpers
+// Templates
 
-GameObject* Part(GameObject* parent, const char* name, glm::vec3 pos = glm::vec3(0.0f),
-                 glm::vec3 euler = glm::vec3(0.0f), float scale = 1.0f) {
-  GameObject* go = Engine::Get().CreateTemplate(name, &parent->GetTransform());
-  Transform& tr = go->GetTransform();
-  tr.SetLocalPosition(pos);
-  tr.SetLocalEulerAngles(euler);
-  tr.SetLocalScale(glm::vec3(scale));
-  return go;
-}
-
-GameObject* Visual(GameObject* parent, const MeshHandle& mesh, const Material& material, float scale = 1.0f,
-                   glm::vec3 pos = glm::vec3(0.0f), glm::vec3 euler = glm::vec3(0.0f)) {
-  GameObject* go = Part(parent, "Model", pos, euler, scale);
-  go->AddComponent<MeshRenderer>(mesh, material);
-  return go;
-}
-
-BoxCollider* HitBox(GameObject* go, glm::vec3 size, glm::vec3 center = glm::vec3(0.0f)) {
-  auto* c = go->AddComponent<BoxCollider>();
-  c->isTrigger = true;
-  c->size = size;
-  c->center = center;
-  return c;
-}
-
-void PooledLifetime(GameObject* go, float seconds) {
-  auto* sd = go->AddComponent<SelfDeactivator>();
-  sd->duration = seconds;
-  sd->useObjectPool = true;
-}
+using parts::Child;
+using parts::Lifetime;
+using parts::Model;
+using parts::Trigger;
 
 EnemyEntity* EnemyShip(GameObject* go, EnemyEntity::SubClass sub, float health, float score) {
-  EnemyEntity* en = go->AddComponent<EnemyEntity>();
-  en->_entityType = Entity::EntityType::Enemy;
-  en->_subClass = sub;
-  en->_entityName = go->Name();
-  en->_defaultHealth = en->_currentHealth = health;
-  en->_defaultShield = en->_currentShield = 0;
+  EnemyEntity* en = parts::EnemyBase(go, sub, health);
   en->_scoreValue = score;
-  en->_entityStats = {EntityStat{}};
   return en;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Templates
 
 GameObject* BuildGun(const t::EnemyGunTuning& g, const Library& lib) {
   Engine& e = Engine::Get();
@@ -170,10 +136,8 @@ GameObject* BuildGun(const t::EnemyGunTuning& g, const Library& lib) {
   auto* c = shot->AddComponent<SphereCollider>();
   c->isTrigger = true;
   c->radius = 0.12f;
-  GameObject* model = Part(shot, "Model");
-  model->AddComponent<MeshRenderer>(m::Shot(g.shotModel), m::Trimmed(2.4f));
-  model->GetTransform().SetLocalScale(glm::vec3(1.6f));
-  PooledLifetime(shot, g.shotLife);
+  Model(shot, m::Shot(g.shotModel), m::Trimmed(2.4f), 3.0f);  // the formation scale makes shots small
+  Lifetime(shot, g.shotLife);
 
   GameObject* gun = e.CreateTemplate(name);
   Weapon* w = gun->AddComponent<Weapon>();
@@ -202,17 +166,17 @@ GameObject* BuildFormationShip(const t::FormationShipTuning& st, const InvadersL
   // The whole ship is scaled to the formation's size: model, hit box and barrels alike.
   en->_rescaledObjects = {go};
   // Seen from above and behind the player, so only slightly tilted up towards the camera.
-  Visual(go, m::EnemyShip(st.model), m::Trimmed(1.9f), 1.0f, {0, 0.02f, 0}, {-12, 0, 0});
-  HitBox(go, {st.boxWidth, 0.6f, 0.9f});
+  Model(go, m::EnemyShip(st.model), m::Trimmed(1.9f), 1.0f, {0, 0.02f, 0}, {-12, 0, 0});
+  Trigger(go, {st.boxWidth, 0.6f, 0.9f});
   for (int b = 0; b < st.barrels; ++b) {
     const float x = st.barrels > 1 ? (b == 0 ? -0.28f : 0.28f) : 0.0f;
     // Just ahead of the hit box: a ship's own-formation test starts outside its own box.
-    en->_barrelObjs.emplace_back(Part(go, "Barrel", {x, 0, 0.52f}));
+    en->_barrelObjs.emplace_back(Child(go, "Barrel", {x, 0, 0.52f}));
   }
   en->_barrelObj = en->_barrelObjs.front();
   ParticleSettings exhaust = ExhaustSettings({st.exhaust, 0.7f}, {0.8f, 0.05f, 0.3f, 0.0f}, 24);
   exhaust.startSize = 0.16f;
-  Part(go, "Exhaust", {0, 0, -0.5f}, {0, 180, 0})->AddComponent<ParticleSystem>(exhaust);
+  Child(go, "Exhaust", {0, 0, -0.5f}, {0, 180, 0})->AddComponent<ParticleSystem>(exhaust);
   return go;
 }
 
@@ -221,8 +185,8 @@ GameObject* BuildBlockade(const t::BlockadeTuning& bt, const Library& lib) {
   EnemyEntity* en = EnemyShip(go, EnemyEntity::SubClass::Environment, bt.health, 0);
   en->_deadEffectObj = lib.effects.debris;
   en->_damagedShipObj = lib.effects.damagedShip;
-  Visual(go, BlockadeMesh(bt.variant), m::Trimmed(1.4f));
-  HitBox(go, bt.box, {0, 0.1f, 0});
+  Model(go, BlockadeMesh(bt.variant), m::Trimmed(1.0f), bt.modelScale);
+  Trigger(go, bt.box * bt.modelScale, glm::vec3(0, 0.1f, 0) * bt.modelScale);
   return go;
 }
 
@@ -234,9 +198,9 @@ GameObject* BuildBonus(const Library& lib) {
   BonusInvadersEnemy* bonus = go->AddComponent<BonusInvadersEnemy>();
   bonus->_movementSpeed = bt.movementSpeed;
   bonus->_spawnCollideEffect = lib.effects.portalEntered;
-  GameObject* model = Visual(go, SaucerMesh(), m::Trimmed(2.0f), bt.modelScale, glm::vec3(0.0f), {-20, 0, 0});
+  GameObject* model = Model(go, SaucerMesh(), m::Trimmed(2.0f), bt.modelScale, glm::vec3(0.0f), {-20, 0, 0});
   model->AddComponent<Spin>()->degreesPerSecond = {0, 120, 0};
-  HitBox(go, bt.box);
+  Trigger(go, bt.box);
   return go;
 }
 
@@ -246,12 +210,12 @@ GameObject* BuildBonusPortal(const Library& lib) {
   Portal* portal = go->AddComponent<Portal>();
   portal->_portalClip = lib.sounds.portal;
   portal->_portalEnteredEffect = lib.effects.portalEntered;
-  HitBox(go, {0.5f, 0.6f, 0.4f}, {0, 0.05f, 0});
+  Trigger(go, {0.5f, 0.6f, 0.4f}, {0, 0.05f, 0});
   // A saucer shot down on its way never takes its portal along: the portal closes by itself after
   // the longest crossing.
   const float crossing = (2.0f * t::kField.movementConstraints + 0.75f) / bt.movementSpeed;
-  PooledLifetime(go, crossing + bt.portalLifeMargin);
-  GameObject* ring = Visual(go, m::PortalRing(0), m::Trimmed(1.6f), 1.0f, {0, 0.05f, 0}, {-60, 90, 0});
+  Lifetime(go, crossing + bt.portalLifeMargin);
+  GameObject* ring = Model(go, m::PortalRing(0), m::Trimmed(1.6f), 1.0f, {0, 0.05f, 0}, {-60, 90, 0});
   ring->AddComponent<Spin>()->degreesPerSecond = {0, 0, 80};
   ParticleSettings swirl;
   swirl.burstCount = 0;
@@ -268,7 +232,7 @@ GameObject* BuildBonusPortal(const Library& lib) {
   swirl.startColor = {1.0f, 0.35f, 0.85f, 0.9f};
   swirl.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
   swirl.space = ParticleSpace::Local;
-  Part(go, "Core", {0, 0.05f, 0}, {30, 0, 90})->AddComponent<ParticleSystem>(swirl);
+  Child(go, "Core", {0, 0.05f, 0}, {30, 0, 90})->AddComponent<ParticleSystem>(swirl);
   return go;
 }
 
@@ -296,20 +260,11 @@ void PopulateInvaders() {
   gc->_gameInvadersPlayerScale = t::kField.playerScale;
   gc->_gameInvadersEnemyScale = t::kField.enemyScale;
 
-  e.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
-  GameObject* audio = e.CreateObject("AudioManager");
-  audio->AddComponent<AudioManager>()->_audioObj = lib.effects.soundObject;
-  audio->AddComponent<AudioSource>();
-  e.CreateObject("ControlManager")->AddComponent<ControlManager>();
-  AddSaveNotice();
+  AddRunServices(lib);
 
   // The launcher makes the run's ship at the player's line when the scene goes live, before the
   // spawner and the formation, which find it when they are created.
-  GameStateManager::GameState = GameState::Intro;
-  auto* launch = e.CreateObject("ShipLoader")->AddComponent<ShipLoader>();
-  launch->_countdownTime = tuning::kCountdownTime;
-  launch->_countdownNumber = lib.sounds.countdownNumber;
-  launch->_countdownGo = lib.sounds.countdownGo;
+  AddShipLoader(lib);
 
   // The rig is placed for the screen; the lens on it shakes on hits.
   GameObject* rig = e.CreateObject("Main Camera");
@@ -323,14 +278,7 @@ void PopulateInvaders() {
   framing->halfWidth = t::kField.movementConstraints + t::kCamera.sideMargin;
   framing->Frame();
 
-  GameObject* music = e.CreateObject("Music");
-  auto* loop = music->AddComponent<AudioSource>();
-  loop->SetClip(lib.sounds.musicInvaders);
-  loop->SetLoop(true);
-  loop->SetVolume(0.35f);
-  loop->SetBus(AudioBus::Music);
-  loop->SetSpatial(false);
-  loop->SetPlayOnAwake(true);
+  AddMusic(lib.sounds.musicInvaders);
 
   // One of the environments as the sky, changing with the level.
   const int level = std::max(1, gc->gameLevel);
@@ -343,12 +291,7 @@ void PopulateInvaders() {
   formation->_movementSpeedIncreaseIncrement = t::kFormation.movementSpeedIncreaseIncrement;
   formation->_shootChance = t::kFormation.shootChance;
 
-  Spawner* spawner = e.CreateObject("Spawner")->AddComponent<Spawner>();
-  spawner->_spawnedEnemies = e.CreateObject("SpawnedEnemies");
-  spawner->_spawnedCollectables = e.CreateObject("SpawnedCollectables");
-  spawner->_spawnedEnvironments = e.CreateObject("SpawnedEnvironments");
-  spawner->_spawnedPortal = e.CreateObject("SpawnedPortal");
-  spawner->_spawnedBonusEnemy = e.CreateObject("SpawnedBonusEnemy");
+  Spawner* spawner = AddSpawner();
   spawner->BlockadeObjects = inv.blockades;
   spawner->EnemyShipObjects = inv.formation;
   spawner->BonusEnemyShipObjects = inv.bonus;
@@ -357,6 +300,8 @@ void PopulateInvaders() {
   spawner->bonusEnemyShipTimeMin = t::kSpawner.bonusTimeMin;
   spawner->bonusEnemyShipTimeMax = t::kSpawner.bonusTimeMax;
   spawner->_enemyInvaderSpawnChance = t::kSpawner.enemySpawnChance;
+
+  BuildRunUI(RunUIKind::Invaders);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace starvane::content::tuning::invaders {
 /// strip wider than that lets the whole formation sweep sideways before its ships turn.
 struct FieldTuning {
   float movementConstraints = 1.5f;
-  float playerScale = 0.42f;
+  float playerScale = 0.36f;
   float enemyScale = 0.3f;
 };
 inline constexpr FieldTuning kField{};
@@ -77,6 +77,7 @@ struct BlockadeTuning {
   int variant = 0;
   float health = 30;
   glm::vec3 box{0.7f, 0.5f, 0.3f};  ///< hit box in model units (the spawner scales the blockade)
+  float modelScale = 1.35f;           ///< of the model and the hit box, before the playfield scale
 };
 
 inline constexpr std::array<BlockadeTuning, 2> kBlockades{{

@@ -111,6 +111,47 @@ const GameObject* ChosenShip(const Library& lib) {
   return lib.playerShips.front().Get();
 }
 
+void AddRunServices(const Library& lib) {
+  Engine& e = Engine::Get();
+  e.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
+  GameObject* audio = e.CreateObject("AudioManager");
+  audio->AddComponent<AudioManager>()->_audioObj = lib.effects.soundObject;
+  audio->AddComponent<AudioSource>();
+  e.CreateObject("ControlManager")->AddComponent<ControlManager>();
+  AddSaveNotice();
+}
+
+ShipLoader* AddShipLoader(const Library& lib) {
+  // A scene entered directly, not through a load of the controller, is put into Intro here.
+  GameStateManager::GameState = GameState::Intro;
+  auto* launch = Engine::Get().CreateObject("ShipLoader")->AddComponent<ShipLoader>();
+  launch->_countdownTime = t::kCountdownTime;
+  launch->_countdownNumber = lib.sounds.countdownNumber;
+  launch->_countdownGo = lib.sounds.countdownGo;
+  return launch;
+}
+
+void AddMusic(const AudioClip* clip) {
+  auto* loop = Engine::Get().CreateObject("Music")->AddComponent<AudioSource>();
+  loop->SetClip(clip);
+  loop->SetLoop(true);
+  loop->SetVolume(0.35f);
+  loop->SetBus(AudioBus::Music);
+  loop->SetSpatial(false);
+  loop->SetPlayOnAwake(true);
+}
+
+Spawner* AddSpawner() {
+  Engine& e = Engine::Get();
+  Spawner* spawner = e.CreateObject("Spawner")->AddComponent<Spawner>();
+  spawner->_spawnedEnemies = e.CreateObject("SpawnedEnemies");
+  spawner->_spawnedCollectables = e.CreateObject("SpawnedCollectables");
+  spawner->_spawnedEnvironments = e.CreateObject("SpawnedEnvironments");
+  spawner->_spawnedPortal = e.CreateObject("SpawnedPortal");
+  spawner->_spawnedBonusEnemy = e.CreateObject("SpawnedBonusEnemy");
+  return spawner;
+}
+
 namespace {
 
 void PopulateLanes(bool tutorial) {
@@ -119,12 +160,7 @@ void PopulateLanes(bool tutorial) {
   EnsureSessionObjects(lib, GameControl::GameType::Highway);
   if (tutorial) e.CreateObject("TutorialLanes")->AddComponent<TutorialLanes>();
 
-  e.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
-  GameObject* audio = e.CreateObject("AudioManager");
-  audio->AddComponent<AudioManager>()->_audioObj = lib.effects.soundObject;
-  audio->AddComponent<AudioSource>();
-  e.CreateObject("ControlManager")->AddComponent<ControlManager>();
-  AddSaveNotice();
+  AddRunServices(lib);
 
   // The run's ship comes first: the environment, the spawner, the enemies and the camera find it
   // when they are created. The tutorial places its own; in a run the launcher, created before them,
@@ -135,11 +171,7 @@ void PopulateLanes(bool tutorial) {
     ship = e.Instantiate(ChosenShip(lib), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     ship->SetName("PlayerShip");
   } else {
-    GameStateManager::GameState = GameState::Intro;
-    auto* launch = e.CreateObject("ShipLoader")->AddComponent<ShipLoader>();
-    launch->_countdownTime = t::kCountdownTime;
-    launch->_countdownNumber = lib.sounds.countdownNumber;
-    launch->_countdownGo = lib.sounds.countdownGo;
+    AddShipLoader(lib);
   }
 
   // The rig eases after the ship; the lens on it shakes on hits.
@@ -156,14 +188,7 @@ void PopulateLanes(bool tutorial) {
   cam->fieldOfView = t::kCamera.fieldOfView;
   lens->AddComponent<CameraShake>();
 
-  GameObject* music = e.CreateObject("Music");
-  auto* loop = music->AddComponent<AudioSource>();
-  loop->SetClip(lib.sounds.musicHighway);
-  loop->SetLoop(true);
-  loop->SetVolume(0.35f);
-  loop->SetBus(AudioBus::Music);
-  loop->SetSpatial(false);
-  loop->SetPlayOnAwake(true);
+  AddMusic(lib.sounds.musicHighway);
 
   GameObject* lanes = e.CreateObject("Lanes");
   lanes->GetTransform().SetPosition({0, -0.3f, 0});
@@ -176,12 +201,7 @@ void PopulateLanes(bool tutorial) {
   for (const Ref<GameObject>& entry : lib.environments) env->_sceneEnvironments.push_back(entry);
 
   const t::SpawnerTuning& st = tutorial ? t::kTutorialSpawner : t::kSpawner;
-  Spawner* spawner = e.CreateObject("Spawner")->AddComponent<Spawner>();
-  spawner->_spawnedEnemies = e.CreateObject("SpawnedEnemies");
-  spawner->_spawnedCollectables = e.CreateObject("SpawnedCollectables");
-  spawner->_spawnedEnvironments = e.CreateObject("SpawnedEnvironments");
-  spawner->_spawnedPortal = e.CreateObject("SpawnedPortal");
-  spawner->_spawnedBonusEnemy = e.CreateObject("SpawnedBonusEnemy");
+  Spawner* spawner = AddSpawner();
   spawner->EnemyObjects = lib.obstacles;
   spawner->CollectableObjects = lib.collectables;
   spawner->PortalObjects = lib.portals;

@@ -3,8 +3,11 @@
 #include "flow/GameControl.h"
 
 namespace starvane {
+class AudioClip;
 class GameObject;
 class SceneSetup;
+class ShipLoader;
+class Spawner;
 
 namespace content {
 struct Library;
@@ -15,6 +18,14 @@ struct Library;
 GameControl* EnsureSessionObjects(const Library& lib, GameControl::GameType mode);
 /// The template of the chosen ship, else the first.
 const GameObject* ChosenShip(const Library& lib);
+/// The services of a run's scene: score manager, audio manager, control manager, save notice.
+void AddRunServices(const Library& lib);
+/// The launcher that makes the run's ship and counts down; puts the game into Intro.
+ShipLoader* AddShipLoader(const Library& lib);
+/// A looping music track on the music bus.
+void AddMusic(const AudioClip* clip);
+/// A spawner over its five parents, to be given its templates and timing.
+Spawner* AddSpawner();
 
 /// The Highway scene "Game-Lanes": session objects, the player's ship placed in the scene, the
 /// launch countdown, chase camera, lane markings, environments and the spawner.

@@ -1,8 +1,12 @@
 #include "content/MenuShipPanels.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "content/MenuWidgets.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UIStyle.h"
@@ -23,23 +27,42 @@ using P = Placement;
 using Type = Unlockable::UnlockType;
 
 // Where the ship panels and the slot buttons sit. Upright: the panel along the bottom, the slot
-// buttons in a column at the right, the ship between them and the top bar. Sideways: the panel
-// down the left side, the slot buttons down the right, the ship in the middle.
+// buttons in a row under the top bar between the arrows, the ship between them. Sideways: the
+// panel down the left side, the slot buttons down the right, the ship in the middle.
 struct ShipPanelTuning {
   P portraitPanel{{0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-60, 800}};
   P landscapePanel{{0, 0}, {0, 1}, {0, 0.5f}, {60, -75}, {1000, -270}};
-  P portraitSlots{{1, 0}, {1, 0}, {1, 0}, {-30, 860}, {210, 660}};
+  P portraitSlots{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {660, 200}};
   P landscapeSlots{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-60, -75}, {220, 700}};
   float slot = 200;
-  float listTile = 270;  ///< item tile of the item list (its name sits below it)
-  float listTileLabel = 56;
-  float viewTile = 140;  ///< item tile of the unlock view
-  float icon = 160;      ///< ship and item icons on the panels
+  float listTile = 270;      ///< item tile of the item list (its name sits below it)
+  float listTileLabel = 84;  // room for a name on two lines
+  float viewTile = 140;      ///< item tile of the unlock view
+  float icon = 160;          ///< ship and item icons on the panels
 };
 constexpr ShipPanelTuning kShip{};
 
 const glm::vec4 kDim = Rgb(0xE8F6FF, 0.7f);
 const glm::vec4 kDarkMatter = Rgb(0xB58CFF);
+
+// Lays the slot buttons out in a row while the column is wider than tall, else in a column.
+class SlotStack final : public Component {
+  STARVANE_COMPONENT(SlotStack)
+
+ public:
+  void Update() override {
+    const RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    const bool row = rt->Rect().Width() > rt->Rect().Height();
+    const Transform& t = GetTransform();
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+      auto* child = t.Child(i)->GetGameObject()->GetComponent<RectTransform>();
+      if (!child) continue;
+      const float step = (kShip.slot + 20) * static_cast<float>(i);
+      child->SetAnchoredPosition(row ? glm::vec2(step, 0) : glm::vec2(0, -step));
+    }
+  }
+};
 
 GameObject* ShipPanel(GameObject* hangar, const char* name) {
   GameObject* go = Element(hangar, name, kShip.portraitPanel, kShip.landscapePanel);
@@ -103,9 +126,7 @@ void BuildSlots(GameObject* hangar) {
   GameObject* col = Element(hangar, "Slots", kShip.portraitSlots, kShip.landscapeSlots);
   auto* slots = col->AddComponent<UILoadoutEntryButtons>();
   slots->_emptyImage = kEmptySlotSprite;
-  auto* stack = col->AddComponent<VerticalLayoutGroup>();
-  stack->SetSpacing(20);
-  stack->SetExpandWidth(true);
+  col->AddComponent<SlotStack>();
   const struct {
     const char* name;
     const char* caption;
@@ -115,12 +136,13 @@ void BuildSlots(GameObject* hangar) {
                 {"Secondary", "SECONDARY", Type::Secondary, &UILoadoutEntryButtons::_secondaryImage},
                 {"Shield", "SHIELD", Type::Shield, &UILoadoutEntryButtons::_defenceImage}};
   for (const auto& s : kSlots) {
-    Button* b = SecondaryButton(col, s.name, P::At({0.5f, 1}, {0, 0}, glm::vec2(kShip.slot)), "", ms::kCaption);
+    Button* b = SecondaryButton(col, s.name, P::At({0, 1}, {0, 0}, glm::vec2(kShip.slot)), "", ms::kCaption);
     b->GetGameObject()->AddComponent<UIShipLoadoutButton>()->_unlockType = s.type;
     GameObject* go = b->GetGameObject();
     Text* caption = ButtonLabel(b);
     caption->SetText(s.caption);
-    caption->SetFontSize(28);
+    caption->SetFontSize(25);
+    caption->SetWrap(false);
     P{{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-12, 40}}.ApplyTo(*caption->GetGameObject()->GetComponent<RectTransform>());
     slots->*(s.image) = Icon(go, "Icon", P{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -16}, {130, 130}});
   }
@@ -180,7 +202,7 @@ GameObject* ItemTile(GameObject* holder, const char* name, float size, bool with
   mark->SetActive(false);
   if (withName)
     u->_nameText = Label(go, "Name", P{{0, 0}, {1, 0}, {0.5f, 1}, {0, -8}, {40, kShip.listTileLabel}}, "", ms::kCaption,
-                         true, UIStyle::kLightText);
+                         true, UIStyle::kLightText, TextAlign::UpperCenter);
   return go;
 }
 
@@ -307,9 +329,33 @@ void BuildLoadoutView(GameObject* hangar) {
   back->onClick.AddListener<&UIShipLoadout::OnButtonClickReturn>(view);
 }
 
+// The empty slot: a dashed ring, faint, so a slot without an item reads as open.
+void AddEmptySlotSprite() {
+  if (SpriteLibrary::Find(kEmptySlotSprite)) return;
+  constexpr int n = 96;
+  Sprite s;
+  s.name = kEmptySlotSprite;
+  s.width = s.height = n;
+  s.pixels.assign(static_cast<std::size_t>(n) * n * 4, 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float ring = std::abs(std::sqrt(dx * dx + dy * dy) - 0.62f);
+      const bool dash = std::fmod(std::atan2(dy, dx) + 3.2f, 0.5236f) < 0.3f;
+      const float cover = dash ? std::clamp((0.05f - ring) * n * 0.5f, 0.0f, 1.0f) : 0.0f;
+      std::uint8_t* px = &s.pixels[(static_cast<std::size_t>(y) * n + x) * 4];
+      px[0] = 0x27;
+      px[1] = 0xE3;
+      px[2] = 0xF2;
+      px[3] = static_cast<std::uint8_t>(cover * 150);
+    }
+  SpriteLibrary::Add(std::move(s));
+}
+
 }  // namespace
 
 void BuildShipPanels(GameObject* hangar, GameObject* templates) {
+  AddEmptySlotSprite();
   BuildShipDetail(hangar);
   BuildItemList(hangar, templates);
   BuildItemDetail(hangar);

@@ -18,7 +18,6 @@ void RegisterScenes(Engine& engine) {
   RegisterShowcase(engine);
 }
 
-// Until the hangar exists, a player starting the game should land in a Highway run.
-const char* DefaultScene() { return "Game-Lanes"; }
+const char* DefaultScene() { return "Hangar"; }
 
 }  // namespace starvane::content

@@ -5,6 +5,7 @@
 
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/TemplateParts.h"
 #include "content/Tuning.h"
 #include "flow/EnvironmentEnemy.h"
 #include "flow/EnvironmentScene.h"
@@ -49,36 +50,11 @@ Library& Lib() { return *State().library; }
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-GameObject* Child(GameObject* parent, const char* name, glm::vec3 pos = glm::vec3(0.0f),
-                  glm::vec3 euler = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f)) {
-  GameObject* go = Engine::Get().CreateTemplate(name, &parent->GetTransform());
-  Transform& tr = go->GetTransform();
-  tr.SetLocalPosition(pos);
-  tr.SetLocalEulerAngles(euler);
-  tr.SetLocalScale(scale);
-  return go;
-}
-
-GameObject* Model(GameObject* parent, const MeshHandle& mesh, const Material& material, float scale = 1.0f,
-                  glm::vec3 pos = glm::vec3(0.0f), glm::vec3 euler = glm::vec3(0.0f), const char* name = "Model") {
-  GameObject* go = Child(parent, name, pos, euler, glm::vec3(scale));
-  go->AddComponent<MeshRenderer>(mesh, material);
-  return go;
-}
-
-BoxCollider* Trigger(GameObject* go, glm::vec3 size, glm::vec3 center = glm::vec3(0.0f)) {
-  auto* c = go->AddComponent<BoxCollider>();
-  c->isTrigger = true;
-  c->size = size;
-  c->center = center;
-  return c;
-}
-
-void Lifetime(GameObject* go, float seconds) {
-  auto* sd = go->AddComponent<SelfDeactivator>();
-  sd->duration = seconds;
-  sd->useObjectPool = true;
-}
+using parts::Child;
+using parts::EnemyBase;
+using parts::Lifetime;
+using parts::Model;
+using parts::Trigger;
 
 // ---------------------------------------------------------------------------------------------
 // Steps
@@ -274,18 +250,6 @@ void BuildPlayerShips() {
   fps->GetTransform().SetLocalPosition({0, 0.09f, 0.05f});
   fps->AddComponent<Camera>()->fieldOfView = 70;
   lib.fpsCamera = fps;
-}
-
-EnemyEntity* EnemyBase(GameObject* go, EnemyEntity::SubClass sub, float health, float minLevel) {
-  EnemyEntity* en = go->AddComponent<EnemyEntity>();
-  en->_entityType = Entity::EntityType::Enemy;
-  en->_subClass = sub;
-  en->_entityName = go->Name();
-  en->_defaultHealth = en->_currentHealth = health;
-  en->_defaultShield = en->_currentShield = 0;
-  en->_minimumLevelToSpawn = minLevel;
-  en->_entityStats = {EntityStat{}};
-  return en;
 }
 
 void BuildEnemyShips() {

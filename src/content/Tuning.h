@@ -279,7 +279,7 @@ inline constexpr std::array<HazardTuning, 25> kHazards{{
     {.name = "Shard Swarm", .kind = HazardKind::Shard, .minimumLevel = 13, .environments = kVioletDrift, .damage = 7, .drift = -0.45f},
     {.name = "Glacier Slab", .kind = HazardKind::Wreck, .minimumLevel = 13, .environments = kTealExpanse, .large = true, .damage = 14, .health = 30},
     {.name = "Lava Spout", .kind = HazardKind::Magma, .minimumLevel = 13, .environments = kEmberBelt, .large = true, .damage = 16, .health = 32},
-    {.name = "Arc Fence", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 15, .environments = kAllEnvironments, .damage = 6, .health = kUnbreakable, .drift = 0.3f, .variant = 1},
+    {.name = "Arc Fence", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 16, .environments = kAllEnvironments, .damage = 5, .health = kUnbreakable, .drift = 0.25f, .variant = 1},
     {.name = "Reactor Shell", .kind = HazardKind::Hull, .minimumLevel = 17, .environments = kAllEnvironments, .damage = 10, .health = 14},
     {.name = "Counter Floe", .kind = HazardKind::Ice, .minimumLevel = 19, .environments = kTealExpanse | kEmberBelt, .damage = 8, .drift = -0.5f, .variant = 1},
     {.name = "Drift Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 21, .environments = kAllEnvironments, .large = true, .damage = 0, .health = kUnbreakable, .drift = 0.25f},

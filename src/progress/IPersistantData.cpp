@@ -39,7 +39,10 @@ std::string IPersistantData::SavePath(std::string_view filename) {
   return Files::Join(dir.empty() ? ResolveDataDir() : dir, filename);
 }
 
-bool IPersistantData::SaveExists() const { return Files::Exists(SavePath(_filename)); }
+bool IPersistantData::SaveExists() const {
+  const std::string path = SavePath(_filename);
+  return Files::Present(path) || Files::Present(BackupPath(path));
+}
 
 void IPersistantData::StartUpStep() {
   if (!SaveExists() || _clearData)
@@ -137,8 +140,16 @@ std::optional<nrbf::SaveContent> IPersistantData::ReadSaveContent(nrbf::SaveRoot
   const std::string path = SavePath(_filename);
   Files::ReadError error;
   const std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path, &error);
-  if (!bytes && error.problem == Files::ReadProblem::Missing) return std::nullopt;
   std::string problem;
+  if (!bytes && error.problem == Files::ReadProblem::Missing) {
+    // Our writes never leave the file missing; when something removed it, its last good copy
+    // still holds the progress.
+    if (!Files::Present(BackupPath(path))) return std::nullopt;
+    std::optional<nrbf::SaveContent> good = ReadBackup(expected, problem);
+    if (good && damage_ != "missing") Log::Problem(_filename, ": missing; loaded the last good copy");
+    if (good) damage_ = "missing";
+    return good;
+  }
   std::optional<nrbf::SaveContent> content;
   if (bytes) {
     content = DecodeExpected(*bytes, expected, problem);

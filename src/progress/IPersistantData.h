@@ -86,7 +86,8 @@ class IPersistantData : public Component {
     if (!content) return std::nullopt;
     return std::get<T>(std::move(*content));
   }
-  /// Whether the holder's file exists.
+  /// Whether the holder's file or its last good copy is there. Anything by the file's name counts:
+  /// a pipe or a directory in its place is damage, not a first start.
   bool SaveExists() const;
 
   const std::string_view _filename;  ///< the holder's file in the data directory

@@ -17,6 +17,21 @@ class PromotionalData final : public SaveHolder<PromotionalData, Codes> {
 
   PromotionalData() : SaveHolder("sv-promo.dat") {}
 
+  /// Note beside the save files while a claim is between its two saves.
+  static constexpr const char* kClaimNote = "sv-promo.pending";
+
+  /// Credits the code's reward to the balance and records the code. The two saves are one change:
+  /// a crash between them is completed at the next start (RecoverClaim).
+  void UseCode(const CodeReward& code);
+  /// The claimed codes, reloaded from the file first.
+  const SaveList<CodeReward>& RetrieveCodes();
+  /// Whether a claimed code equals `code` exactly.
+  bool Claimed(std::string_view code) const;
+  /// Completes a claim a crash interrupted; waits until both this holder and the balance's exist.
+  static void RecoverClaim();
+
+  void Start() override;
+
  private:
   friend SaveHolder;
   Codes Content() const { return Codes{_usedCodes}; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/services/Log.h"
+#include "progress/PromotionalData.h"
 #include "progress/UnlockJournal.h"
 
 namespace starvane {
@@ -36,7 +37,10 @@ void ResourceData::StartUpStep() {
 
 void ResourceData::Start() {
   SaveHolder::Start();
-  if (control.Value() == this) UnlockJournal::Recover();
+  if (control.Value() == this) {
+    UnlockJournal::Recover();
+    PromotionalData::RecoverClaim();
+  }
 }
 
 }  // namespace starvane

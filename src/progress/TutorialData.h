@@ -13,6 +13,11 @@ class TutorialData final : public SaveHolder<TutorialData, SaveList<Tutorial>> {
 
   TutorialData() : SaveHolder("sv-tutorial.dat") {}
 
+  /// Appends a record of the completed key `key` and saves (no duplicate check).
+  void CompleteTutorial(const std::string& key);
+  /// Whether a record's key equals `key` exactly (in memory, as loaded at creation).
+  bool GetTutorialCompleted(std::string_view key) const;
+
  private:
   friend SaveHolder;
   /// Other components' creation steps read the completed tutorials.

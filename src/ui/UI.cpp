@@ -6,8 +6,18 @@
 #include "levels/EnemyInvadersControl.h"
 #include "platform/input/Input.h"
 #include "ui/UIDeadGUI.h"
+#include "ui/UIGameSelection.h"
+#include "ui/UIGameSelectionLevels.h"
+#include "ui/UIHangar.h"
+#include "ui/UIIntroMenu.h"
+#include "ui/UILoadoutEntryButtons.h"
+#include "ui/UIMenuOverlay.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
+#include "ui/UIShipDetail.h"
+#include "ui/UIShipLoadoutSelection.h"
+#include "ui/UIShipUnlock.h"
+#include "ui/UIShipUnlockDetail.h"
 #include "ui/UIWonGUI.h"
 
 namespace starvane {
@@ -101,6 +111,18 @@ std::vector<std::string> UI::VisibleScreens() {
   if (screens::Shown<UIDeadGUI>()) names.emplace_back("UIDeadGUI");
   if (screens::Shown<UIWonGUI>()) names.emplace_back("UIWonGUI");
   if (screens::Shown<UIPause>()) names.emplace_back("UIPause");
+  // The menu scene's screens, in the order they stack up.
+  if (screens::Shown<UIIntroMenu>()) names.emplace_back("UIIntroMenu");
+  if (screens::Shown<UIHangar>()) names.emplace_back("UIHangar");
+  if (screens::Shown<UIMenuOverlay>()) names.emplace_back("UIMenuOverlay");
+  if (screens::Shown<UIShipDetail>()) names.emplace_back("UIShipDetail");
+  if (screens::Shown<UILoadoutEntryButtons>()) names.emplace_back("UILoadoutEntryButtons");
+  if (screens::Shown<UIShipLoadout>()) names.emplace_back("UIShipLoadout");
+  if (screens::Shown<UIShipLoadoutSelection>()) names.emplace_back("UIShipLoadoutSelection");
+  if (screens::Shown<UIShipUnlockDetail>()) names.emplace_back("UIShipUnlockDetail");
+  if (screens::Shown<UIShipUnlock>()) names.emplace_back("UIShipUnlock");
+  if (screens::Shown<UIGameSelection>()) names.emplace_back("UIGameSelection");
+  if (screens::Shown<UIGameSelectionLevels>()) names.emplace_back("UIGameSelectionLevels");
   return names;
 }
 

@@ -34,7 +34,8 @@ class UI final : public Component {
   /// Shows `value` for 0.8 seconds.
   Routine DisplayCountdown(std::string value);
 
-  /// The names of the screens on show ("UIPlayGUI", "countdown", "UIDeadGUI", "UIWonGUI", "UIPause").
+  /// The names of the screens on show: in a run "UIPlayGUI", "countdown", "UIDeadGUI", "UIWonGUI",
+  /// "UIPause"; in the menu the menu screens by class ("UIIntroMenu", "UIHangar", "UIShipDetail"...).
   static std::vector<std::string> VisibleScreens();
 
   void Awake() override;

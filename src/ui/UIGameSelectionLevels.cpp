@@ -80,6 +80,7 @@ void UIGameSelectionLevels::MakeButton(int level, float score) {
   GameObject* content = contentTransform.Get();
   if (!tmpl || !content) return;
   GameObject* copy = Engine::Get().Instantiate(tmpl, &content->GetTransform());
+  copy->SetName("Level" + std::to_string(level));  // findable by level
   copy->SetActive(true);
   if (auto* b = copy->GetComponent<UIGameSelectionLevelsButton>()) {
     b->level = level;

@@ -40,6 +40,7 @@ void UIShipLoadoutSelection::LoadButtons(Unlockable::UnlockType _entryUnlockType
       const FriendlyEntity* c = compatible.Get();
       if (!c || c->_entityName != ship->_entityName) continue;
       GameObject* copy = e.Instantiate(tmpl, &tr);
+      copy->SetName(item->_unlockKey);  // findable by key
       copy->SetActive(true);
       if (auto* b = copy->GetComponent<UIShipUnlockButton>()) b->ConfigureButton(item);
     }

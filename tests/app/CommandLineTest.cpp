@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -108,14 +109,17 @@ TEST(CommandLineTest, ManyProgramsOnOneDataDirectoryEitherRunOrAreRefusedAndNoDe
   std::array<int, kRuns> deposit{};
   for (int i = 0; i < kRuns; ++i) {
     const auto own = base / ("own-" + std::to_string(i));
-    Starvane("--data-dir " + own.string() + " --headless --seed " + std::to_string(i + 1) + " --seconds 120");
+    Starvane("--data-dir " + own.string() + " --headless --mode highway --seed " + std::to_string(i + 1) +
+             " --seconds 120");
     deposit[i] = Balance(own);
     ASSERT_GE(deposit[i], 0);
   }
+  ASSERT_GT(std::accumulate(deposit.begin(), deposit.end(), 0), 0) << "the runs must bank something to lose";
   const auto shared = base / "shared";
-  std::string script = "cd " + base.string() + " && for i in $(seq 1 " + std::to_string(kRuns) + "); do (" +
-                       STARVANE_BINARY + " --data-dir " + shared.string() +
-                       " --headless --seed $i --seconds 120 >out-$i 2>err-$i; echo $? >code-$i) & done; wait";
+  std::string script =
+      "cd " + base.string() + " && for i in $(seq 1 " + std::to_string(kRuns) + "); do (" + STARVANE_BINARY +
+      " --data-dir " + shared.string() +
+      " --headless --mode highway --seed $i --seconds 120 >out-$i 2>err-$i; echo $? >code-$i) & done; wait";
   ASSERT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0);
   int expected = 0, ran = 0;
   for (int i = 0; i < kRuns; ++i) {
@@ -133,6 +137,36 @@ TEST(CommandLineTest, ManyProgramsOnOneDataDirectoryEitherRunOrAreRefusedAndNoDe
   }
   EXPECT_GE(ran, 1);
   EXPECT_EQ(Balance(shared), expected) << ran << " of " << kRuns << " ran";
+  std::filesystem::remove_all(base);
+}
+
+TEST(CommandLineTest, SavesThatCannotBeWrittenAreCountedSaidAndEndTheRunWithCodeOne) {
+  const auto base = std::filesystem::temp_directory_path() / ("starvane-full-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  const std::string data = (base / "data").string();
+  ASSERT_EQ(Starvane("--data-dir " + data + " --headless --frames 5").code, 0);
+  // No file may grow from here on, as on a full disk; the streams go through pipes, outside the limit.
+  const std::string run = std::string(STARVANE_BINARY) + " --data-dir " + data +
+                          " --headless --mode highway --seed 4 --seconds 120 --report json";
+  const std::string cmd = "bash -c \"trap '' XFSZ; ulimit -f 0; " + run + " 2>&1; echo code=\\$?\" | cat";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    ::pclose(p);
+  }
+  EXPECT_NE(out.find("sv-resource.dat: not saved: "), std::string::npos) << out;
+  EXPECT_NE(out.find("starvane: Progress could not be saved: File too large"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\"failed_saves\": 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"failed_saves\": "), std::string::npos) << out;
+  EXPECT_NE(out.find("code=1"), std::string::npos) << out;
+  // With room again the next run saves.
+  const CliRun again =
+      Starvane("--data-dir " + data + " --headless --mode highway --seed 4 --seconds 120 --report json");
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_NE(again.out.find("\"failed_saves\": 0"), std::string::npos) << again.out;
+  EXPECT_GT(Balance(data), 0);
   std::filesystem::remove_all(base);
 }
 

@@ -174,6 +174,35 @@ TEST(ScriptRunnerTest, ATapThatMatchesNoneOrSeveralWidgetsStopsTheScriptWithItsL
   }
 }
 
+TEST(ScriptRunnerTest, WaitUntilAScreenShowsOrStopsAtItsTimeout) {
+  MenuFixture m;
+  std::vector<std::string> shown = {"UIIntroMenu"};
+  std::string error;
+  std::optional<Script> s = Script::Parse(
+      "wait-until screen hangar\ntap Start\nwait-until screen Settings timeout 0.5\ntap Leave\n", "wait.txt", error);
+  ASSERT_TRUE(s) << error;
+  ScriptRunner::Hooks hooks;
+  hooks.screens = [&] { return shown; };
+  Session session;
+  session.runner = std::make_unique<ScriptRunner>(std::move(*s), hooks);
+  for (int i = 0; i < 30; ++i) {
+    double dt = 1.0 / 60;
+    ASSERT_TRUE(session.BeforeFrame(m.engine, dt, false));
+    m.engine.RunFrame(dt);
+    session.AfterFrame(dt);
+  }
+  EXPECT_EQ(m.play, 0) << "still waiting for the hangar";
+  shown = {"UIMenuOverlay", "UIHangar"};  // the UI prefix may be left out
+  ::testing::internal::CaptureStderr();
+  const long long frames = m.Play(session);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(m.play, 1);
+  EXPECT_EQ(m.quit, 0);
+  EXPECT_EQ(session.runner->ExitCode(), 1);
+  EXPECT_EQ(err, "wait.txt:3: screen \"Settings\" did not show within 0.5 s (shown: UIMenuOverlay, UIHangar)\n");
+  EXPECT_NEAR(static_cast<double>(frames), 32, 2) << "two frames of tap, half a second of waiting";
+}
+
 TEST(UITreeTest, TheDumpHoldsTheVisibleWidgetsInDrawOrder) {
   MenuFixture m;
   m.engine.RunFrame(1.0 / 60);

@@ -16,6 +16,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
+#include "platform/services/Application.h"
+#include "platform/services/Links.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/UISystem.h"
 #include "progress/HighwayLevelData.h"
@@ -23,6 +25,7 @@
 #include "progress/ProgressTestUtil.h"
 #include "progress/ResourceData.h"
 #include "progress/ScoreManager.h"
+#include "ui/UI.h"
 #include "ui/UIGameSelection.h"
 #include "ui/UIGameSelectionLevels.h"
 #include "ui/UIHangar.h"
@@ -94,6 +97,7 @@ TEST_F(MenuScreensTest, TheSceneOpensOnTheIntroAndTheEnterButtonFadesIntoTheHang
        {"MenuCanvas/Hangar", "MenuCanvas/GameSelection", "MenuCanvas/LevelSelection", "BlackoutCanvas/Blackout"})
     EXPECT_FALSE(Shown(hidden)) << hidden;
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::PreMenu);
+  EXPECT_EQ(UI::VisibleScreens(), std::vector<std::string>{"UIIntroMenu"});
 
   Tap("MenuCanvas/Intro/Enter");
   EXPECT_EQ(GameControl::_instance.Value()->_gameType, GameControl::GameType::Menu);
@@ -104,6 +108,7 @@ TEST_F(MenuScreensTest, TheSceneOpensOnTheIntroAndTheEnterButtonFadesIntoTheHang
   EXPECT_FALSE(Shown("IntroScenery"));
   EXPECT_TRUE(Shown("MenuCanvas/Hangar"));
   EXPECT_TRUE(Shown("MenuCanvas/Hangar/Overlay"));
+  EXPECT_EQ(UI::VisibleScreens(), (std::vector<std::string>{"UIHangar", "UIMenuOverlay", "UIShipDetail"}));
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::PreMenu) << "hangar input waits 0.25 s";
   const Image* black = UIQuery::Find("BlackoutCanvas/Blackout")->GetComponent<Image>();
   EXPECT_GT(black->Color().a, 0.5f);
@@ -112,6 +117,17 @@ TEST_F(MenuScreensTest, TheSceneOpensOnTheIntroAndTheEnterButtonFadesIntoTheHang
   Seconds(0.3);
   EXPECT_FALSE(Shown("BlackoutCanvas/Blackout")) << "the blackout ends deactivated";
   EXPECT_LT(black->Color().a, 0.1f);
+}
+
+TEST_F(MenuScreensTest, ThePrivacyButtonOpensThePolicyWithoutAClick) {
+  std::vector<std::string> opened;
+  Application::SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Tap("MenuCanvas/Intro/Privacy");
+  Application::SetUrlOpener(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{links::PrivacyPolicy()});
 }
 
 TEST_F(MenuScreensTest, ComingBackFromARunSkipsTheIntro) {

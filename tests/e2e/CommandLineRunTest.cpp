@@ -162,7 +162,7 @@ TEST(CommandLineRunTest, TheHangarOpensByNameAndItsFirstStartWritesTheStarterIte
   JsonParseResult parsed = ParseJson(report.substr(0, report.find_last_not_of('\n') + 1));
   ASSERT_TRUE(parsed.value) << report;
   EXPECT_EQ(Text(*parsed.value, "scene"), "Hangar");
-  EXPECT_EQ(Text(*parsed.value, "state"), "Menu");
+  EXPECT_EQ(Text(*parsed.value, "state"), "PreMenu") << "the intro waits for the player";
   EXPECT_EQ(Number(*parsed.value, "frames"), 120);
   const std::string unlocked = Output(bin + " saves dump " + data + "/sv-unlocked.dat");
   for (const char* key :

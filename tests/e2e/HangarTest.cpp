@@ -94,7 +94,8 @@ TEST(HangarTest, FirstStartShowsFiveShipsMarksTheLockedOnesAndWritesTheStarterIt
       EXPECT_GT(pos->GetTransform().Position().x, lastX) << "left to right";
       lastX = pos->GetTransform().Position().x;
       if (u->_unlockType == Type::BonusShip) ++bonus;
-      const bool marked = pos->GetComponentInChildren<LockVisuals>() != nullptr;
+      // The intro hides the row of ships until the player enters the hangar.
+      const bool marked = pos->GetComponentInChildren<LockVisuals>(true) != nullptr;
       EXPECT_EQ(marked, !ObjectData::control.Value()->GetUnlockedObject(u->_unlockKey)) << u->_displayName;
       locked += marked;
     }

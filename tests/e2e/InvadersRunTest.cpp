@@ -3,6 +3,7 @@
 // into its portal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "progress/ScoreManager.h"
 #include "ships/BonusInvadersEnemy.h"
 #include "ships/Portal.h"
+#include "ui/UI.h"
+#include "ui/UIWonGUI.h"
 
 using namespace starvane;
 using namespace starvane::testing;
@@ -48,12 +51,20 @@ TEST(InvadersRunTest, TheBotWinsLevelOneAndTheWinIsAnnouncedAtOnceAndRecorded) {
     ++won;
     stateAtWin = LaneRun::State();
   };
+  const int balance = ResourceData::control.Value()->GetResourceValue();
   EnemyInvadersControl::onGameWonE.Join(onWon);
 
   ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
   EXPECT_EQ(LaneRun::State(), GameState::Won);
   EXPECT_EQ(won, 1) << "announced at once, not a second later";
   EXPECT_EQ(stateAtWin, GameState::Won);
+  const std::vector<std::string> screens = UI::VisibleScreens();
+  EXPECT_NE(std::find(screens.begin(), screens.end(), "UIWonGUI"), screens.end()) << "the victory screen is up at once";
+  const float score = ScoreManager::_score.Value();
+  const int coins = ScoreManager::_coins.Value();
+  EXPECT_GT(coins, 0) << "kill rewards were collected";
+  EXPECT_EQ(ResourceData::control.Value()->GetResourceValue(), balance + coins + ScoreManager::BonusFor(score, coins))
+      << "the run's dark matter and bonus are banked";
   EXPECT_EQ(countdown, (std::vector<std::string>{"3", "2", "1", "GO"}));
   EXPECT_GT(run.invadersBot()->GetStats().shots, 10u);
   EXPECT_EQ(run.bot()->GetStats().laneChanges, 0u) << "the Highway bot keeps out of it";
@@ -66,6 +77,25 @@ TEST(InvadersRunTest, TheBotWinsLevelOneAndTheWinIsAnnouncedAtOnceAndRecorded) {
   EXPECT_EQ(won, 1);
   ShipLoader::onCountdownE.Leave(onCount);
   EnemyInvadersControl::onGameWonE.Leave(onWon);
+}
+
+TEST(InvadersRunTest, TheVictoryScreensNextLevelLaysOutAFreshFormationOneLevelOn) {
+  LaneRun run("Game-Invaders", 1, 6);
+  ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
+  ASSERT_EQ(LaneRun::State(), GameState::Won);
+  UIWonGUI* won = run.engine().FindObjectOfType<UIWonGUI>();
+  ASSERT_NE(won, nullptr);
+  won->OnButtonRestart();
+  run.Run(3 * LaneRun::kFrame);  // the reload, then the layout
+  EXPECT_EQ(LaneRun::State(), GameState::Intro);
+  EXPECT_EQ(GameControl::_instance.Value()->gameLevel, 2);
+  const EnemyInvadersControl* control = EnemyInvadersControl::instance;
+  ASSERT_NE(control, nullptr);
+  EXPECT_FALSE(control->_won);
+  EXPECT_GE(control->_spawnedEnemies.size(), 18u);
+  EXPECT_FLOAT_EQ(control->DifficultyModifier(), 0.25f) << "a quarter of the health at level 2";
+  ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
+  EXPECT_EQ(LaneRun::State(), GameState::Won) << "level 2 is won as well";
 }
 
 TEST(InvadersRunTest, ARunLeftToTheFormationDiesAtThePlayersLineAndBanksItsDarkMatter) {

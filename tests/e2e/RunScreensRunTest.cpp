@@ -141,7 +141,11 @@ TEST(RunScreensRunTest, AShotLandingAfterTheWinLeavesTheRunWonWithOneEndScreen) 
   ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
   ASSERT_EQ(LaneRun::State(), GameState::Won);
   const float highScore = Preferences::GetFloat("highScoreLanes", -1);
-  run.Ship()->ApplyDamage(1e6f);  // a shot fired before the win arrives now
+  FriendlyEntity* ship = run.Ship();
+  const float health = ship->_currentHealth;
+  ship->ApplyDamage(1e6f);  // a shot fired before the win arrives now
+  EXPECT_EQ(ship->_currentHealth, health);
+  ship->Dead();  // or an instant-death object
   EXPECT_EQ(LaneRun::State(), GameState::Won);
   EXPECT_EQ(Preferences::GetFloat("highScoreLanes", -1), highScore) << "no high score as for a death";
   run.Run(1.5);

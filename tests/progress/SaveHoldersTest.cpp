@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -276,50 +277,66 @@ TEST_F(SaveHoldersTest, DamagedFilesWithoutALastGoodCopyKeepTheContentAndAreCopi
   EXPECT_EQ(resourceUpdated.n, 1);
 }
 
-TEST_F(SaveHoldersTest, ADamagedFileLoadsItsLastGoodCopy) {
-  Boot();
-  ResourceData::control.Value()->SetResourceValue(100);
-  ResourceData::control.Value()->SetResourceValue(229);
-  HighwayLevelData::control.Value()->AddToLevels(1, 50);
-  LoadoutData::control.Value()->_shipLoadoutObjects.Add(ShipLoadout{"Viper", "Laser", "Rocket", "Bubble"});
-  LoadoutData::control.Value()->Save();
-  const std::vector<std::uint8_t> good = test::ReadFileBytes(File("sv-resource.dat"));
+TEST_F(SaveHoldersTest, EveryDamagedFileLoadsItsLastGoodCopy) {
+  const std::pair<const char*, const char*> stored[] = {
+      {"sv-hwlevel.dat", "hw_several"},       {"sv-sinlevel.dat", "inv_several"},
+      {"sv-resource.dat", "res_typical"},     {"sv-loadout.dat", "loadout_several"},
+      {"sv-unlocked.dat", "unlock_several"},  {"sv-promo.dat", "codes_several"},
+      {"sv-rating.dat", "rating_true_three"}, {"sv-tutorial.dat", "tutorial_several"}};
+  for (const auto& [file, vector] : stored) Install(vector, file);
+  Boot();  // the first start with these files makes their last good copies
   struct Damage {
     const char* name;
     std::function<void(const std::string&)> apply;
+    bool copied;  // a damaged copy is kept
   };
   const Damage damages[] = {
       {"last byte removed",
-       [](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 1); }},
-      {"emptied", [](const std::string& f) { std::filesystem::resize_file(f, 0); }},
+       [](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 1); }, true},
+      {"emptied", [](const std::string& f) { std::filesystem::resize_file(f, 0); }, true},
       {"header byte changed",
        [](const std::string& f) {
          auto b = test::ReadFileBytes(f);
          b[0] ^= 0x5A;
          test::WriteFileBytes(f, b);
-       }},
+       },
+       true},
       {"wrong root",
        [](const std::string& f) {
-         test::WriteFileBytes(f, test::ReadFileBytes(test::VectorPath("rating_true_three")));
-       }},
-      {"4 GiB", [](const std::string& f) { std::filesystem::resize_file(f, 4ull << 30); }},
+         const bool rating = f.find("sv-rating") != std::string::npos;
+         test::WriteFileBytes(f, test::ReadFileBytes(test::VectorPath(rating ? "res_typical" : "rating_true_three")));
+       },
+       true},
+      {"4 GiB", [](const std::string& f) { std::filesystem::resize_file(f, 4ull << 30); }, false},
+      {"a pipe in its place",
+       [](const std::string& f) {
+         std::filesystem::remove(f);
+         ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+       },
+       false},
+      {"removed", [](const std::string& f) { std::filesystem::remove(f); }, false},
   };
+  std::size_t copies = 0;
   for (const Damage& d : damages) {
-    for (const char* file : {"sv-resource.dat", "sv-hwlevel.dat", "sv-loadout.dat"}) d.apply(File(file));
+    for (const auto& [file, vector] : stored) d.apply(File(file));
     Restart();
     Boot();
-    EXPECT_EQ(ResourceData::control.Value()->_darkMatter, 229) << d.name;
-    EXPECT_EQ(Levels(HighwayLevelData::control.Value()->levelInfo), (std::vector<HighwayLevel>{{1, 50}})) << d.name;
-    EXPECT_EQ(LoadoutData::control.Value()->_shipLoadoutObjects.items.size(), 1u) << d.name;
-    EXPECT_NE(LogText().find("loaded the last good copy"), std::string::npos) << d.name;
-    // The next change replaces the damaged file with a whole one.
-    ResourceData::control.Value()->SetResourceValue(229);
-    HighwayLevelData::control.Value()->AddToLevels(1, 50);
-    LoadoutData::control.Value()->Save();
-    EXPECT_EQ(test::ReadFileBytes(File("sv-resource.dat")), good) << d.name;
+    // What each holder has in memory, as its next save writes it.
+    std::vector<IPersistantData*> holders;
+    engine->FindObjectsOfType(holders, true);
+    ASSERT_EQ(holders.size(), 8u);
+    for (IPersistantData* h : holders) ASSERT_TRUE(h->Save()) << d.name;
+    for (const auto& [file, vector] : stored) {
+      const auto now = nrbf::DecodeSave(test::ReadFileBytes(File(file)));
+      const auto was = nrbf::DecodeSave(test::ReadFileBytes(test::VectorPath(vector)));
+      ASSERT_TRUE(now && was) << d.name << " " << file;
+      EXPECT_EQ(now->content, was->content) << d.name << " " << file;
+    }
+    const std::string log = LogText();
+    EXPECT_NE(log.find("loaded the last good copy"), std::string::npos) << d.name;
+    if (d.copied) ++copies;
+    for (const auto& [file, vector] : stored) EXPECT_EQ(DamagedCopies(dir.Path(), file).size(), copies) << d.name;
   }
-  // Damaged copies are bounded; the 4 GiB file was not copied.
-  EXPECT_EQ(DamagedCopies(dir.Path(), "sv-resource.dat").size(), 4u);
   for (const std::string& copy : DamagedCopies(dir.Path(), "sv-resource.dat"))
     EXPECT_LT(std::filesystem::file_size(File(copy)), 1000u);
 }

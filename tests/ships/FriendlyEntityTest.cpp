@@ -238,6 +238,8 @@ TEST_F(FriendlyEntityTest, DeathBanksTheRunSetsDeadAndTurnsTheSoundDown) {
   ship->ApplyDamage(25);
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Dead);
   EXPECT_EQ(events.Take(), (std::vector<std::string>{"damaged Player", "state", "destroyed Player"}));
+  ship->ApplyDamage(25);  // a second shot in the same physics step: the run ends once
+  EXPECT_EQ(events.Take(), (std::vector<std::string>{"damaged Player"}));
   world.Frames(1);
   EXPECT_FALSE(ship->GetGameObject()->IsActiveSelf());
   EXPECT_FALSE(world.perks->_enabled);

@@ -1,6 +1,7 @@
 #include "platform/services/Application.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -31,7 +32,17 @@ bool SpawnXdgOpen(const std::string& url) {
 
 bool Application::IsOpenableUrl(std::string_view url) {
   auto starts = [&](std::string_view p) { return url.substr(0, p.size()) == p; };
-  if (!(starts("https://") || starts("http://") || starts("market://") || starts("itms-apps://"))) return false;
+  // A page shipped with the game (the privacy policy): only an existing .html file by its
+  // absolute path.
+  if (starts("file:///")) {
+    struct stat st {};
+    const std::string path(url.substr(7));
+    const bool html = path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0;
+    if (!html || path.find("/../") != std::string::npos || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      return false;
+  } else if (!(starts("https://") || starts("http://") || starts("market://") || starts("itms-apps://"))) {
+    return false;
+  }
   for (char c : url)
     if (static_cast<unsigned char>(c) < 0x21 || c == 0x7f) return false;  // no spaces or control characters
   return true;

@@ -38,6 +38,11 @@ bool Files::Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool Files::Present(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 std::optional<std::vector<std::uint8_t>> Files::Read(const std::string& path, ReadError* error, std::uint64_t limit) {
   auto fail = [&](ReadProblem problem, std::string message) -> std::optional<std::vector<std::uint8_t>> {
     if (error) *error = ReadError{problem, std::move(message)};

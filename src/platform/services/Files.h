@@ -26,6 +26,8 @@ class Files {
 
   /// Whether a regular file exists.
   static bool Exists(const std::string& path);
+  /// Whether anything (a file, a pipe, a directory, a link) has this name.
+  static bool Present(const std::string& path);
   /// Reads a whole regular file of at most `limit` bytes; nullopt when it is missing, is not a
   /// regular file (a pipe or device is never waited on), is larger, or cannot be read, with the
   /// reason in `error`.

@@ -142,10 +142,17 @@ PreferenceStore::PreferenceStore(std::string dataDir) {
 void PreferenceStore::Load() {
   Files::ReadError error;
   const std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path_, &error);
-  if (!bytes && error.problem == Files::ReadProblem::Missing) return;  // no file yet
   const auto text = [](const std::vector<std::uint8_t>& b) {
     return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
   };
+  if (!bytes && error.problem == Files::ReadProblem::Missing) {
+    // No file yet, or one removed behind the game's back: then its last good copy has the values.
+    if (const std::optional<std::vector<std::uint8_t>> backup = Files::Read(path_ + ".bak")) {
+      values_ = ParsePreferences(text(*backup)).values;
+      Log::Problem("preferences: missing; the values come from the last good copy");
+    }
+    return;
+  }
   PreferencesText main;
   if (bytes) main = ParsePreferences(text(*bytes));
   if (bytes && main.Whole()) {

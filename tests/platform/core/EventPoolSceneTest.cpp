@@ -257,14 +257,15 @@ TEST_F(PreferencesTest, ADamagedFileKeepsEveryLineThatParsesAndTakesTheRestFromT
   }
 }
 
-TEST_F(PreferencesTest, AnOversizedOrMissingFileIsNotCopied) {
+TEST_F(PreferencesTest, AnOversizedOrMissingFileIsNotCopiedAndTheLastGoodCopyHoldsTheValues) {
   {
     PreferenceStore p(dir.string());
     p.SetFloat("highScoreLanes", 99.0f);
   }
   std::filesystem::resize_file(dir / "preferences.txt", 4ull << 30);
-  PreferenceStore p(dir.string());
-  EXPECT_EQ(p.GetFloat("highScoreLanes"), 99.0f);  // from the last good copy
+  EXPECT_EQ(PreferenceStore(dir.string()).GetFloat("highScoreLanes"), 99.0f);
+  std::filesystem::remove(dir / "preferences.txt");
+  EXPECT_EQ(PreferenceStore(dir.string()).GetFloat("highScoreLanes"), 99.0f);
   for (const auto& e : std::filesystem::directory_iterator(dir))
     EXPECT_EQ(e.path().filename().string().find(".damaged"), std::string::npos);
 }

@@ -1,0 +1,235 @@
+// From the program's start to a run and back, through the real scenes with real taps: the intro,
+// the hangar, unlocking a ship with dark matter, fitting a weapon, choosing the ship, Highway level
+// 1 won by the bot, the victory screen, the menu again without the intro, Invaders refused without
+// a weapon and accepted with one, and the level selection listing the won level with its score.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "content/Scenes.h"
+#include "e2e/LaneRun.h"
+#include "flow/CameraMenu.h"
+#include "flow/GameControl.h"
+#include "flow/GameStateManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UISystem.h"
+#include "progress/ActivatedObjects.h"
+#include "progress/HighwayLevelData.h"
+#include "progress/ResourceData.h"
+#include "progress/Unlockable.h"
+#include "ships/FriendlyEntity.h"
+#include "ships/Weapon.h"
+#include "ui/UI.h"
+#include "ui/UIGameSelectionLevels.h"
+#include "ui/UIShipDetail.h"
+#include "ui/UIShipUnlockButton.h"
+
+using namespace starvane;
+using namespace starvane::testing;
+
+namespace {
+
+class MenuJourney {
+ public:
+  static constexpr double kFrame = 1.0 / 60;
+
+  MenuJourney() : engine_(Config(dir_.Path())) {
+    engine_.AddSystem(std::make_unique<Input>());
+    engine_.AddSystem(std::make_unique<PhysicsWorld>());
+    AddAutoplay(engine_);
+    engine_.AddSystem(std::make_unique<UISystem>());
+    engine_.AddSystem(CreateHeadlessAudioSystem());
+    content::RegisterScenes(engine_);
+    engine_.LoadScene(content::DefaultScene());
+    Frames(2);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine_.RunFrame(kFrame);
+  }
+  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    const double end = engine_.Time() + seconds;
+    while (engine_.Time() < end) {
+      if (done()) return true;
+      engine_.RunFrame(kFrame);
+    }
+    return done();
+  }
+  // A real tap: the finger goes down in the next frame and lifts in the one after.
+  bool Tap(const std::string& path) {
+    const bool ok = UIQuery::Click(path);
+    Frames(3);
+    return ok;
+  }
+  static bool Shown(const std::string& path) {
+    const GameObject* go = UIQuery::Find(path);
+    return go && go->IsActiveInHierarchy();
+  }
+  static std::string Label(const std::string& path) { return UIQuery::LabelText(path).value_or("<none>"); }
+  static std::vector<std::string> Screens() { return UI::VisibleScreens(); }
+  static bool Has(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  std::string Scene() { return engine_.ActiveScene().Name(); }
+  static FriendlyEntity* Selected() { return GameControl::_instance.Value()->_selectedShip.Get(); }
+  // The live tiles of the item list, in order.
+  static std::vector<UIShipUnlockButton*> Tiles() {
+    std::vector<UIShipUnlockButton*> all, live;
+    if (GameObject* go = UIQuery::Find("MenuCanvas/Hangar/ItemList/List/Content")) go->GetComponentsInChildren(all);
+    for (UIShipUnlockButton* b : all)
+      if (!b->GetGameObject()->IsDestroying()) live.push_back(b);
+    return live;
+  }
+  // Taps the tile through the pointer, after scrolling it into the list's view if it must.
+  bool TapTile(UIShipUnlockButton* tile) {
+    const UIRect& r = tile->GetComponent<RectTransform>()->ScreenRect();
+    ScriptedInput::Tap(r.Center());
+    Frames(3);
+    return Shown("MenuCanvas/Hangar/ItemDetail");
+  }
+
+  Engine& engine() { return engine_; }
+
+ private:
+  static EngineConfig Config(const std::string& dir) {
+    EngineConfig c;
+    c.seed = 3;
+    c.dataDir = dir;
+    return c;
+  }
+  ScratchDir dir_{"journey"};
+  Engine engine_;
+};
+
+const std::string kDetail = "MenuCanvas/Hangar/ShipDetail";
+
+TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
+  MenuJourney j;
+  ASSERT_TRUE(j.RunUntil([&] { return j.Scene() == "Hangar"; }, 10)) << "the program opens on the menu scene";
+  j.Frames(2);
+  EXPECT_TRUE(MenuJourney::Has(MenuJourney::Screens(), "UIIntroMenu"));
+  EXPECT_FALSE(MenuJourney::Shown("MenuCanvas/Hangar"));
+
+  // Into the hangar through the fade.
+  ASSERT_TRUE(j.Tap("MenuCanvas/Intro/Enter"));
+  j.Seconds(1.2);
+  ASSERT_TRUE(MenuJourney::Shown(kDetail));
+  EXPECT_FALSE(MenuJourney::Shown("MenuCanvas/Intro"));
+  EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Menu);
+
+  // To the first locked ship; unlock it with enough dark matter.
+  ResourceData::control.Value()->SetResourceValue(100000);
+  for (int i = 0; i < 8 && MenuJourney::Label(kDetail + "/Select").rfind("Unlock: ", 0) != 0; ++i) {
+    ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/Overlay/RightArrow/Button")) << "there is a locked ship to the right";
+    j.Seconds(0.6);
+  }
+  const std::string price = MenuJourney::Label(kDetail + "/Select");
+  ASSERT_EQ(price.rfind("Unlock: ", 0), 0u) << price;
+  const int cost = std::stoi(price.substr(8));
+  const std::string shipName = MenuJourney::Selected()->_entityName;
+  EXPECT_EQ(MenuJourney::Label(kDetail + "/Name"), shipName);
+  ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  EXPECT_EQ(ResourceData::control.Value()->GetResourceValue(), 100000 - cost);
+  EXPECT_EQ(MenuJourney::Label(kDetail + "/Select"), "Select");
+  EXPECT_EQ(MenuJourney::Label("MenuCanvas/Hangar/Overlay/TopBar/Balance"), std::to_string(100000 - cost));
+
+  // Fit a primary weapon that is not on the ship yet: unlock it if it must be, then activate it.
+  ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/Slots/Primary"));
+  std::vector<UIShipUnlockButton*> tiles = MenuJourney::Tiles();
+  ASSERT_FALSE(tiles.empty());
+  UIShipUnlockButton* pick = nullptr;
+  for (UIShipUnlockButton* t : tiles)
+    if (!t->_selectedObj->IsActiveSelf()) pick = pick ? pick : t;
+  ASSERT_NE(pick, nullptr) << "a weapon the ship does not carry";
+  const Ref<GameObject> weapon = pick->_unlockableObj;
+  ASSERT_TRUE(j.TapTile(pick));
+  if (MenuJourney::Label("MenuCanvas/Hangar/ItemDetail/Unlock").rfind("Unlock: ", 0) == 0)
+    ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Unlock"));
+  ASSERT_EQ(MenuJourney::Label("MenuCanvas/Hangar/ItemDetail/Unlock"), "Activate");
+  ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Unlock"));
+  EXPECT_TRUE(MenuJourney::Shown("MenuCanvas/Hangar/ItemDetail/Fitted"));
+  EXPECT_EQ(ActivatedObjects::instance.Value()->_primaryWeapon.Get(), weapon->GetComponent<Unlockable>());
+
+  // Back to the ship, choose it, and launch into the game selection.
+  ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Return"));
+  ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemList/Return"));
+  ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  EXPECT_EQ(GameControl::_instance.Value()->_chosenGameShip, shipName);
+  ASSERT_TRUE(j.Tap(kDetail + "/Select/Play"));
+  ASSERT_TRUE(MenuJourney::Shown("MenuCanvas/GameSelection"));
+
+  // Highway, level 1: the only level on a fresh start.
+  ASSERT_TRUE(j.Tap("MenuCanvas/GameSelection/Column/Highway"));
+  ASSERT_TRUE(MenuJourney::Shown("MenuCanvas/LevelSelection"));
+  j.Frames(1);
+  EXPECT_EQ(MenuJourney::Label("MenuCanvas/LevelSelection/Column/List/Content/Level1/Level"), "1");
+  ASSERT_TRUE(j.Tap("MenuCanvas/LevelSelection/Column/List/Content/Level1"));
+  ASSERT_TRUE(j.RunUntil([&] { return j.Scene() == "Game-Lanes"; }, 10)) << "the level's scene loads";
+
+  // The run: the chosen ship with the fitted weapon, flown by the bot to a win.
+  ASSERT_TRUE(j.RunUntil([] { return GameControl::_instance.Value()->_inGameShip.Get() != nullptr; }, 5));
+  j.Frames(2);  // the copy mounts its weapons in its first frame
+  const FriendlyEntity* flown = GameControl::_instance.Value()->_inGameShip.Get();
+  EXPECT_EQ(flown->_entityName, shipName);
+  std::vector<Weapon*> guns;
+  flown->_barrelObjs.at(0)->GetComponentsInChildren<Weapon>(guns);
+  ASSERT_EQ(guns.size(), 1u);
+  EXPECT_EQ(guns[0]->GetGameObject()->Name(),
+            weapon->GetComponent<Unlockable>()->_linkedWeaponObj->GetGameObject()->Name())
+      << "the run's ship carries the weapon fitted in the hangar";
+  ASSERT_TRUE(j.RunUntil([] { return GameStateManager::GameState.Value() == GameState::Won; }, 600))
+      << "the bot wins level 1";
+  ASSERT_TRUE(j.RunUntil([] { return MenuJourney::Has(MenuJourney::Screens(), "UIWonGUI"); }, 5));
+
+  // Victory, then the menu: straight into the hangar, no intro.
+  ASSERT_TRUE(j.Tap("RunCanvas/WonScreen/Panel/Buttons/Menu"));
+  ASSERT_TRUE(j.RunUntil([&] { return j.Scene() == "Hangar"; }, 5));
+  j.Frames(2);
+  EXPECT_FALSE(MenuJourney::Shown("MenuCanvas/Intro"));
+  EXPECT_TRUE(MenuJourney::Shown("MenuCanvas/Hangar"));
+  j.Seconds(0.5);
+
+  // Invaders: refused for a ship without weapons, accepted with the fitted one.
+  ActivatedObjects* active = ActivatedObjects::instance;
+  // The camera starts at the first ship again: choose it and launch.
+  if (!MenuJourney::Shown(kDetail + "/Select/Play")) ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  ASSERT_TRUE(MenuJourney::Shown(kDetail + "/Select/Play"));
+  ASSERT_TRUE(j.Tap(kDetail + "/Select/Play"));
+  const Ref<Unlockable> primary = active->_primaryWeapon, secondary = active->_secondaryWeapon;
+  active->_primaryWeapon = Ref<Unlockable>();
+  active->_secondaryWeapon = Ref<Unlockable>();
+  ASSERT_TRUE(j.Tap("MenuCanvas/GameSelection/Column/Invaders"));
+  EXPECT_FALSE(MenuJourney::Shown("MenuCanvas/LevelSelection"));
+  EXPECT_TRUE(MenuJourney::Shown("MenuCanvas/GameSelection/Column/WeaponRequired"));
+  active->_primaryWeapon = primary;
+  active->_secondaryWeapon = secondary;
+  ASSERT_TRUE(j.Tap("MenuCanvas/GameSelection/Column/Invaders"));
+  ASSERT_TRUE(MenuJourney::Shown("MenuCanvas/LevelSelection"));
+  EXPECT_EQ(MenuJourney::Label("MenuCanvas/LevelSelection/Column/Title"), "Invaders");
+
+  // The Highway list has the won level with its score, and the next one.
+  ASSERT_TRUE(j.Tap("MenuCanvas/LevelSelection/Column/Return"));
+  ASSERT_TRUE(j.Tap("MenuCanvas/GameSelection/Column/Highway"));
+  j.Frames(1);
+  std::vector<UIGameSelectionLevelsButton*> buttons;
+  UIQuery::Find("MenuCanvas/LevelSelection/Column/List/Content")->GetComponentsInChildren(buttons);
+  std::erase_if(buttons, [](const auto* b) { return b->GetGameObject()->IsDestroying(); });
+  ASSERT_EQ(buttons.size(), 2u);
+  const auto& record = HighwayLevelData::control.Value()->levelInfo.items.at(0);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(buttons[0]->levelText->Value(), "1");
+  EXPECT_GT(record->score, 0.0f);
+  EXPECT_EQ(buttons[0]->score, record->score);
+  EXPECT_EQ(buttons[1]->levelText->Value(), "2");
+  EXPECT_EQ(buttons[1]->scoreText->Value(), "0");
+}
+
+}  // namespace
