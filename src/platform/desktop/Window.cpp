@@ -2,9 +2,13 @@
 
 #include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace starvane {
 namespace {
@@ -28,6 +32,19 @@ void PinGlDrivers() {
 #endif
 }
 
+// A software rasteriser (Mesa's llvmpipe) starts one thread per online CPU; in a process allowed on
+// fewer CPUs those threads fight over them and frames stall. Match them to what we may use, unless
+// the user chose.
+void FitSoftwareRasteriserThreads() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+  const int usable = CPU_COUNT(&set);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (usable > 0 && online > usable) setenv("LP_NUM_THREADS", std::to_string(usable).c_str(), 0);
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -37,6 +54,7 @@ Window::~Window() {
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error) {
+  FitSoftwareRasteriserThreads();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return nullptr;
