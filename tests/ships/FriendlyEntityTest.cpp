@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/Environment.h"
@@ -193,6 +194,17 @@ TEST_F(FriendlyEntityTest, InstantDeathKillsThroughARaisedShield) {
   world.Seconds(0.3);
   EXPECT_TRUE(ship->_dead);
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Dead);
+}
+
+// Two shots landing in one physics step: the run ends once and is announced once.
+TEST_F(FriendlyEntityTest, ASecondFatalHitEndsNothingMore) {
+  FriendlyEntity* ship = Player(glm::vec3(0.0f), 5);
+  events.Take();
+  ship->ApplyDamage(100);
+  ship->ApplyDamage(100);
+  EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Dead);
+  const std::vector<std::string> lines = events.Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "state"), 1);
 }
 
 TEST_F(FriendlyEntityTest, SolidContactWithAnEnemyCostsAFullHealthThroughTheShield) {

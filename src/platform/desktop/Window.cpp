@@ -1,8 +1,34 @@
 #include "platform/desktop/Window.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace starvane {
+namespace {
+
+// Under the leak sanitizer: Mesa leaves a few hundred bytes behind at exit, and once its driver is
+// unloaded the leak's stack names no module that a suppression could match. Pinning every loaded
+// DRI driver keeps the names (and the suppressions in scripts/lsan.supp working).
+void PinGlDrivers() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return;
+  char line[4096];
+  while (std::fgets(line, sizeof line, maps)) {
+    const char* path = std::strchr(line, '/');
+    if (!path || !std::strstr(path, "_dri.so")) continue;
+    std::string file(path);
+    while (!file.empty() && (file.back() == '\n' || file.back() == ' ')) file.pop_back();
+    dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+  std::fclose(maps);
+#endif
+}
+
+}  // namespace
 
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
@@ -54,6 +80,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
+  PinGlDrivers();
   w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!w->vsync_) SDL_GL_SetSwapInterval(0);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &w->depthBits_);
