@@ -12,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/services/Links.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollList.h"
@@ -23,10 +24,6 @@
 #include "ui/UIMenu.h"
 #include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
-
-#ifndef STARVANE_PRIVACY_URL
-#define STARVANE_PRIVACY_URL ""
-#endif
 
 namespace starvane::content {
 namespace {
@@ -57,7 +54,7 @@ GameObject* Screen(GameObject* parent, const char* name, bool cover) {
 }
 
 // Intro: title, enter button, privacy link, and the scenery that floats behind them.
-void BuildIntro(GameObject* canvas) {
+void BuildIntro(GameObject* canvas, UIMenu* menu) {
   Engine& e = Engine::Get();
   GameObject* scenery = e.CreateObject("IntroScenery");
   scenery->AddComponent<IntroScenery>();
@@ -85,7 +82,9 @@ void BuildIntro(GameObject* canvas) {
   enter->onClick.AddListener<&UIIntroMenu::OnButtonClickEnterHangar>(intro);
   Button* privacy = SecondaryButton(panel, "Privacy", P::At({0.5f, 0}, {0, 170}, {460, ms::kSmallButton}),
                                     "Privacy policy", ms::kCaption);
-  privacy->onClick.AddListener<&UIMenu::OnButtonClickPrivacy>(UIMenu::instance.Value());
+  privacy->onClick.AddListener<&UIMenu::OnButtonClickPrivacy>(menu);
+  // A build without the address has no page to open.
+  if (links::PrivacyPolicy().empty()) privacy->GetGameObject()->SetActive(false);
 }
 
 // Overlay: balance and high score in a bar along the top, arrows between ships, the tap hint.
@@ -346,9 +345,9 @@ void BuildMenuScreens(const MenuScreenParts& parts) {
   auto* menu = canvas->AddComponent<UIMenu>();
   menu->_buttonClip = parts.click;
   menu->_buttonClipFail = parts.refusal;
-  menu->_privacyUrl = STARVANE_PRIVACY_URL;
+  menu->_privacyUrl = links::PrivacyPolicy();
 
-  BuildIntro(canvas);
+  BuildIntro(canvas, menu);
   GameObject* hangar = Screen(canvas, "Hangar", false);
   auto* h = hangar->AddComponent<UIHangar>();
   h->_shipObj = parts.ships;

@@ -35,10 +35,10 @@ struct ShipPanelTuning {
   P portraitSlots{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {660, 200}};
   P landscapeSlots{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-60, -75}, {220, 700}};
   float slot = 200;
-  float listTile = 270;  ///< item tile of the item list (its name sits below it)
-  float listTileLabel = 56;
-  float viewTile = 140;  ///< item tile of the unlock view
-  float icon = 160;      ///< ship and item icons on the panels
+  float listTile = 270;      ///< item tile of the item list (its name sits below it)
+  float listTileLabel = 84;  // room for a name on two lines
+  float viewTile = 140;      ///< item tile of the unlock view
+  float icon = 160;          ///< ship and item icons on the panels
 };
 constexpr ShipPanelTuning kShip{};
 
@@ -202,7 +202,7 @@ GameObject* ItemTile(GameObject* holder, const char* name, float size, bool with
   mark->SetActive(false);
   if (withName)
     u->_nameText = Label(go, "Name", P{{0, 0}, {1, 0}, {0.5f, 1}, {0, -8}, {40, kShip.listTileLabel}}, "", ms::kCaption,
-                         true, UIStyle::kLightText);
+                         true, UIStyle::kLightText, TextAlign::UpperCenter);
   return go;
 }
 

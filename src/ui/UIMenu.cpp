@@ -66,9 +66,9 @@ Routine UIMenu::IntroMenuFade() {
   if (UIIntroMenu* intro = UIIntroMenu::instance) {
     intro->Hide();
     intro->EnterHanger();
-    UIIntroMenu::OfferTutorial();
   }
   StartRoutine(FadeTo(0.0f, 0.5f, _blackout, true));
+  UIIntroMenu::OfferTutorial();
   co_await NextFrame();
 }
 

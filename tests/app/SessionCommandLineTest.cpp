@@ -69,7 +69,7 @@ TEST_F(SessionCli, RecordedBotRunsOfBothModesReplayToTheSameReport) {
     const char* file;
   };
   for (const Mode& m :
-       {Mode{"--mode highway --level 4", "highway.txt"}, Mode{"--mode invaders --level 1", "invaders.txt"}}) {
+       {Mode{"--mode highway --level 4", "highway.txt"}, Mode{"--mode invaders --level 20", "invaders.txt"}}) {
     SCOPED_TRACE(m.args);
     // A first run leaves saves behind, so the recorded one starts from a player's files.
     const std::string data = " --data-dir " + Path(m.file) + ".data";

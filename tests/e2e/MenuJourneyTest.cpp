@@ -160,6 +160,10 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Unlock"));
   EXPECT_TRUE(MenuJourney::Shown("MenuCanvas/Hangar/ItemDetail/Fitted"));
   EXPECT_EQ(ActivatedObjects::instance.Value()->_primaryWeapon.Get(), weapon->GetComponent<Unlockable>());
+  // The first primary weapon fitted in the menu brings its first-time panel; OK puts it away.
+  ASSERT_TRUE(MenuJourney::Shown("DialogCanvas/TutorialPrimary"));
+  ASSERT_TRUE(j.Tap("DialogCanvas/TutorialPrimary/Card/OK/Button"));
+  EXPECT_FALSE(MenuJourney::Shown("DialogCanvas/TutorialBlackout"));
 
   // Back to the ship, choose it, and launch into the game selection.
   ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Return"));
