@@ -186,13 +186,21 @@ ScriptRunner::Outcome ScriptRunner::Run(Engine& engine, const Script::Step& s) {
         waiting_ = true;
         deadline_ = clock_ + s.seconds;
       }
+      // A screen counts once it has been on show through a whole frame: a scene's screens are
+      // in their stored state until its components start, and a menu then hides all but one.
       const std::vector<std::string> shown = hooks_.screens ? hooks_.screens() : std::vector<std::string>{};
-      for (const std::string& name : shown) {
+      const bool on = std::any_of(shown.begin(), shown.end(), [&](const std::string& name) {
         const bool prefixed = name.size() > 2 && SameText(std::string_view(name).substr(0, 2), "UI");
-        if (SameText(name, s.text) || (prefixed && SameText(std::string_view(name).substr(2), s.text))) {
-          waiting_ = false;
-          return Outcome::Done;
-        }
+        return SameText(name, s.text) || (prefixed && SameText(std::string_view(name).substr(2), s.text));
+      });
+      if (!on) {
+        shownSince_ = kNever;
+      } else if (shownSince_ == kNever) {
+        shownSince_ = engine.FrameCount();
+      } else if (engine.FrameCount() > shownSince_) {
+        waiting_ = false;
+        shownSince_ = kNever;
+        return Outcome::Done;
       }
       if (clock_ + 1e-9 < deadline_) return Outcome::Wait;
       waiting_ = false;

@@ -73,6 +73,8 @@ class ScriptRunner {
   double waitUntil_ = 0;         // ...and for this time (wait)
   bool waiting_ = false;         // a wait-until under way
   double deadline_ = 0;
+  static constexpr std::uint64_t kNever = ~0ull;
+  std::uint64_t shownSince_ = kNever;  // the frame count when the awaited screen was first seen
   bool failed_ = false;
   bool quit_ = false;
   Autoplay::Stats tally_;

@@ -153,6 +153,9 @@ void BuildCatalogue() {
     u->_lockedVisuals = cat->lockMarker;
     Describe(lib, u, it);
     if (it.type == UT::Ship || it.type == UT::BonusShip) {
+      // The ship detail shows the ship's own icon.
+      if (auto* ship = go->GetComponent<FriendlyEntity>(); ship && ship->_entityIcon.empty())
+        ship->_entityIcon = u->_icon;
       cat->hangarShips.emplace_back(go);
     } else {
       for (std::size_t s = 0; s < lib.playerShips.size(); ++s)

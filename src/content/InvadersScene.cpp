@@ -11,7 +11,6 @@
 #include "content/Look.h"
 #include "content/Meshes.h"
 #include "content/RunScreens.h"
-#include "content/SaveNotice.h"
 #include "content/Shapes.h"
 #include "content/TemplateParts.h"
 #include "content/Templates.h"
@@ -262,7 +261,6 @@ void PopulateInvaders() {
   gc->_gameInvadersEnemyScale = t::kField.enemyScale;
 
   AddRunServices(lib);
-  AddSaveNotice();
 
   // The launcher makes the run's ship at the player's line when the scene goes live, before the
   // spawner and the formation, which find it when they are created.

@@ -1,6 +1,8 @@
 #include "content/MenuScreens.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "content/IntroScenery.h"
 #include "content/Look.h"
@@ -9,6 +11,8 @@
 #include "content/Showcase.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/services/Links.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollList.h"
@@ -20,10 +24,6 @@
 #include "ui/UIMenu.h"
 #include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
-
-#ifndef STARVANE_PRIVACY_URL
-#define STARVANE_PRIVACY_URL ""
-#endif
 
 namespace starvane::content {
 namespace {
@@ -54,7 +54,7 @@ GameObject* Screen(GameObject* parent, const char* name, bool cover) {
 }
 
 // Intro: title, enter button, privacy link, and the scenery that floats behind them.
-void BuildIntro(GameObject* canvas) {
+void BuildIntro(GameObject* canvas, UIMenu* menu) {
   Engine& e = Engine::Get();
   GameObject* scenery = e.CreateObject("IntroScenery");
   scenery->AddComponent<IntroScenery>();
@@ -82,7 +82,9 @@ void BuildIntro(GameObject* canvas) {
   enter->onClick.AddListener<&UIIntroMenu::OnButtonClickEnterHangar>(intro);
   Button* privacy = SecondaryButton(panel, "Privacy", P::At({0.5f, 0}, {0, 170}, {460, ms::kSmallButton}),
                                     "Privacy policy", ms::kCaption);
-  privacy->onClick.AddListener<&UIMenu::OnButtonClickPrivacy>(UIMenu::instance.Value());
+  privacy->onClick.AddListener<&UIMenu::OnButtonClickPrivacy>(menu);
+  // A build without the address has no page to open.
+  if (links::PrivacyPolicy().empty()) privacy->GetGameObject()->SetActive(false);
 }
 
 // Overlay: balance and high score in a bar along the top, arrows between ships, the tap hint.
@@ -103,9 +105,9 @@ void BuildOverlay(GameObject* hangar) {
 
   const glm::vec2 as = kLayout.arrowSize;
   GameObject* left =
-      Element(panel, "LeftArrow", P::At({0, 1}, {24, -190}, as), P{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1100, -75}, as});
+      Element(panel, "LeftArrow", P::At({0, 1}, {24, -190}, as), P{{0, 0}, {0, 0}, {0, 0}, {1100, 60}, as});
   GameObject* right =
-      Element(panel, "RightArrow", P::At({1, 1}, {-24, -190}, as), P{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-300, -75}, as});
+      Element(panel, "RightArrow", P::At({1, 1}, {-24, -190}, as), P{{1, 0}, {1, 0}, {1, 0}, {-300, 60}, as});
   for (GameObject* arrow : {left, right}) {
     Button* b = SecondaryButton(arrow, "Button", P::Fill(), arrow == left ? "<" : ">", 80);
     if (arrow == left)
@@ -190,6 +192,44 @@ void BuildGameSelection(GameObject* canvas) {
   back->onClick.AddListener<&UIGameSelection::OnButtonReturn>(sel);
 }
 
+// The two mode icons of the level buttons, drawn once: five lanes with a ship, a formation over a ship.
+void AddModeSprites() {
+  constexpr int n = 96;
+  auto draw = [](const char* name, auto&& shape) {
+    if (SpriteLibrary::Find(name)) return;
+    Sprite s;
+    s.name = name;
+    s.width = s.height = n;
+    s.pixels.assign(static_cast<std::size_t>(n) * n * 4, 0);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const glm::vec4 c =
+            shape((static_cast<float>(x) + 0.5f) / n * 2 - 1, 1 - (static_cast<float>(y) + 0.5f) / n * 2);
+        std::uint8_t* px = &s.pixels[(static_cast<std::size_t>(y) * n + x) * 4];
+        for (int k = 0; k < 4; ++k) px[k] = static_cast<std::uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255);
+      }
+    SpriteLibrary::Add(std::move(s));
+  };
+  const glm::vec4 cyan = UIStyle::kCyan, lane = Rgb(0x27E3F2, 0.5f), magenta = Rgb(0xFF2FB4);
+  auto box = [](float x, float y, float cx, float cy, float hw, float hh) {
+    return std::abs(x - cx) < hw && std::abs(y - cy) < hh;
+  };
+  draw(kHighwaySprite, [&](float x, float y) {
+    if (box(x, y, 0.28f, -0.35f, 0.14f, 0.22f)) return cyan;
+    for (int i = -2; i <= 2; ++i)
+      if (box(x, y, static_cast<float>(i) * 0.28f, 0, 0.035f, 0.85f)) return lane;
+    return glm::vec4(0);
+  });
+  draw(kInvadersSprite, [&](float x, float y) {
+    if (box(x, y, 0, -0.62f, 0.2f, 0.14f)) return cyan;
+    for (int r = 0; r < 3; ++r)
+      for (int c = -2; c <= 2; ++c)
+        if (box(x, y, static_cast<float>(c) * 0.34f, 0.62f - static_cast<float>(r) * 0.34f, 0.11f, 0.08f))
+          return magenta;
+    return glm::vec4(0);
+  });
+}
+
 GameObject* LevelButtonTemplate(GameObject* holder) {
   GameObject* go =
       Element(holder, "LevelButton", P::At({0.5f, 1}, {0, 0}, {kLayout.columnWidth - 40, kLayout.levelButtonHeight}));
@@ -200,8 +240,9 @@ GameObject* LevelButtonTemplate(GameObject* holder) {
   auto* lb = go->AddComponent<UIGameSelectionLevelsButton>();
   lb->highwaysImage = kHighwaySprite;
   lb->invadersImage = kInvadersSprite;
+  AddModeSprites();
   Image* icon = Element(go, "Icon", P::At({0, 0.5f}, {30, 0}, {100, 100}))->AddComponent<Image>();
-  icon->SetColor(UIStyle::kCyan);
+  icon->SetColor(glm::vec4(1));
   icon->SetCornerRadius(16);
   icon->SetRaycastTarget(false);
   lb->icon = icon;
@@ -304,9 +345,9 @@ void BuildMenuScreens(const MenuScreenParts& parts) {
   auto* menu = canvas->AddComponent<UIMenu>();
   menu->_buttonClip = parts.click;
   menu->_buttonClipFail = parts.refusal;
-  menu->_privacyUrl = STARVANE_PRIVACY_URL;
+  menu->_privacyUrl = links::PrivacyPolicy();
 
-  BuildIntro(canvas);
+  BuildIntro(canvas, menu);
   GameObject* hangar = Screen(canvas, "Hangar", false);
   auto* h = hangar->AddComponent<UIHangar>();
   h->_shipObj = parts.ships;

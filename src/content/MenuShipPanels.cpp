@@ -1,8 +1,12 @@
 #include "content/MenuShipPanels.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "content/MenuWidgets.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UIStyle.h"
@@ -31,10 +35,10 @@ struct ShipPanelTuning {
   P portraitSlots{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {660, 200}};
   P landscapeSlots{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-60, -75}, {220, 700}};
   float slot = 200;
-  float listTile = 270;  ///< item tile of the item list (its name sits below it)
-  float listTileLabel = 56;
-  float viewTile = 140;  ///< item tile of the unlock view
-  float icon = 160;      ///< ship and item icons on the panels
+  float listTile = 270;      ///< item tile of the item list (its name sits below it)
+  float listTileLabel = 84;  // room for a name on two lines
+  float viewTile = 140;      ///< item tile of the unlock view
+  float icon = 160;          ///< ship and item icons on the panels
 };
 constexpr ShipPanelTuning kShip{};
 
@@ -198,7 +202,7 @@ GameObject* ItemTile(GameObject* holder, const char* name, float size, bool with
   mark->SetActive(false);
   if (withName)
     u->_nameText = Label(go, "Name", P{{0, 0}, {1, 0}, {0.5f, 1}, {0, -8}, {40, kShip.listTileLabel}}, "", ms::kCaption,
-                         true, UIStyle::kLightText);
+                         true, UIStyle::kLightText, TextAlign::UpperCenter);
   return go;
 }
 
@@ -325,9 +329,33 @@ void BuildLoadoutView(GameObject* hangar) {
   back->onClick.AddListener<&UIShipLoadout::OnButtonClickReturn>(view);
 }
 
+// The empty slot: a dashed ring, faint, so a slot without an item reads as open.
+void AddEmptySlotSprite() {
+  if (SpriteLibrary::Find(kEmptySlotSprite)) return;
+  constexpr int n = 96;
+  Sprite s;
+  s.name = kEmptySlotSprite;
+  s.width = s.height = n;
+  s.pixels.assign(static_cast<std::size_t>(n) * n * 4, 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float ring = std::abs(std::sqrt(dx * dx + dy * dy) - 0.62f);
+      const bool dash = std::fmod(std::atan2(dy, dx) + 3.2f, 0.5236f) < 0.3f;
+      const float cover = dash ? std::clamp((0.05f - ring) * n * 0.5f, 0.0f, 1.0f) : 0.0f;
+      std::uint8_t* px = &s.pixels[(static_cast<std::size_t>(y) * n + x) * 4];
+      px[0] = 0x27;
+      px[1] = 0xE3;
+      px[2] = 0xF2;
+      px[3] = static_cast<std::uint8_t>(cover * 150);
+    }
+  SpriteLibrary::Add(std::move(s));
+}
+
 }  // namespace
 
 void BuildShipPanels(GameObject* hangar, GameObject* templates) {
+  AddEmptySlotSprite();
   BuildShipDetail(hangar);
   BuildItemList(hangar, templates);
   BuildItemDetail(hangar);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/MenuWidgets.h"
 #include "content/Sounds.h"
 #include "flow/GameControl.h"
 #include "platform/input/Input.h"
@@ -91,27 +92,21 @@ Slider* CaptionedBar(const char* name, const char* caption, GameObject* grid, gl
   return s;
 }
 
-OrientedRect* Orient(GameObject* go, OrientedRect::Placement portrait, OrientedRect::Placement landscape) {
-  OrientedRect* o = go->AddComponent<OrientedRect>();
-  o->portrait = portrait;
-  o->landscape = landscape;
-  return o;
+// One place on an upright screen, another on a wide one: anchor (the pivot too), offset, size.
+struct Spot {
+  glm::vec2 anchor, position, size;
+};
+void Orient(GameObject* go, Spot portrait, Spot landscape) {
+  auto* place = go->AddComponent<AspectPlacement>();
+  place->portrait = Placement::At(portrait.anchor, portrait.position, portrait.size);
+  place->landscape = Placement::At(landscape.anchor, landscape.position, landscape.size);
 }
 
 Button* MakeButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                    const char* text, bool primary, Image** imageOut = nullptr) {
-  GameObject* go = Element(name, parent, anchor, pos, size);
-  Image* img = go->AddComponent<Image>();
-  Button* b = go->AddComponent<Button>();
-  b->SetTargetGraphic(img);
-  if (primary)
-    UIStyle::PrimaryButton(*img, *b);
-  else
-    UIStyle::SecondaryButton(*img, *b);
-  GameObject* labelObj = Engine::Get().CreateObject("Label", &go->GetTransform());
-  labelObj->AddComponent<RectTransform>()->Stretch();
-  AddText(labelObj, text, 50, true, primary ? UIStyle::kDarkText : UIStyle::kLightText, TextAlign::MiddleCenter);
-  if (imageOut) *imageOut = img;
+  const Placement at = Placement::At(anchor, pos, size);
+  Button* b = primary ? PrimaryButton(parent, name, at, text, 50) : SecondaryButton(parent, name, at, text, 50);
+  if (imageOut) *imageOut = b->GetComponent<Image>();
   return b;
 }
 
@@ -188,7 +183,9 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   message->SetActive(false);
 
   if (kind == RunUIKind::Invaders) {
-    GameObject* level = Element("LevelBanner", hud, {0.5f, 0.5f}, {0, 240}, {1000, 200});
+    // Above the countdown, which runs at the same time.
+    GameObject* level = Element("LevelBanner", hud, {0.5f, 0.5f}, {0, 360}, {1000, 200});
+    Orient(level, {{0.5f, 0.5f}, {0, 360}, {1000, 200}}, {{0.5f, 0.5f}, {0, 300}, {1000, 180}});
     gui->_levelTextObj = level;
     gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {1000, 200}, "LEVEL 1", 150, true,
                             glm::vec4(1, 1, 1, 0), TextAlign::MiddleCenter);
@@ -342,37 +339,18 @@ void BuildPauseScreen(GameObject* canvas) {
 
 }  // namespace
 
-void CanvasOrientation::Awake() { Update(); }
-
-void CanvasOrientation::Update() {
-  Canvas* canvas = GetComponent<Canvas>();
-  if (!canvas) return;
-  const glm::vec2 screen = Input::ScreenSize();
-  canvas->SetReferenceResolution(screen.x > screen.y ? glm::vec2(1920, 1080) : glm::vec2(1080, 1920));
-}
-
-void OrientedRect::Awake() { Update(); }
-
-void OrientedRect::Update() {
-  const glm::vec2 screen = Input::ScreenSize();
-  const int wide = screen.x > screen.y ? 1 : 0;
-  if (wide == applied_) return;
-  RectTransform* rt = GetComponent<RectTransform>();
-  if (!rt) return;
-  applied_ = wide;
-  const Placement& p = wide ? landscape : portrait;
-  rt->Place(p.anchor, p.position, p.size);
-}
-
 void BuildRunUI(RunUIKind kind) {
   Engine& e = Engine::Get();
   GameObject* canvas = e.CreateObject("RunCanvas");
   canvas->AddComponent<Canvas>()->SetSortOrder(10);
   canvas->AddComponent<RectTransform>();
-  canvas->AddComponent<CanvasOrientation>();
+  // Texts keep their size in pixels whichever way the screen is held: 1080 units across a phone
+  // held upright, 1080 high in a landscape window.
+  canvas->AddComponent<OrientationReference>()->landscape = glm::vec2(1920, 1080);
 
   BuildHud(canvas, kind);
-  GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 220}, {900, 380});
+  GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 0}, {900, 380});
+  Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
   Text* timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
   countdown->SetActive(false);
   if (kind != RunUIKind::Tutorial) {

@@ -15,33 +15,4 @@ enum class RunUIKind {
 /// that shows them. Laid out for a phone held upright and for landscape windows alike.
 void BuildRunUI(RunUIKind kind);
 
-/// Gives its canvas a portrait reference (1080x1920) on an upright screen and a landscape one
-/// (1920x1080) on a wide screen, so texts keep the same size in pixels either way.
-class CanvasOrientation final : public Component {
-  STARVANE_COMPONENT(CanvasOrientation)
- public:
-  void Awake() override;
-  void Update() override;
-};
-
-/// Places its element one way on an upright screen and another on a wide one (the HUD's bars sit
-/// under the ship on a phone and beside it in a landscape window).
-class OrientedRect final : public Component {
-  STARVANE_COMPONENT(OrientedRect)
- public:
-  /// Where the element goes: anchor (the pivot too), offset from it and size, canvas units.
-  struct Placement {
-    glm::vec2 anchor{0.5f};
-    glm::vec2 position{0.0f};
-    glm::vec2 size{100.0f};
-  };
-  Placement portrait;   ///< on a screen taller than wide
-  Placement landscape;  ///< on a screen wider than tall
-  void Awake() override;
-  void Update() override;
-
- private:
-  int applied_ = -1;  // 0 portrait, 1 landscape
-};
-
 }  // namespace starvane::content

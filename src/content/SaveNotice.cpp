@@ -1,5 +1,6 @@
 #include "content/SaveNotice.h"
 
+#include "content/MenuWidgets.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -39,9 +40,14 @@ void AddSaveNotice() {
   GameObject* canvasObj = e.CreateObject("SaveNoticeCanvas");
   canvasObj->AddComponent<Canvas>()->SetSortOrder(100);
   canvasObj->AddComponent<RectTransform>();
-  // Below the run's top corners, clear of the ship and the bars at the bottom.
+  canvasObj->AddComponent<OrientationReference>()->landscape = glm::vec2(1920, 1080);
+  // Low on the screen, clear of the ship, the warnings and the boss bar in the middle, the bars at
+  // the bottom (beside them in a window) and the end screens' panels.
   GameObject* panel = e.CreateObject("SaveNotice", &canvasObj->GetTransform());
-  panel->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, -330}, {960, 76});
+  panel->AddComponent<RectTransform>()->Place({0.5f, 0}, {0, 290}, {960, 76});
+  AspectPlacement* place = panel->AddComponent<AspectPlacement>();
+  place->portrait = Placement::At({0.5f, 0}, {0, 290}, {960, 76});
+  place->landscape = Placement::At({0.5f, 0}, {0, 24}, {860, 64});
   Image* back = panel->AddComponent<Image>();
   back->SetColor(Rgb(0x0B1226, 0.85f));
   back->SetCornerRadius(18);

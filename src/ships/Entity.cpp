@@ -92,8 +92,14 @@ void Entity::Init() {
   _currentShieldInterval = 0;
 }
 
+// The tutorial's ship cannot be hurt, nor a ship whose level is won: a shot still in flight at the
+// win must not turn the run into a death.
+bool Entity::PlayerUnhurt() const {
+  return IsFriendly() && (session::In(GameState::Tutorial) || session::In(GameState::Won));
+}
+
 void Entity::ApplyDamage(float _dmg) {
-  if (session::In(GameState::Tutorial) && IsFriendly()) return;
+  if (PlayerUnhurt()) return;
   // A damage that is not a number would make the health one too, and such a ship never dies.
   if (std::isnan(_dmg)) return;
   DamageHealth(_dmg);
@@ -101,7 +107,7 @@ void Entity::ApplyDamage(float _dmg) {
 }
 
 void Entity::DamageHealth(float _dmg) {
-  if (session::In(GameState::Tutorial) && IsFriendly()) return;
+  if (PlayerUnhurt()) return;
   float toHealth = _dmg;
   if (_currentShield > 0 && _shieldActivated) {
     const float s = _currentShield;
@@ -171,6 +177,9 @@ void Entity::SpawnShield() {
 // Death
 
 void Entity::Dead() {
+  // The player's ship dies once: two hits in one physics step must not bank the run and announce
+  // its end twice. (An enemy hit again before its removal explodes again, by design.)
+  if (_dead && IsFriendly()) return;
   if (Camera* cam = GetGameObject()->GetComponentInChildren<Camera>()) cam->GetTransform().SetParent(nullptr, true);
   _dead = true;
   if (_deadEffectObj) {

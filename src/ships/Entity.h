@@ -208,6 +208,7 @@ class Entity : public Component {
 
  private:
   void DamageHealth(float _dmg);
+  bool PlayerUnhurt() const;
   void ApplyDamagedEffect();
   void SpawnShield();
   void ConfigureWeaponObj(GameObject* barrel);

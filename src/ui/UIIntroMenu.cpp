@@ -2,6 +2,8 @@
 
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
+#include "progress/RatingManager.h"
+#include "progress/TutorialManager.h"
 #include "ui/UIHangar.h"
 #include "ui/UILoadoutEntryButtons.h"
 #include "ui/UIMenu.h"
@@ -39,12 +41,21 @@ void UIIntroMenu::OnButtonEnterHangarSkipFade() {
   if (GameControl* gc = GameControl::_instance) gc->_gameType = GameControl::GameType::Menu;
   Hide();
   EnterHanger();
+  OfferTutorial();
+}
+
+void UIIntroMenu::OfferTutorial() {
+  TutorialManager* t = TutorialManager::instance;
+  if (t && !t->GetTutorialCompletedStatus(TutorialManager::TutorialKey::Tutorial))
+    t->ActivateTutorial(TutorialManager::TutorialKey::Tutorial);
 }
 
 void UIIntroMenu::EnterHanger() {
   screens::SetActive(_environmentObj, false);
   screens::Show<UIHangar>();
   if (UILoadoutEntryButtons* slots = UILoadoutEntryButtons::instance) slots->ConfigureButtons();
+  // Counts the visit; may ask for a rating.
+  if (RatingManager* r = RatingManager::instance) r->RequestRating();
 }
 
 }  // namespace starvane

@@ -27,6 +27,8 @@ class UIIntroMenu final : public UIScreen {
   void OnButtonEnterHangarSkipFade();
   /// Swaps the backdrop for the hangar.
   void EnterHanger();
+  /// Shows the first-time tutorial prompt while that tutorial was never completed.
+  static void OfferTutorial();
 
   void Awake() override;
   void Start() override;

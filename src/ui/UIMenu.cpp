@@ -60,6 +60,7 @@ Routine UIMenu::IntroMenuFade() {
     intro->EnterHanger();
   }
   StartRoutine(FadeTo(0.0f, 0.5f, _blackout, true));
+  UIIntroMenu::OfferTutorial();
   co_await NextFrame();
 }
 

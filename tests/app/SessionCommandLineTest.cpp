@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,7 +69,7 @@ TEST_F(SessionCli, RecordedBotRunsOfBothModesReplayToTheSameReport) {
     const char* file;
   };
   for (const Mode& m :
-       {Mode{"--mode highway --level 4", "highway.txt"}, Mode{"--mode invaders --level 1", "invaders.txt"}}) {
+       {Mode{"--mode highway --level 4", "highway.txt"}, Mode{"--mode invaders --level 20", "invaders.txt"}}) {
     SCOPED_TRACE(m.args);
     // A first run leaves saves behind, so the recorded one starts from a player's files.
     const std::string data = " --data-dir " + Path(m.file) + ".data";
@@ -119,6 +121,57 @@ TEST_F(SessionCli, AWindowSessionReplaysHeadlessToTheSameRun) {
   EXPECT_EQ(a.str(), b.str());
   ASSERT_TRUE(std::regex_search(window.out, a, seconds) && std::regex_search(replay.out, b, seconds));
   EXPECT_EQ(a.str(), b.str());
+}
+
+TEST_F(SessionCli, AScriptTapsThroughTheIntroIntoTheHangarDumpsTheUiAndQuitsInUnderASecond) {
+  Spit(Path("hangar.txt"),
+       "scene Hangar\nwait-until screen IntroMenu\ntap \"Enter hangar\"\nwait-until screen Hangar\n"
+       "dump-ui " +
+           Path("hangar.json") + "\nquit\n");
+  double best = 1e9;
+  CliRun r{};
+  // The best of two, so that a busy machine's scheduling is not taken for the program's time.
+  for (int attempt = 0; attempt < 2 && best >= 1.0; ++attempt) {
+    std::filesystem::remove_all(Path("data"));
+    const auto t0 = std::chrono::steady_clock::now();
+    r = Starvane("--headless --report json --data-dir " + Path("data") + " --script " + Path("hangar.txt"));
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+  EXPECT_LT(best, 1.0);
+  EXPECT_NE(r.out.find("\"screens\": [\"UIHangar\""), std::string::npos) << r.out;
+  const std::string dump = Slurp(Path("hangar.json"));
+  EXPECT_NE(dump.find("{\"name\": \"Select\", \"kind\": \"button\", \"label\": \"Select\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("ENTER HANGAR"), std::string::npos) << "the intro is gone";
+}
+
+TEST_F(SessionCli, ASessionThroughTheMenusIntoARunReplaysToTheSameReport) {
+  Spit(Path("menus.txt"), R"(scene Hangar
+seed 7
+wait-until screen IntroMenu
+tap "Enter hangar"
+wait-until screen Hangar
+wait 1.5
+tap Select
+tap Launch
+wait-until screen GameSelection
+tap Highway
+wait-until screen GameSelectionLevels
+tap Level1
+wait-until screen PlayGUI timeout 20
+wait 4
+swipe left
+key Space
+wait 5
+quit
+)");
+  const CliRun run = Starvane("--headless --report json --data-dir " + Path("data") + " --script " + Path("menus.txt") +
+                              " --record " + Path("menus-rec.txt"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("\"scene\": \"Game-Lanes\", \"state\": \"Playing\""), std::string::npos) << run.out;
+  const CliRun replay = Starvane("--headless --report json --replay " + Path("menus-rec.txt"));
+  ASSERT_EQ(replay.code, 0) << replay.err;
+  EXPECT_EQ(WithoutCpu(replay.out), WithoutCpu(run.out));
 }
 
 }  // namespace

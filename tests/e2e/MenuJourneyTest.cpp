@@ -151,8 +151,9 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   ASSERT_NE(pick, nullptr) << "a weapon the ship does not carry";
   const Ref<GameObject> weapon = pick->_unlockableObj;
   ASSERT_TRUE(j.TapTile(pick));
-  if (MenuJourney::Label("MenuCanvas/Hangar/ItemDetail/Unlock").rfind("Unlock: ", 0) == 0)
+  if (MenuJourney::Label("MenuCanvas/Hangar/ItemDetail/Unlock").rfind("Unlock: ", 0) == 0) {
     ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Unlock"));
+  }
   ASSERT_EQ(MenuJourney::Label("MenuCanvas/Hangar/ItemDetail/Unlock"), "Activate");
   ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Unlock"));
   EXPECT_TRUE(MenuJourney::Shown("MenuCanvas/Hangar/ItemDetail/Fitted"));
@@ -200,7 +201,9 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   // Invaders: refused for a ship without weapons, accepted with the fitted one.
   ActivatedObjects* active = ActivatedObjects::instance;
   // The camera starts at the first ship again: choose it and launch.
-  if (!MenuJourney::Shown(kDetail + "/Select/Play")) ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  if (!MenuJourney::Shown(kDetail + "/Select/Play")) {
+    ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  }
   ASSERT_TRUE(MenuJourney::Shown(kDetail + "/Select/Play"));
   ASSERT_TRUE(j.Tap(kDetail + "/Select/Play"));
   const Ref<Unlockable> primary = active->_primaryWeapon, secondary = active->_secondaryWeapon;

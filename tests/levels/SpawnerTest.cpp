@@ -267,6 +267,48 @@ TEST(SpawnerTest, APortalWhoseLanesAreTakenAgainDuringItsLastWaitWaitsAgain) {
   EXPECT_EQ(SpawnerWorld::Placed(w.portals).size(), 1u);
 }
 
+TEST(SpawnerTest, FromItsLevelAPatternLaysTheWaveOutInRowsAndALargeTemplateKeepsTheCoins) {
+  struct Case {
+    const char* what;
+    int level;
+    bool large;
+    bool pattern;
+  };
+  const Case cases[] = {
+      {"below its level", 13, false, false},
+      {"at its level", 14, false, true},
+      {"a large template", 20, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpawnerWorld w;
+    w.world.control->gameLevel = c.level;
+    w.MakePlayer();
+    GameObject* rock = w.Obstacle("Rock", 1, c.large);
+    w.MakeSpawner([&](Spawner& s) {
+      s.EnemyObjects = {rock};
+      s.enemyTimeMin = s.enemyTimeMax = 100;  // one wave
+      Spawner::WavePattern stagger;
+      stagger.minimumLevel = 14;
+      stagger.chance = 1;
+      stagger.rows = {0b10101, 0b01010, 0};
+      stagger.rowGap = 3;
+      s._wavePatterns = {stagger};
+    });
+    w.world.Frames(1);
+    std::vector<glm::vec2> got;
+    for (const GameObject* o : SpawnerWorld::Placed(w.enemies))
+      got.emplace_back(o->GetTransform().Position().x, o->GetTransform().Position().z);
+    std::sort(got.begin(), got.end(), [](glm::vec2 a, glm::vec2 b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+    if (c.pattern) {
+      EXPECT_EQ(got, (std::vector<glm::vec2>{{-1, 10}, {0, 10}, {1, 10}, {-0.5f, 13}, {0.5f, 13}}));
+    } else {
+      EXPECT_LE(got.size(), c.large ? 1u : 4u) << "the coin layout";
+      for (const glm::vec2& p : got) EXPECT_FLOAT_EQ(p.y, 10);
+    }
+  }
+}
+
 TEST(SpawnerTest, FightWavesPlaceOneSmallObstacleAndOneSupplyPickUpWhileAFightHoldsTheLanes) {
   for (const bool boss : {false, true})
     for (const bool fightWaves : {false, true}) {
@@ -491,6 +533,7 @@ TEST(SpawnerTest, EachRoutineKeepsExactlyOneLiveInstance) {
 }
 
 TEST(SpawnerTest, ClearingTheLanesHandsBackEveryTaggedObjectUnderTheThreeLaneParentsOnly) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   SpawnerWorld w;
   w.MakePlayer();
   w.MakeSpawner();

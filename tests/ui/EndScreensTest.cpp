@@ -170,4 +170,14 @@ TEST_F(EndScreensTest, ResumeHidesThePauseScreenAndLetsTimeRunAgain) {
   EXPECT_GT(engine->Time(), t);
 }
 
+TEST_F(EndScreensTest, ThePauseScreensMenuButtonLeavesTheFrozenRunForTheMenu) {
+  GameStateManager::GameState = GameState::Playing;
+  engine->NotifyApplicationPause(true);
+  pause->OnButtonMainMenu();
+  EXPECT_EQ(Time::TimeScale(), 1.0f) << "the menu scene must not start frozen";
+  Frames(1);
+  EXPECT_EQ(engine->ActiveScene().Name(), "Hangar");
+  EXPECT_EQ(GameStateManager::GameState, GameState::Menu);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "flow/ShipLoader.h"
 #include "levels/EnemyInvadersControl.h"
 #include "levels/Spawner.h"
+#include "ships/EnemyEntity.h"
 #include "ships/Entity.h"
 #include "ships/Weapon.h"
 #include "ui/RunScreensFixture.h"
@@ -203,6 +204,51 @@ TEST_F(HudTest, EnterPressesTheDefaultButtonOfAnEndScreenOnlyOnceItHasBeenUpAMom
   EXPECT_EQ(Control().gameLevel, 5) << "Next pressed";
   EXPECT_EQ(Control().GetDistance(), 625.0f);
   EXPECT_EQ(GameStateManager::GameState, GameState::Intro);
+}
+
+TEST_F(HudTest, TheBossBarFollowsTheBossFromItsArrivalUntilItIsGone) {
+  EnemyEntity* ship = engine->CreateObject("Enemy")->AddComponent<EnemyEntity>();
+  EnemyEntity* boss = engine->CreateObject("Boss")->AddComponent<EnemyEntity>();
+  boss->_subClass = EnemyEntity::SubClass::Boss;
+  Frames(1);
+  Spawner::onEnemySpawnedE.Raise(ship);
+  EXPECT_FALSE(Shown(bossBar->_panel.Get())) << "an ordinary enemy ship has no bar";
+  boss->_defaultHealth = 200;
+  boss->_currentHealth = 200;
+  Spawner::onEnemySpawnedE.Raise(boss);
+  EXPECT_TRUE(Shown(bossBar->_panel.Get()));
+  EXPECT_FLOAT_EQ(bossBar->_healthBar->Value(), 1.0f);
+  boss->_currentHealth = 50;
+  Entity::onDamagedE.Raise(boss);
+  Entity::onDamagedE.Raise(ship);
+  EXPECT_FLOAT_EQ(bossBar->_healthBar->Value(), 0.25f);
+  Entity::onDestroyedE.Raise(boss);
+  EXPECT_FALSE(Shown(bossBar->_panel.Get()));
+
+  // A boss whose battle time runs out flies off without dying: its bar goes with it.
+  Spawner::onEnemySpawnedE.Raise(boss);
+  boss->GetGameObject()->SetActive(false);
+  Frames(1);
+  EXPECT_FALSE(Shown(bossBar->_panel.Get()));
+}
+
+TEST_F(HudTest, AHullHitFlashesTheEdgesBrieflyAndAHitTheShieldTakesDoesNot) {
+  Entity* player = engine->CreateObject("Player")->AddComponent<Entity>();
+  Frames(1);
+  player->_defaultHealth = player->_currentHealth = 10;
+  Entity::onDamagedE.Raise(player);  // the shield took it all
+  EXPECT_FALSE(Shown(hitFlash->_flash));
+  player->_currentHealth = 7;
+  Entity::onDamagedE.Raise(player);
+  EXPECT_TRUE(Shown(hitFlash->_flash));
+  EXPECT_FLOAT_EQ(hitFlash->_flash->Alpha(), 1.0f);
+  Seconds(0.15);
+  EXPECT_LT(hitFlash->_flash->Alpha(), 0.6f);
+  Seconds(0.2);
+  EXPECT_FALSE(Shown(hitFlash->_flash));
+  player->_currentHealth = 9;
+  Entity::onDamagedE.Raise(player);  // a repair
+  EXPECT_FALSE(Shown(hitFlash->_flash));
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "progress/ResourceData.h"
 #include "progress/ScoreManager.h"
 #include "ui/UI.h"
+#include "ui/UIBossBar.h"
 #include "ui/UIDeadGUI.h"
+#include "ui/UIHitFlash.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
 #include "ui/UIWonGUI.h"
@@ -62,6 +64,8 @@ class RunScreensTest : public ::testing::Test {
   UIWonGUI* won = nullptr;
   UIPause* pause = nullptr;
   UI* root = nullptr;
+  UIBossBar* bossBar = nullptr;
+  UIHitFlash* hitFlash = nullptr;
   Ref<Button> retry, next, resume, mute;
   glm::vec4 muteTint{0.1f, 0.2f, 0.3f, 1}, unmuteTint{0.9f, 0.5f, 0.1f, 1};
 
@@ -133,6 +137,13 @@ class RunScreensTest : public ::testing::Test {
     hud->_shieldSlider = Bar("Shield", hudObj, false);
     hud->_standardAmmoSlider = Bar("Primary", hudObj);
     hud->_specialAmmoSlider = Bar("Secondary", hudObj);
+    bossBar = hudObj->AddComponent<UIBossBar>();
+    GameObject* bossPanel = Node("BossBar", hudObj, false);
+    bossBar->_panel = bossPanel;
+    bossBar->_healthBar = Bar("Health", bossPanel);
+    hitFlash = hudObj->AddComponent<UIHitFlash>();
+    GameObject* flash = Node("HitFlash", hudObj, false);
+    hitFlash->_flash = flash->AddComponent<CanvasGroup>();
 
     GameObject* deadObj = Node("Dead", canvas);
     dead = deadObj->AddComponent<UIDeadGUI>();

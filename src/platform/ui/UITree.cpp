@@ -39,13 +39,23 @@ const char* KindOf(const GameObject& go) {
   return kind;
 }
 
+// The first enabled label below `go` on show, not looking into widgets of their own.
+const Text* OwnLabelBelow(const GameObject& go) {
+  const Transform& t = go.GetTransform();
+  for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+    const GameObject& child = *t.Child(i)->GetGameObject();
+    if (!child.IsActiveSelf() || child.GetComponent<Selectable>()) continue;
+    if (const Text* text = child.GetComponent<Text>(); text && text->IsEnabled()) return text;
+    if (const Text* deeper = OwnLabelBelow(child)) return deeper;
+  }
+  return nullptr;
+}
+
 std::string LabelOf(const GameObject& go) {
   if (const Text* t = go.GetComponent<Text>(); t && t->IsEnabled()) return t->Value();
   if (const InputField* f = go.GetComponent<InputField>()) return f->Value();
-  if (go.GetComponent<Button>() || go.GetComponent<Slider>()) {
-    const Text* t = go.GetComponentInChildren<Text>();
-    if (t && t->GetGameObject()->IsActiveInHierarchy()) return t->Value();
-  }
+  if (go.GetComponent<Selectable>())
+    if (const Text* t = OwnLabelBelow(go)) return t->Value();
   return {};
 }
 
