@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/Catalogue.h"
+#include "content/DialogScreens.h"
 #include "content/HangarTuning.h"
 #include "content/LaneScenes.h"
 #include "content/Look.h"
@@ -160,6 +161,7 @@ void PopulateHangar() {
   parts.click = lib.sounds.buttonClick;
   parts.refusal = lib.sounds.buttonRefuse;
   BuildMenuScreens(parts);
+  BuildDialogScreens();
 }
 
 }  // namespace

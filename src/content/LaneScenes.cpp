@@ -1,6 +1,7 @@
 #include "content/LaneScenes.h"
 
 #include "content/Catalogue.h"
+#include "content/DialogScreens.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
 #include "content/RunScreens.h"
@@ -231,6 +232,7 @@ void PopulateLanes(bool tutorial) {
   }
 
   BuildRunUI(tutorial ? RunUIKind::Tutorial : RunUIKind::Highway);
+  if (tutorial) BuildTutorialExit();
 }
 
 }  // namespace

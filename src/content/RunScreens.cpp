@@ -104,18 +104,9 @@ void Orient(GameObject* go, Spot portrait, Spot landscape) {
 
 Button* MakeButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                    const char* text, bool primary, Image** imageOut = nullptr) {
-  GameObject* go = Element(name, parent, anchor, pos, size);
-  Image* img = go->AddComponent<Image>();
-  Button* b = go->AddComponent<Button>();
-  b->SetTargetGraphic(img);
-  if (primary)
-    UIStyle::PrimaryButton(*img, *b);
-  else
-    UIStyle::SecondaryButton(*img, *b);
-  GameObject* labelObj = Engine::Get().CreateObject("Label", &go->GetTransform());
-  labelObj->AddComponent<RectTransform>()->Stretch();
-  AddText(labelObj, text, 50, true, primary ? UIStyle::kDarkText : UIStyle::kLightText, TextAlign::MiddleCenter);
-  if (imageOut) *imageOut = img;
+  const Placement at = Placement::At(anchor, pos, size);
+  Button* b = primary ? PrimaryButton(parent, name, at, text, 50) : SecondaryButton(parent, name, at, text, 50);
+  if (imageOut) *imageOut = b->GetComponent<Image>();
   return b;
 }
 

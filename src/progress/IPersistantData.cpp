@@ -108,7 +108,8 @@ bool IPersistantData::WriteSave(nrbf::SaveContent content) {
   damage_.reset();
   if (backup_ != bytes.Value()) {
     std::string backupError;
-    if (Files::WriteAtomic(BackupPath(path), bytes.Value(), &backupError)) {
+    // The file itself is on the disk; its copy need not hold the save up.
+    if (Files::WriteAtomic(BackupPath(path), bytes.Value(), &backupError, Files::Sync::Deferred)) {
       backup_ = std::move(bytes).Value();
     } else {
       backup_.reset();
@@ -165,7 +166,7 @@ std::optional<nrbf::SaveContent> IPersistantData::ReadSaveContent(nrbf::SaveRoot
     }
     if (backup_ != *bytes) {
       std::string backupError;
-      if (Files::WriteAtomic(BackupPath(path), *bytes, &backupError))
+      if (Files::WriteAtomic(BackupPath(path), *bytes, &backupError, Files::Sync::Deferred))
         backup_ = *bytes;
       else
         Log::Problem(std::string(_filename) + ": last good copy not written: ", backupError);

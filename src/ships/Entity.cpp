@@ -177,6 +177,9 @@ void Entity::SpawnShield() {
 // Death
 
 void Entity::Dead() {
+  // The player's ship dies once: two hits in one physics step must not bank the run and announce
+  // its end twice. (An enemy hit again before its removal explodes again, by design.)
+  if (_dead && IsFriendly()) return;
   if (Camera* cam = GetGameObject()->GetComponentInChildren<Camera>()) cam->GetTransform().SetParent(nullptr, true);
   _dead = true;
   if (_deadEffectObj) {

@@ -235,8 +235,9 @@ void FriendlyEntity::ObtainCollectable(Collectable* col) {
 // End of the ship
 
 void FriendlyEntity::Destroy() {
-  // A run ends once: a shot still in flight when the level was won does not turn it into a death.
-  if (session::In(GameState::Won)) return;
+  // A run ends once: a shot still in flight when the level was won does not turn it into a death,
+  // and a second fatal hit in the same step neither announces nor banks the run again.
+  if (session::In(GameState::Won) || session::In(GameState::Dead)) return;
   ScoreManager::SetFinalCoinTotal();
   ScoreManager::SetHighScore();
   GameStateManager::GameState = GameState::Dead;

@@ -11,13 +11,17 @@
 #include "ui/UIHangar.h"
 #include "ui/UIIntroMenu.h"
 #include "ui/UILoadoutEntryButtons.h"
+#include "ui/UIMenuDialog.h"
 #include "ui/UIMenuOverlay.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
+#include "ui/UIPromo.h"
+#include "ui/UIRate.h"
 #include "ui/UIShipDetail.h"
 #include "ui/UIShipLoadoutSelection.h"
 #include "ui/UIShipUnlock.h"
 #include "ui/UIShipUnlockDetail.h"
+#include "ui/UITutorial.h"
 #include "ui/UIWonGUI.h"
 
 namespace starvane {
@@ -123,6 +127,14 @@ std::vector<std::string> UI::VisibleScreens() {
   if (screens::Shown<UIShipUnlock>()) names.emplace_back("UIShipUnlock");
   if (screens::Shown<UIGameSelection>()) names.emplace_back("UIGameSelection");
   if (screens::Shown<UIGameSelectionLevels>()) names.emplace_back("UIGameSelectionLevels");
+  if (screens::Shown<UIMenuDialog>()) names.emplace_back("UIMenuDialog");
+  if (screens::Shown<UIPromo>()) names.emplace_back("UIPromo");
+  if (screens::Shown<UIRate>()) names.emplace_back("UIRate");
+  if (screens::Shown<UITutorialSwipe>()) names.emplace_back("UITutorialSwipe");
+  if (screens::Shown<UITutorialFirstShield>()) names.emplace_back("UITutorialFirstShield");
+  if (screens::Shown<UITutorialFirstPrimaryWeapon>()) names.emplace_back("UITutorialFirstPrimaryWeapon");
+  if (screens::Shown<UITutorialFirstSecondaryWeapon>()) names.emplace_back("UITutorialFirstSecondaryWeapon");
+  if (screens::Shown<UIGameSelectionTutorial>()) names.emplace_back("UIGameSelectionTutorial");
   return names;
 }
 

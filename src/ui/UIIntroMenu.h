@@ -25,8 +25,11 @@ class UIIntroMenu final : public UIScreen {
   void OnButtonEnterHangar();
   /// Enters the hangar at once (coming back from a run).
   void OnButtonEnterHangarSkipFade();
-  /// Swaps the backdrop for the hangar.
+  /// Swaps the backdrop for the hangar and counts the visit towards a rating request.
   void EnterHanger();
+  /// Asks for the tutorial prompt while the tutorial was never answered; back from the lanes
+  /// tutorial, once, for the swipe panel.
+  static void OfferTutorial();
 
   void Awake() override;
   void Start() override;

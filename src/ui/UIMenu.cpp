@@ -4,6 +4,7 @@
 #include "flow/GameControl.h"
 #include "input/ControlManager.h"
 #include "platform/services/Application.h"
+#include "progress/RatingManager.h"
 #include "ships/FriendlyEntity.h"
 #include "ui/UIGameSelection.h"
 #include "ui/UIGameSelectionLevels.h"
@@ -11,6 +12,7 @@
 #include "ui/UIIntroMenu.h"
 #include "ui/UILoadoutEntryButtons.h"
 #include "ui/UIMenuOverlay.h"
+#include "ui/UIRate.h"
 #include "ui/UIShipDetail.h"
 #include "ui/UIShipLoadoutSelection.h"
 #include "ui/UIShipUnlock.h"
@@ -24,9 +26,15 @@ void UIMenu::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;
 }
 
-void UIMenu::OnEnable() { GameControl::onShipSelectionE.Join<&UIMenu::ResetOnSwipe>(this); }
+void UIMenu::OnEnable() {
+  GameControl::onShipSelectionE.Join<&UIMenu::ResetOnSwipe>(this);
+  RatingManager::_RequestAndroidReview.Join<&UIMenu::AndroidReview>(this);
+}
 
-void UIMenu::OnDisable() { GameControl::onShipSelectionE.Leave<&UIMenu::ResetOnSwipe>(this); }
+void UIMenu::OnDisable() {
+  GameControl::onShipSelectionE.Leave<&UIMenu::ResetOnSwipe>(this);
+  RatingManager::_RequestAndroidReview.Leave<&UIMenu::AndroidReview>(this);
+}
 
 void UIMenu::Start() { InitialiseUI(); }
 
@@ -60,6 +68,7 @@ Routine UIMenu::IntroMenuFade() {
     intro->EnterHanger();
   }
   StartRoutine(FadeTo(0.0f, 0.5f, _blackout, true));
+  UIIntroMenu::OfferTutorial();
   co_await NextFrame();
 }
 
@@ -79,6 +88,14 @@ Routine UIMenu::FadeTo(float aValue, float aTime, Ref<Image> tr, bool disable) {
 
 void UIMenu::OnButtonClickPrivacy() {
   if (!_privacyUrl.empty()) Application::OpenURL(_privacyUrl);
+}
+
+void UIMenu::AndroidReview() {
+  screens::Hide<UIShipDetail>();
+  screens::Hide<UIShipLoadout>();
+  screens::Hide<UIShipLoadoutSelection>();
+  screens::Hide<UIShipUnlockDetail>();
+  screens::Show<UIRate>();
 }
 
 void UIMenu::ResetOnSwipe(FriendlyEntity* entity) {

@@ -44,6 +44,8 @@ class UIMenu final : public Component {
   Routine FadeTo(float aValue, float aTime, Ref<Image> tr, bool disable);
   /// Opens the privacy-policy page.
   void OnButtonClickPrivacy();
+  /// A rating is due: the ship panels make way for the rating dialog.
+  void AndroidReview();
   /// The hangar camera arrived at `entity`: its detail replaces whatever ship panel was open.
   void ResetOnSwipe(FriendlyEntity* entity);
 

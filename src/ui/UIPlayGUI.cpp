@@ -126,7 +126,7 @@ void UIPlayGUI::SetGameMessageText(const std::string& value) {
   if (GetGameObject()->IsActiveInHierarchy()) StartRoutine(DisplayGameMessageText(value));
 }
 
-Routine UIPlayGUI::DisplayGameMessageText(std::string value) {
+Routine UIPlayGUI::DisplayGameMessageText(const std::string& value) {
   Text* label = _gameMessageText.Get();
   if (!label) co_return;
   label->SetText(value);

@@ -60,7 +60,8 @@ class UIPlayGUI final : public UIScreen {
   void SetScore();
   void SetCoin();
   void SetGameMessageText(const std::string& value);
-  Routine DisplayGameMessageText(std::string value);
+  // `value` is read before the first wait only, so a reference does (a copy would allocate).
+  Routine DisplayGameMessageText(const std::string& value);
   void ShowLevelText();
   Routine DisplayLevelText();
   Routine FadeTo(float aValue, float aTime, Ref<Text> tr);

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "flow/GameStateManager.h"
 #include "progress/ActivatedObjects.h"
 #include "progress/ResourceData.h"
+#include "progress/TutorialManager.h"
 #include "progress/UnlockManager.h"
 #include "progress/Unlockable.h"
 #include "ui/UILoadoutEntryButtons.h"
@@ -97,6 +99,7 @@ void UIShipUnlockDetail::OnUnlockButtonClick() {
     UIMenu::Click();
     if (ActivatedObjects* active = ActivatedObjects::instance) active->ActivateObject(_unlockableObj.Get());
     CheckActivation();
+    OfferItemTutorial();
   } else {
     UnlockManager* unlocks = UnlockManager::instance;
     if (unlocks && unlocks->UnlockObject(_unlockableObj.Get())) {
@@ -113,6 +116,28 @@ void UIShipUnlockDetail::OnUnlockButtonClick() {
     CheckActivation();
   }
   if (UILoadoutEntryButtons* slots = UILoadoutEntryButtons::instance) slots->ConfigureButtons();
+}
+
+void UIShipUnlockDetail::OfferItemTutorial() {
+  using Key = TutorialManager::TutorialKey;
+  const UIShipUnlockButton* btn = uiBtn.Get();
+  TutorialManager* t = TutorialManager::instance;
+  if (!btn || !t || GameStateManager::GameState.Value() != GameState::Menu) return;
+  Key key;
+  switch (btn->_unlockType) {
+    case Unlockable::UnlockType::Primary:
+      key = Key::PrimaryWeapon;
+      break;
+    case Unlockable::UnlockType::Secondary:
+      key = Key::SecondaryWeapon;
+      break;
+    case Unlockable::UnlockType::Shield:
+      key = Key::Shield;
+      break;
+    default:
+      return;
+  }
+  if (!t->GetTutorialCompletedStatus(key)) t->ActivateTutorial(key);
 }
 
 void UIShipUnlockDetail::OnReturnButtonClick() {

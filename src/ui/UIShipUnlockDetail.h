@@ -57,6 +57,7 @@ class UIShipUnlockDetail final : public UIScreen {
 
  private:
   void CheckActivation();
+  void OfferItemTutorial();
 };
 
 }  // namespace starvane

@@ -48,7 +48,9 @@ TEST_F(InvadersAutoplayTest, ItStepsOutOfThePathOfAShotItCanStillDodge) {
     shot->GetComponent<ShootObject>()->ShootBullet(nullptr);
     w.world.Frames(60, 1.0 / 60);
     EXPECT_EQ(w.player->_currentHealth < w.player->_defaultHealth, !active);
-    if (active) EXPECT_GT(std::abs(PlayerX()), 0.1f) << "it stepped aside";
+    if (active) {
+      EXPECT_GT(std::abs(PlayerX()), 0.1f) << "it stepped aside";
+    }
   }
   EXPECT_GT(bot->GetStats().dodges, 0u);
 }

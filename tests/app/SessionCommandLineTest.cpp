@@ -152,6 +152,7 @@ wait-until screen IntroMenu
 tap "Enter hangar"
 wait-until screen Hangar
 wait 1.5
+tap "Not now"
 tap Select
 tap Launch
 wait-until screen GameSelection

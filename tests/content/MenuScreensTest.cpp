@@ -31,6 +31,7 @@
 #include "ui/UIHangar.h"
 #include "ui/UIIntroMenu.h"
 #include "ui/UIMenu.h"
+#include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
 
 using namespace starvane;
@@ -226,6 +227,35 @@ TEST_F(GameSelectionTest, ALevelButtonSetsTheRunAndLoadsTheModesSceneWithTheList
   EXPECT_FALSE(UIQuery::Find("MenuCanvas/LevelSelection/Column/Return")->GetComponent<Button>()->IsUsable());
   Frames(6);
   EXPECT_EQ(engine->ActiveScene().Name(), "Game-Lanes");
+}
+
+TEST_F(GameSelectionTest, TheWheelAndTheKeysScrollALongLevelList) {
+  HighwayLevelData* data = HighwayLevelData::control;
+  for (int level = 1; level <= 20; ++level) data->AddToLevels(level, static_cast<float>(level * 10));
+  Tap("MenuCanvas/GameSelection/Column/Highway");
+  const char* list = "MenuCanvas/LevelSelection/Column/List";
+  const ScrollList* scroll = UIQuery::Find(list)->GetComponent<ScrollList>();
+  ASSERT_GT(scroll->MaxOffset(), 0.0f) << "21 buttons do not fit";
+  ScriptedInput::MoveMouse(UIQuery::Find(list)->GetComponent<RectTransform>()->ScreenRect().Center());
+  ScriptedInput::Scroll(-3);
+  Frames(3);
+  EXPECT_GT(scroll->Offset(), 0.0f) << "the wheel scrolls the list under the pointer";
+
+  // Up from the first button wraps to the last one, which the list brings into view.
+  ScriptedInput::Scroll(30);
+  Frames(3);
+  EXPECT_EQ(scroll->Offset(), 0.0f);
+  ScriptedInput::TapKey(Key::UpArrow);
+  Frames(3);
+  const auto* nav = UIQuery::Find("MenuCanvas")->GetComponent<UIMenuNavigation>();
+  ASSERT_NE(nav->Focused(), nullptr);
+  EXPECT_EQ(nav->Focused()->GetGameObject()->Name(), "Return");
+  ScriptedInput::TapKey(Key::UpArrow);
+  Frames(3);
+  ASSERT_NE(nav->Focused(), nullptr);
+  EXPECT_EQ(nav->Focused()->GetGameObject()->Name(), "Level21");
+  Frames(1);
+  EXPECT_GT(scroll->Offset(), 0.0f) << "the focused button is scrolled into view";
 }
 
 TEST_F(GameSelectionTest, TheFirstPersonSwitchNamesTheNextActionAndTogglesBack) {

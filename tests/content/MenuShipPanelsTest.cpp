@@ -14,6 +14,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/UISystem.h"
 #include "progress/HangarFixture.h"
+#include "progress/TutorialData.h"
+#include "progress/TutorialManager.h"
 #include "ui/UIGameSelection.h"
 #include "ui/UIGameSelectionLevels.h"
 #include "ui/UIMenuNavigation.h"
@@ -43,10 +45,13 @@ class MenuHangarTest : public test::HangarFixture {
           parts.refusal = content::Sounds().buttonRefuse;
           content::BuildMenuScreens(parts);
           PopulateHangar();
+          if (!TutorialData::control.Value()) engine->CreateObject("TutorialData")->AddComponent<TutorialData>();
+          engine->CreateObject("TutorialManager")->AddComponent<TutorialManager>();
         });
       });
     };
     Start();
+    TutorialManager::_TutorialModeActivated.Join(tutorials);
     Tap("MenuCanvas/Intro/Enter");
     Seconds(1.1);
   }
@@ -101,6 +106,10 @@ class MenuHangarTest : public test::HangarFixture {
   }
 
   static constexpr const char* kDetail = "MenuCanvas/Hangar/ShipDetail";
+  struct Tutorials {
+    std::vector<TutorialManager::TutorialKey> keys;
+    void operator()(TutorialManager::TutorialKey k) { keys.push_back(k); }
+  } tutorials;
 };
 
 TEST_F(MenuHangarTest, AnAvailableShipIsChosenWithTheSelectButtonAndThenOffersLaunch) {
@@ -171,6 +180,22 @@ TEST_F(MenuHangarTest, TheItemListShowsTheShipsItemsOfTheSlotWithLocksAndPrices)
   Tap("MenuCanvas/Hangar/ItemList/Return");
   EXPECT_TRUE(Shown(kDetail));
   EXPECT_FALSE(Shown("MenuCanvas/Hangar/ItemList"));
+}
+
+TEST_F(MenuHangarTest, FirstTimeTutorialsAreOfferedOnEnteringAndOnTheFirstWeaponUntilCompleted) {
+  using Key = TutorialManager::TutorialKey;
+  EXPECT_EQ(tutorials.keys, std::vector<Key>{Key::Tutorial}) << "entering the hangar the first time";
+  tutorials.keys.clear();
+  SetBalance(100);
+  OpenItem("Primary", "Gun2 Model");
+  Tap("MenuCanvas/Hangar/ItemDetail/Unlock");
+  Tap("MenuCanvas/Hangar/ItemDetail/Unlock");
+  EXPECT_EQ(tutorials.keys, std::vector<Key>{Key::PrimaryWeapon});
+  TutorialManager::instance.Value()->CompleteTutorial(Key::PrimaryWeapon);
+  Tap("MenuCanvas/Hangar/ItemDetail/Return");
+  OpenItem("Primary", "Gun1 Model");
+  Tap("MenuCanvas/Hangar/ItemDetail/Unlock");
+  EXPECT_EQ(tutorials.keys, std::vector<Key>{Key::PrimaryWeapon}) << "once completed, not again";
 }
 
 TEST_F(MenuHangarTest, AnItemIsUnlockedThenActivatedAndItsSlotShowsIt) {

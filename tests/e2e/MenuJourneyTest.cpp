@@ -121,6 +121,8 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   // Into the hangar through the fade.
   ASSERT_TRUE(j.Tap("MenuCanvas/Intro/Enter"));
   j.Seconds(1.2);
+  // A first start offers the tutorial over the hangar.
+  ASSERT_TRUE(j.Tap("DialogCanvas/TutorialPrompt/Card/Close/Button"));
   ASSERT_TRUE(MenuJourney::Shown(kDetail));
   EXPECT_FALSE(MenuJourney::Shown("MenuCanvas/Intro"));
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Menu);
@@ -151,12 +153,17 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   ASSERT_NE(pick, nullptr) << "a weapon the ship does not carry";
   const Ref<GameObject> weapon = pick->_unlockableObj;
   ASSERT_TRUE(j.TapTile(pick));
-  if (MenuJourney::Label("MenuCanvas/Hangar/ItemDetail/Unlock").rfind("Unlock: ", 0) == 0)
+  if (MenuJourney::Label("MenuCanvas/Hangar/ItemDetail/Unlock").rfind("Unlock: ", 0) == 0) {
     ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Unlock"));
+  }
   ASSERT_EQ(MenuJourney::Label("MenuCanvas/Hangar/ItemDetail/Unlock"), "Activate");
   ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Unlock"));
   EXPECT_TRUE(MenuJourney::Shown("MenuCanvas/Hangar/ItemDetail/Fitted"));
   EXPECT_EQ(ActivatedObjects::instance.Value()->_primaryWeapon.Get(), weapon->GetComponent<Unlockable>());
+  // The first primary weapon fitted in the menu brings its first-time panel; OK puts it away.
+  ASSERT_TRUE(MenuJourney::Shown("DialogCanvas/TutorialPrimary"));
+  ASSERT_TRUE(j.Tap("DialogCanvas/TutorialPrimary/Card/OK/Button"));
+  EXPECT_FALSE(MenuJourney::Shown("DialogCanvas/TutorialBlackout"));
 
   // Back to the ship, choose it, and launch into the game selection.
   ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemDetail/Return"));
@@ -200,7 +207,9 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   // Invaders: refused for a ship without weapons, accepted with the fitted one.
   ActivatedObjects* active = ActivatedObjects::instance;
   // The camera starts at the first ship again: choose it and launch.
-  if (!MenuJourney::Shown(kDetail + "/Select/Play")) ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  if (!MenuJourney::Shown(kDetail + "/Select/Play")) {
+    ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  }
   ASSERT_TRUE(MenuJourney::Shown(kDetail + "/Select/Play"));
   ASSERT_TRUE(j.Tap(kDetail + "/Select/Play"));
   const Ref<Unlockable> primary = active->_primaryWeapon, secondary = active->_secondaryWeapon;

@@ -116,6 +116,19 @@ TEST(RunScreensRunTest, FocusLossShowsThePauseScreenAndResumeContinuesExactlyWhe
   EXPECT_EQ(LaneRun::State(), GameState::Playing);
 }
 
+TEST(RunScreensRunTest, ThePauseScreensMuteLabelFollowsSpaceVolume) {
+  LaneRun run("Game-Lanes", 1, 2, false);
+  Preferences::SetInt("SpaceVolume", 0);
+  run.engine().NotifyApplicationPause(true);
+  run.engine().RunFrame(LaneRun::kFrame);
+  EXPECT_EQ(Label("RunCanvas/PauseScreen/Panel/Mute"), "UNMUTE");
+  ASSERT_TRUE(UIQuery::Click("RunCanvas/PauseScreen/Panel/Mute"));
+  for (int i = 0; i < 3; ++i) run.engine().RunFrame(LaneRun::kFrame);
+  EXPECT_EQ(Label("RunCanvas/PauseScreen/Panel/Mute"), "MUTE");
+  EXPECT_EQ(Preferences::GetInt("SpaceVolume", -1), 1);
+  EXPECT_TRUE(Has(UI::VisibleScreens(), "UIPause")) << "muting does not resume";
+}
+
 TEST(RunScreensRunTest, APauseWhileTheGameSceneLoadsReachesTheSceneThatShows) {
   LaneRun run("Game-Lanes", 1, 3, false);
   // By handle: the new screen may well take the storage of the old one.

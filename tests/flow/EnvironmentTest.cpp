@@ -45,6 +45,7 @@ class EnvironmentTest : public ::testing::Test {
 };
 
 TEST_F(EnvironmentTest, SwitchesNeverRepeatAndShowExactlyOneCopy) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   for (int count : {2, 3}) {
     for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
       SCOPED_TRACE(::testing::Message() << count << " environments, seed " << seed);

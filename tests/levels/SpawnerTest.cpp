@@ -533,6 +533,7 @@ TEST(SpawnerTest, EachRoutineKeepsExactlyOneLiveInstance) {
 }
 
 TEST(SpawnerTest, ClearingTheLanesHandsBackEveryTaggedObjectUnderTheThreeLaneParentsOnly) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   SpawnerWorld w;
   w.MakePlayer();
   w.MakeSpawner();

@@ -29,6 +29,7 @@ class CollectableTest : public ::testing::Test {
 };
 
 TEST_F(CollectableTest, TakingAPickUpGivesItsEffectPlaysItsSoundAndGoesBackToThePool) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   struct Case {
     const char* what;
     Type type;
@@ -144,6 +145,7 @@ TEST_F(CollectableTest, APulledPickUpMovesAtItsSpeedAndStopsExactlyOnTheTarget) 
 }
 
 TEST_F(CollectableTest, APickUpClearedWhilePulledIsStillWhenPlacedAgain) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   GameObject* magnet = world.engine.CreateObject("Magnet");
   GameObject* tpl = PickupTemplate(world, "Coin", Type::Score, 1);
   GameObject* pick = SpawnAt(tpl, glm::vec3(0, 0, 1));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/Environment.h"
@@ -195,6 +196,17 @@ TEST_F(FriendlyEntityTest, InstantDeathKillsThroughARaisedShield) {
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Dead);
 }
 
+// Two shots landing in one physics step: the run ends once and is announced once.
+TEST_F(FriendlyEntityTest, ASecondFatalHitEndsNothingMore) {
+  FriendlyEntity* ship = Player(glm::vec3(0.0f), 5);
+  events.Take();
+  ship->ApplyDamage(100);
+  ship->ApplyDamage(100);
+  EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Dead);
+  const std::vector<std::string> lines = events.Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "state"), 1);
+}
+
 TEST_F(FriendlyEntityTest, SolidContactWithAnEnemyCostsAFullHealthThroughTheShield) {
   GameObject* tpl = world.ShipTemplate<FriendlyEntity>("Player", 0);
   tpl->GetComponent<BoxCollider>()->isTrigger = false;
@@ -226,6 +238,8 @@ TEST_F(FriendlyEntityTest, DeathBanksTheRunSetsDeadAndTurnsTheSoundDown) {
   ship->ApplyDamage(25);
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Dead);
   EXPECT_EQ(events.Take(), (std::vector<std::string>{"damaged Player", "state", "destroyed Player"}));
+  ship->ApplyDamage(25);  // a second shot in the same physics step: the run ends once
+  EXPECT_EQ(events.Take(), (std::vector<std::string>{"damaged Player"}));
   world.Frames(1);
   EXPECT_FALSE(ship->GetGameObject()->IsActiveSelf());
   EXPECT_FALSE(world.perks->_enabled);

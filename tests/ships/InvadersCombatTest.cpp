@@ -49,10 +49,12 @@ TEST(InvadersDamageTest, CompoundingBeamDamageStaysFiniteAndStillBringsDownTheNe
     EXPECT_TRUE(std::isfinite(shots[0]->_shootMinDamage) && std::isfinite(shots[0]->_shootMaxDamage));
     EXPECT_FALSE(std::isnan(anvil->_currentHealth));
 
-    auto* next = world.PlaceAs<EnemyEntity>(world.EnemyTemplate("Next"), glm::vec3(0, 0, 1.3f));
-    next->SetEntityType(next);
+    auto* placed = world.PlaceAs<EnemyEntity>(world.EnemyTemplate("Next"), glm::vec3(0, 0, 1.3f));
+    placed->SetEntityType(placed);
+    // By handle: a dead ship may be gone by the time it is looked at.
+    const Ref<EnemyEntity> next = placed;
     world.Frames(3);
-    EXPECT_TRUE(next->_dead) << "the next ship in the beam dies";
+    EXPECT_TRUE(!next || next->_dead) << "the next ship in the beam dies";
   }
 }
 

@@ -11,6 +11,7 @@ namespace {
 constexpr glm::quat kIdentity(1, 0, 0, 0);
 
 TEST(SelfDeactivatorTest, APooledEffectGoesBackOneSecondAfterEveryEnabling) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   CombatWorld world;
   GameObject* tpl = world.engine.CreateTemplate("Spark");
   tpl->AddComponent<SelfDeactivator>();

@@ -143,7 +143,8 @@ TEST_F(ShootObjectTest, ShotsFlyThroughWhatIsNotAShipAndTheirOwner) {
   wall->GetTransform().SetPosition(glm::vec3(0, 0, 1));
   wall->AddComponent<BoxCollider>()->isTrigger = true;
   Entity* target = Target("T", glm::vec3(0, 0, 3));
-  ShootObject* s = Fire(world.ShotTemplate("Bolt", 10, 1, 1), owner, glm::vec3(0, 0, 0.5f));
+  // A handle, taken while the shot lives: a pointer to it must not be read after its removal.
+  const Ref<ShootObject> s = Fire(world.ShotTemplate("Bolt", 10, 1, 1), owner, glm::vec3(0, 0, 0.5f));
   Fire(world.ShotTemplate("Own", 10, 1, 1), owner, owner->GetTransform().Position());
   // A pick-up carried by a ship: the shot passes it, as it does every pick-up.
   GameObject* carrier =
@@ -155,7 +156,7 @@ TEST_F(ShootObjectTest, ShotsFlyThroughWhatIsNotAShipAndTheirOwner) {
   world.Seconds(0.35);
   EXPECT_FLOAT_EQ(target->_currentHealth, 999);
   EXPECT_FLOAT_EQ(carrier->GetComponent<Entity>()->_currentHealth, 1000);
-  EXPECT_FALSE(Ref<ShootObject>(s)) << "removed at the ship";
+  EXPECT_FALSE(s) << "removed at the ship";
   EXPECT_FLOAT_EQ(owner->_currentHealth, 10) << "its own shot passes the owner";
 }
 

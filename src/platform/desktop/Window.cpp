@@ -1,8 +1,54 @@
 #include "platform/desktop/Window.h"
 
+#include <dlfcn.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "platform/desktop/GlApi.h"
 
 namespace starvane {
+namespace {
+
+// Under the leak sanitizer: Mesa leaves a few hundred bytes behind at exit, and once its driver is
+// unloaded the leak's stack names no module that a suppression could match. Pinning every loaded
+// DRI driver keeps the names (and the suppressions in scripts/lsan.supp working).
+void PinGlDrivers() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return;
+  char line[4096];
+  while (std::fgets(line, sizeof line, maps)) {
+    const char* path = std::strchr(line, '/');
+    if (!path || !std::strstr(path, "_dri.so")) continue;
+    std::string file(path);
+    while (!file.empty() && (file.back() == '\n' || file.back() == ' ')) file.pop_back();
+    dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+  std::fclose(maps);
+#endif
+}
+
+// A software rasteriser (Mesa's llvmpipe) starts one thread per online CPU; in a process allowed on
+// fewer CPUs those threads fight over them and frames stall. Match them to what we may use, unless
+// the user chose.
+void FitSoftwareRasteriserThreads() {
+#ifndef __EMSCRIPTEN__
+  if (std::getenv("LP_NUM_THREADS")) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+  const int usable = CPU_COUNT(&set);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (usable > 0 && online > usable) setenv("LP_NUM_THREADS", std::to_string(usable).c_str(), 0);
+#endif
+}
+
+}  // namespace
 
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
@@ -11,6 +57,7 @@ Window::~Window() {
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error) {
+  FitSoftwareRasteriserThreads();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return nullptr;
@@ -54,6 +101,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
+  PinGlDrivers();
   w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!w->vsync_) SDL_GL_SetSwapInterval(0);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &w->depthBits_);

@@ -97,7 +97,7 @@ std::optional<std::vector<std::uint8_t>> Files::Read(const std::string& path, Re
   return out;
 }
 
-bool Files::WriteAtomic(const std::string& path, const void* data, std::size_t size, std::string* error) {
+bool Files::WriteAtomic(const std::string& path, const void* data, std::size_t size, std::string* error, Sync sync) {
   const std::filesystem::path target(path);
   const std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
   // One temporary name per file and process: a writer killed mid-write leaves at most one behind.
@@ -107,7 +107,8 @@ bool Files::WriteAtomic(const std::string& path, const void* data, std::size_t s
     if (error) *error = Errno("create temporary file");
     return false;
   }
-  const bool ok = WriteAll(fd, static_cast<const std::uint8_t*>(data), size) && ::fsync(fd) == 0;
+  const bool ok =
+      WriteAll(fd, static_cast<const std::uint8_t*>(data), size) && (sync == Sync::Deferred || ::fsync(fd) == 0);
   const std::string writeError = ok ? std::string() : Errno("write temporary file");
   if (::close(fd) != 0 || !ok) {
     ::unlink(tmp.c_str());
@@ -119,6 +120,7 @@ bool Files::WriteAtomic(const std::string& path, const void* data, std::size_t s
     ::unlink(tmp.c_str());
     return false;
   }
+  if (sync == Sync::Deferred) return true;
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);  // makes the rename durable

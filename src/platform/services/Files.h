@@ -33,14 +33,18 @@ class Files {
   /// reason in `error`.
   static std::optional<std::vector<std::uint8_t>> Read(const std::string& path, ReadError* error = nullptr,
                                                        std::uint64_t limit = kReadLimit);
+  /// Whether a write waits until the data is on the disk.
+  enum class Sync : std::uint8_t { Durable, Deferred };
   /// Replaces a file atomically: temporary file in the same directory, write, flush and fsync,
   /// rename over the target, fsync the directory. A crash leaves the old or the new file. On
-  /// failure returns false and fills `error`.
-  static bool WriteAtomic(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
+  /// failure returns false and fills `error`. Deferred skips the two fsyncs: a crash of the
+  /// program still leaves the old or the new file, a power loss may leave an empty one.
+  static bool WriteAtomic(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr,
+                          Sync sync = Sync::Durable);
   /// Convenience overload for byte vectors.
-  static bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                          std::string* error = nullptr) {
-    return WriteAtomic(path, bytes.data(), bytes.size(), error);
+  static bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error = nullptr,
+                          Sync sync = Sync::Durable) {
+    return WriteAtomic(path, bytes.data(), bytes.size(), error, sync);
   }
   /// Creates a directory and its parents; true when it exists afterwards.
   static bool CreateDirectories(const std::string& path);

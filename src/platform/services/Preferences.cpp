@@ -183,7 +183,7 @@ void PreferenceStore::Load() {
 
 void PreferenceStore::WriteBackup(const std::vector<std::uint8_t>& bytes) {
   std::string error;
-  if (Files::WriteAtomic(path_ + ".bak", bytes, &error)) {
+  if (Files::WriteAtomic(path_ + ".bak", bytes, &error, Files::Sync::Deferred)) {
     backup_ = bytes;
   } else {
     backup_.reset();

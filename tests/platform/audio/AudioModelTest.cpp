@@ -252,6 +252,7 @@ TEST(AudioSourceTest, WithoutAnAudioSystemNothingPlaysAndNothingBreaks) {
 }
 
 TEST_F(AudioModelTest, DeactivationAndDestructionSilenceTheSourceAndPooledCopiesPlayAgain) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   AudioSource* src = Source();
   src->SetClip(half);
   src->Play();

@@ -105,6 +105,7 @@ struct Counter : Component {
 };
 
 TEST(PoolTest, ReuseRunsTheEnabledHookAgainAndForeignObjectsAreDestroyed) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   Engine engine;
   GameObject* tmpl = engine.CreateTemplate("Rock");
   tmpl->AddComponent<Counter>();

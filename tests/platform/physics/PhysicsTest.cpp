@@ -523,6 +523,7 @@ TEST_F(PhysicsTest, DeactivatedOrDisabledCollidersLeaveSilentlyAndRejoinWithAnEn
 }
 
 TEST_F(PhysicsTest, PooledCopyReusedInPlaceEntersAgain) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   Box("gate", {0, 0, 0}, {2, 2, 2}, true);
   GameObject* tpl = engine.CreateTemplate("pickup");
   tpl->AddComponent<SphereCollider>()->radius = 0.2f;
@@ -644,6 +645,7 @@ TEST_F(PhysicsTest, ACallbackAddingAColliderToItsOwnObjectIsSafe) {
 }
 
 TEST_F(PhysicsTest, SteadyStepsAndPoolChurnTakeNothingFromTheHeapForBullet) {
+  if (!kRecycling) GTEST_SKIP() << "this build hands nothing back for reuse";
   GameObject* tpl = engine.CreateTemplate("rock");
   tpl->AddComponent<BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
   for (int i = 0; i < 5; ++i) Box("gate", {0, 0, 4.0f * static_cast<float>(i)}, {3, 1, 1}, true);

@@ -1,0 +1,487 @@
+#include "content/DialogScreens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/Catalogue.h"
+#include "content/MenuWidgets.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/services/Links.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIStyle.h"
+#include "progress/PromotionalManager.h"
+#include "progress/RatingManager.h"
+#include "progress/TutorialManager.h"
+#include "ui/UIMenuDialog.h"
+#include "ui/UIMenuOverlay.h"
+#include "ui/UIPromo.h"
+#include "ui/UIRate.h"
+#include "ui/UITutorial.h"
+
+namespace starvane::content {
+namespace {
+
+namespace ms = menusize;
+using P = Placement;
+using glm::vec2;
+using glm::vec4;
+
+const vec4 kDim = Rgb(0xE8F6FF, 0.7f);
+const vec4 kShade = Rgb(0x070B18, 0.72f);
+const vec4 kStarColor = Rgb(0xFFD83A);
+
+// Dialog tuning, canvas units: upright the 1080x1920 reference, sideways about 2560x1440.
+struct DialogTuning {
+  vec2 settingsUpright{940, 1560};
+  vec2 settingsSideways{1700, 1080};
+  vec2 promoUpright{940, 1000};
+  vec2 promoSideways{1300, 900};
+  vec2 rateUpright{940, 1080};
+  vec2 rateSideways{1300, 880};
+  vec2 panelUpright{960, 1500};
+  vec2 panelSideways{1800, 1000};
+  float titleTop = 50;
+  float firstRow = 190;  ///< top of the first button row below the card's top
+  float rowGap = 28;
+  float inset = 56;  ///< left and right margin inside a card
+};
+constexpr DialogTuning kDialog{};
+
+// ---- Pictures ------------------------------------------------------------------------------
+
+// Rasterises a shape given as a coverage function over (-1, 1) on the longer side, 4x4 samples a
+// pixel for smooth edges.
+template <class Shade>
+void DrawSprite(const char* name, int w, int h, Shade&& shade) {
+  if (SpriteLibrary::Find(name)) return;
+  Sprite s;
+  s.name = name;
+  s.width = w;
+  s.height = h;
+  s.pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
+  const float unit = 2.0f / static_cast<float>(std::max(w, h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      vec4 sum(0);
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          const vec2 p(
+              (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4 - static_cast<float>(w) / 2) * unit,
+              (static_cast<float>(h) / 2 - static_cast<float>(y) - (static_cast<float>(sy) + 0.5f) / 4) * unit);
+          const vec4 c = shade(p);
+          sum += vec4(glm::vec3(c) * c.a, c.a);
+        }
+      sum /= 16.0f;
+      std::uint8_t* px = &s.pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+      const glm::vec3 rgb = sum.a > 0 ? glm::vec3(sum) / sum.a : glm::vec3(0);
+      for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>(std::clamp(rgb[k], 0.0f, 1.0f) * 255);
+      px[3] = static_cast<std::uint8_t>(std::clamp(sum.a, 0.0f, 1.0f) * 255);
+    }
+  SpriteLibrary::Add(std::move(s));
+}
+
+bool InPolygon(vec2 p, const std::vector<vec2>& pts) {
+  bool inside = false;
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    const vec2 a = pts[j], b = pts[i];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+  }
+  return inside;
+}
+
+// An arrow along +x: a finger's trail that brightens towards a solid head.
+vec4 ArrowAlongX(vec2 p) {
+  const vec4 cyan = UIStyle::kCyan;
+  // Head: a triangle from x 0.45 to 0.95.
+  const float hx = (p.x - 0.45f) / 0.5f;
+  if (hx >= 0 && hx <= 1 && std::abs(p.y) <= 0.32f * (1 - hx)) return cyan;
+  if (p.x >= -0.9f && p.x < 0.47f && std::abs(p.y) <= 0.11f) {
+    const float fade = (p.x + 0.9f) / 1.37f;
+    return vec4(glm::vec3(cyan), 0.15f + 0.85f * fade);
+  }
+  // The finger where the swipe starts.
+  if (glm::length(p - vec2(-0.78f, 0)) < 0.2f) return vec4(1, 1, 1, 0.9f);
+  return vec4(0);
+}
+
+void AddPictureSprites() {
+  DrawSprite(kSwipeArrowSprite, 192, 96, [](vec2 p) { return ArrowAlongX(p * vec2(1, 2)); });
+  DrawSprite(kUpArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(p.y, -p.x) * vec2(1, 2)); });
+  DrawSprite(kDownArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(-p.y, p.x) * vec2(1, 2)); });
+  DrawSprite(kTapSprite, 128, 128, [](vec2 p) {
+    const float r = glm::length(p);
+    if (r < 0.28f) return vec4(1, 1, 1, 0.95f);
+    for (float ring : {0.55f, 0.85f})
+      if (std::abs(r - ring) < 0.05f) return vec4(glm::vec3(UIStyle::kCyan), ring < 0.6f ? 0.9f : 0.5f);
+    return vec4(0);
+  });
+  std::vector<vec2> star;
+  for (int i = 0; i < 10; ++i) {
+    const float a = 1.5707963f + 0.6283185f * static_cast<float>(i);
+    const float r = i % 2 ? 0.4f : 0.95f;
+    star.push_back({r * std::cos(a), r * std::sin(a) - 0.05f});
+  }
+  DrawSprite(kStarSprite, 96, 96, [star](vec2 p) { return InPolygon(p, star) ? kStarColor : vec4(0); });
+}
+
+// A sprite on an image that does not catch the pointer.
+Image* Picture(GameObject* parent, const char* name, const P& at, std::string_view sprite, const vec4& tint = vec4(1)) {
+  Image* img = Element(parent, name, at)->AddComponent<Image>();
+  img->SetSprite(sprite);
+  img->SetColor(tint);
+  img->SetRaycastTarget(false);
+  return img;
+}
+
+// Five faint lanes, as the runs draw them, across `parent`.
+void Lanes(GameObject* parent) {
+  for (int i = -2; i <= 2; ++i) {
+    Image* lane =
+        Element(parent, "Lane", P{{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {static_cast<float>(i) * 110, 0}, {6, -40}})
+            ->AddComponent<Image>();
+    lane->SetColor(Rgb(0x27E3F2, 0.3f));
+    lane->SetCornerRadius(3);
+    lane->SetRaycastTarget(false);
+  }
+}
+
+// ---- Layout helpers ------------------------------------------------------------------------
+
+// A full-screen dialog: a shade over the hangar (it takes the pointer, so nothing behind reacts)
+// and a card in the middle.
+GameObject* DialogRoot(GameObject* canvas, const char* name) {
+  GameObject* root = Element(canvas, name, P::Fill());
+  root->AddComponent<Image>()->SetColor(kShade);
+  return root;
+}
+
+GameObject* Card(GameObject* root, vec2 upright, vec2 sideways) {
+  GameObject* card = Element(root, "Card", P::At({0.5f, 0.5f}, {0, 0}, upright), P::At({0.5f, 0.5f}, {0, 0}, sideways));
+  Panel(card);
+  return card;
+}
+
+void Title(GameObject* card, std::string_view text) {
+  Label(card, "Title", P::Top(kDialog.titleTop, 100), text, ms::kTitle, true, UIStyle::kCyan);
+}
+
+// Row `index` of a card's button list: one column upright, two side by side on a wide screen.
+GameObject* Row(GameObject* card, const char* name, int index, vec2 sideways) {
+  const float step = ms::kButton + kDialog.rowGap;
+  const float uprightTop = kDialog.firstRow + static_cast<float>(index) * step;
+  const P up{{0, 1}, {1, 1}, {0.5f, 1}, {0, -uprightTop}, {-2 * kDialog.inset, ms::kButton}};
+  const int col = index % 2, row = index / 2;
+  const float width = (sideways.x - 2 * kDialog.inset - 40) / 2;
+  const P side{
+      {0, 1},
+      {0, 1},
+      {0, 1},
+      {kDialog.inset + static_cast<float>(col) * (width + 40), -(kDialog.firstRow + static_cast<float>(row) * step)},
+      {width, ms::kButton}};
+  return Element(card, name, up, side);
+}
+
+// A row with a caption on the left and its button on the right.
+Button* CaptionedButton(GameObject* row, std::string_view caption, std::string_view text) {
+  Label(row, "Caption", P{{0, 0}, {0.38f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, caption, ms::kBody, true, kDim,
+        TextAlign::MiddleLeft);
+  return PrimaryButton(row, "Button", P{{0.4f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, text, ms::kHeading);
+}
+
+// ---- Services ------------------------------------------------------------------------------
+
+void AddServices() {
+  Engine& e = Engine::Get();
+  if (!TutorialManager::instance.Value()) e.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+  if (!PromotionalManager::instance.Value()) {
+    auto* promo = e.CreateObject("PromotionalManager")->AddComponent<PromotionalManager>();
+    promo->_availableCodes = PromoCodes();
+  }
+  if (!RatingManager::instance.Value()) {
+    auto* rating = e.CreateObject("RatingManager")->AddComponent<RatingManager>();
+    rating->_androidAppStoreURL = links::StorePage();
+  }
+  if (!URLLoader::instance.Value()) e.CreateObject("URLLoader")->AddComponent<URLLoader>();
+}
+
+// ---- Screens -------------------------------------------------------------------------------
+
+void BuildSettings(GameObject* canvas) {
+  GameObject* root = DialogRoot(canvas, "Settings");
+  auto* dialog = root->AddComponent<UIMenuDialog>();
+  const vec2 up = kDialog.settingsUpright, side = kDialog.settingsSideways;
+  GameObject* card = Card(root, up, side);
+  Title(card, "SETTINGS");
+
+  int row = 0;
+  Button* graphics = CaptionedButton(Row(card, "Graphics", row++, side), "Graphics", "DEFAULT GRAPHICS");
+  graphics->onClick.AddListener<&UIMenuDialog::OnGraphicsButtonClick>(dialog);
+  dialog->graphicsButtonText = ButtonLabel(graphics);
+
+  Button* mute = CaptionedButton(Row(card, "Sound", row++, side), "Sound", dialog->_muteText);
+  mute->onClick.AddListener<&UIMenuDialog::OnMuteButtonClick>(dialog);
+  dialog->_audioButtonText = ButtonLabel(mute);
+  dialog->_audioButtonImage = mute->GetGameObject()->GetComponent<Image>();
+  dialog->_muteColor = UIStyle::kCyan;
+  dialog->_unmuteColor = UIStyle::kSecondaryAmmo;
+
+  auto entry = [&](const char* name, std::string_view text) {
+    return SecondaryButton(Row(card, name, row++, side), "Button", P::Fill(), text, ms::kHeading);
+  };
+  entry("Promo", "PROMO CODE")->onClick.AddListener<&UIMenuDialog::OnButtonPromoClick>(dialog);
+  entry("Tutorial", "TUTORIAL")->onClick.AddListener<&UIMenuDialog::OnButtonTutorialClick>(dialog);
+  // Addresses this build has no setting for are not offered at all.
+  if (!links::StorePage().empty())
+    entry("Rate", "RATE STARVANE")->onClick.AddListener<&UIMenuDialog::OnRateButtonClick>(dialog);
+  if (const URLLoader* loader = URLLoader::instance; loader && !loader->_androidAppStoreURL.empty())
+    entry("OtherGames", "MORE GAMES")->onClick.AddListener<&UIMenuDialog::OnOtherGamesButtonClick>(dialog);
+
+  GameObject* close = Element(card, "Close", P::Bottom(48, ms::kButton, kDialog.inset),
+                              P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 48}, {560, ms::kButton}});
+  PrimaryButton(close, "Button", P::Fill(), "CLOSE")->onClick.AddListener<&UIMenuDialog::OnCloseButtonClick>(dialog);
+  // The card fits the rows this build offers.
+  const float step = ms::kButton + kDialog.rowGap, below = 48 + ms::kButton + 2 * kDialog.rowGap;
+  auto* fit = card->GetComponent<AspectPlacement>();
+  fit->portrait.size.y = kDialog.firstRow + static_cast<float>(row) * step + below;
+  fit->landscape.size.y = kDialog.firstRow + static_cast<float>((row + 1) / 2) * step + below;
+  dialog->Initialise();
+}
+
+void BuildPromo(GameObject* canvas) {
+  GameObject* root = DialogRoot(canvas, "Promo");
+  auto* promo = root->AddComponent<UIPromo>();
+  const vec2 up = kDialog.promoUpright, side = kDialog.promoSideways;
+  GameObject* card = Card(root, up, side);
+  Title(card, "PROMO CODE");
+  Label(card, "Hint", P::Top(170, 110, kDialog.inset),
+        "Enter a code to claim its dark matter. Letters, digits, - and _.", ms::kBody, false, kDim);
+
+  GameObject* fieldObj = Element(card, "Field", P::Top(310, ms::kButton, kDialog.inset));
+  Image* fieldBg = fieldObj->AddComponent<Image>();
+  InputField* field = fieldObj->AddComponent<InputField>();
+  field->SetTargetGraphic(fieldBg);
+  UIStyle::SecondaryButton(*fieldBg, *field);
+  field->SetPlaceholder("CODE");
+  field->SetFontSize(ms::kHeading);
+  field->SetTextColor(UIStyle::kLightText);
+  field->SetCharacterLimit(static_cast<int>(PromotionalManager::kMaxCodeLength));
+  field->onSubmit.AddListener<&UIPromo::OnFieldSubmit>(promo);
+  promo->_inputField = field;
+
+  GameObject* result = Element(card, "Result", P::Top(490, 130, kDialog.inset));
+  Image* box = result->AddComponent<Image>();
+  box->SetColor(Rgb(0x050914, 0.9f));
+  box->SetOutlineColor(Rgb(0xB58CFF));
+  box->SetOutlineWidth(2);
+  box->SetCornerRadius(UIStyle::kCornerRadius);
+  box->SetRaycastTarget(false);
+  promo->_outputText = Label(result, "Message", P::Fill(16), "", ms::kBody, true, UIStyle::kLightText);
+  promo->_outputObj = result;
+  result->SetActive(false);
+
+  const float half = (up.x - 2 * kDialog.inset - 40) / 2, halfSide = (side.x - 2 * kDialog.inset - 40) / 2;
+  GameObject* submit = Element(card, "Submit", P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, 56}, {half, ms::kButton}},
+                               P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, 56}, {halfSide, ms::kButton}});
+  PrimaryButton(submit, "Button", P::Fill(), "SUBMIT")->onClick.AddListener<&UIPromo::OnButtonSubmit>(promo);
+  GameObject* close = Element(card, "Close", P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, 56}, {half, ms::kButton}},
+                              P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, 56}, {halfSide, ms::kButton}});
+  SecondaryButton(close, "Button", P::Fill(), "CLOSE")->onClick.AddListener<&UIPromo::OnButtonClose>(promo);
+}
+
+void BuildRate(GameObject* canvas) {
+  GameObject* root = DialogRoot(canvas, "Rate");
+  auto* rate = root->AddComponent<UIRate>();
+  const vec2 up = kDialog.rateUpright, side = kDialog.rateSideways;
+  GameObject* card = Card(root, up, side);
+  Title(card, "ENJOYING STARVANE?");
+  Label(card, "Body", P::Top(170, 200, kDialog.inset),
+        "A rating on the store helps other pilots find the game. Rate it now and 50 dark matter is yours.", ms::kBody,
+        false, UIStyle::kLightText);
+  for (int i = 0; i < 5; ++i)
+    Picture(card, "Star", P::At({0.5f, 1}, {static_cast<float>(i - 2) * 110, -440}, {96, 96}), kStarSprite);
+  const float bottom = 56, step = ms::kButton + kDialog.rowGap;
+  GameObject* yes =
+      Element(card, "Yes", P::Bottom(bottom + 2 * step, ms::kButton, kDialog.inset),
+              P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, bottom + step}, {side.x - 2 * kDialog.inset, ms::kButton}});
+  PrimaryButton(yes, "Button", P::Fill(), "YES, RATE IT")->onClick.AddListener<&UIRate::OnButtonClickYes>(rate);
+  const float halfSide = (side.x - 2 * kDialog.inset - 40) / 2;
+  GameObject* maybe = Element(card, "Maybe", P::Bottom(bottom + step, ms::kButton, kDialog.inset),
+                              P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, bottom}, {halfSide, ms::kButton}});
+  SecondaryButton(maybe, "Button", P::Fill(), "MAYBE LATER")->onClick.AddListener<&UIRate::OnButtonClickMaybe>(rate);
+  GameObject* no = Element(card, "No", P::Bottom(bottom, ms::kButton, kDialog.inset),
+                           P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, bottom}, {halfSide, ms::kButton}});
+  SecondaryButton(no, "Button", P::Fill(), "NO, THANKS")->onClick.AddListener<&UIRate::OnButtonClickNo>(rate);
+}
+
+// A first-time panel: a title, a picture area drawn by `draw`, the lesson, and OK.
+template <class PanelType, class Draw>
+void BuildPanel(GameObject* canvas, const char* name, std::string_view title, std::string_view lesson, Draw&& draw) {
+  GameObject* root = Element(canvas, name, P::Fill());
+  auto* panel = root->AddComponent<PanelType>();
+  const vec2 up = kDialog.panelUpright, side = kDialog.panelSideways;
+  GameObject* card = Card(root, up, side);
+  Title(card, title);
+  // Upright the picture sits over the lesson; sideways they stand side by side.
+  GameObject* picture = Element(card, "Picture", P::Top(180, 700, kDialog.inset),
+                                P{{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {kDialog.inset / 2, 20}, {-kDialog.inset, -380}});
+  Image* frame = picture->AddComponent<Image>();
+  frame->SetColor(Rgb(0x050914, 0.85f));
+  frame->SetOutlineColor(Rgb(0x27E3F2, 0.35f));
+  frame->SetOutlineWidth(2);
+  frame->SetCornerRadius(UIStyle::kCornerRadius);
+  frame->SetRaycastTarget(false);
+  draw(picture);
+  GameObject* text = Element(card, "Lesson", P::Top(920, 300, kDialog.inset),
+                             P{{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {-kDialog.inset / 2, 20}, {-kDialog.inset, -380}});
+  Text* t = text->AddComponent<Text>();
+  t->SetText(lesson);
+  t->SetFontSize(ms::kBody + 4);
+  t->SetColor(UIStyle::kLightText);
+  GameObject* ok = Element(card, "OK", P::Bottom(56, ms::kButton, 200),
+                           P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 56}, {560, ms::kButton}});
+  PrimaryButton(ok, "Button", P::Fill(), "OK")
+      ->onClick.template AddListener<&UITutorialPanel::OnButtonClickOK>(static_cast<UITutorialPanel*>(panel));
+}
+
+// The player's ship on the middle lane of a picture, with a bigger icon of what it carries.
+Image* ShipOnLane(GameObject* picture, float x = 0, float y = -150) {
+  return Picture(picture, "Ship", P::At({0.5f, 0.5f}, {x, y}, {150, 150}), IconName("ship.vanguard"));
+}
+
+void BuildTutorials(GameObject* canvas) {
+  BuildPanel<UITutorialSwipe>(canvas, "TutorialSwipe", "SWIPE TO STEER",
+                              "Swipe left or right to change lanes in a run, or press the arrow keys. In the hangar a "
+                              "swipe moves to the next ship.",
+                              [](GameObject* pic) {
+                                Lanes(pic);
+                                ShipOnLane(pic, 0, -170);
+                                Picture(pic, "Ghost", P::At({0.5f, 0.5f}, {110, -170}, {150, 150}),
+                                        IconName("ship.vanguard"), vec4(1, 1, 1, 0.3f));
+                                Picture(pic, "Arrow", P::At({0.5f, 0.5f}, {40, 80}, {360, 180}), kSwipeArrowSprite);
+                              });
+  BuildPanel<UITutorialFirstShield>(
+      canvas, "TutorialShield", "YOUR SHIELD",
+      "A shield takes the hits before your hull. Swipe down (down arrow, B on a pad) to raise it; it recharges "
+      "while it is down.",
+      [](GameObject* pic) {
+        Lanes(pic);
+        ShipOnLane(pic, 0, -140);
+        Picture(pic, "Shield", P::At({0.5f, 0.5f}, {0, -140}, {300, 300}), IconName("shield.standard-bubble"),
+                vec4(1, 1, 1, 0.75f));
+        Picture(pic, "Arrow", P::At({0.5f, 0.5f}, {250, 120}, {110, 220}), kDownArrowSprite);
+      });
+  BuildPanel<UITutorialFirstPrimaryWeapon>(
+      canvas, "TutorialPrimary", "PRIMARY WEAPON",
+      "Tap, click or press Space to fire your primary weapon. Its ammunition, the yellow bar, refills from yellow "
+      "capsules.",
+      [](GameObject* pic) {
+        Lanes(pic);
+        ShipOnLane(pic, 0, -170);
+        Picture(pic, "Weapon", P::At({0.5f, 0.5f}, {0, 60}, {200, 200}), IconName("primary.pulse-cannon"));
+        Picture(pic, "Tap", P::At({0.5f, 0.5f}, {260, -150}, {170, 170}), kTapSprite);
+      });
+  BuildPanel<UITutorialFirstSecondaryWeapon>(
+      canvas, "TutorialSecondary", "SECONDARY WEAPON",
+      "Swipe up (up arrow, X on a pad) for your secondary weapon: heavier, with its own orange ammunition bar.",
+      [](GameObject* pic) {
+        Lanes(pic);
+        ShipOnLane(pic, 0, -170);
+        Picture(pic, "Weapon", P::At({0.5f, 0.5f}, {0, 60}, {200, 200}), IconName("secondary.arc-beam"));
+        Picture(pic, "Arrow", P::At({0.5f, 0.5f}, {250, -60}, {110, 220}), kUpArrowSprite);
+      });
+}
+
+void BuildPrompt(GameObject* canvas) {
+  GameObject* root = Element(canvas, "TutorialPrompt", P::Fill());
+  auto* prompt = root->AddComponent<UIGameSelectionTutorial>();
+  const vec2 up = kDialog.rateUpright, side = kDialog.rateSideways;
+  GameObject* card = Card(root, up, side);
+  Title(card, "NEW PILOT?");
+  Label(card, "Body", P::Top(170, 200, kDialog.inset),
+        "Fly a short training run on the five lanes: steer, fire and shield with nothing at stake.", ms::kBody, false,
+        UIStyle::kLightText);
+  GameObject* pic = Element(card, "Picture", P::Top(390, 220, 260));
+  Lanes(pic);
+  ShipOnLane(pic, 0, -20)->GetGameObject()->GetComponent<RectTransform>()->SetSizeDelta({120, 120});
+  prompt->_loadSlider = Bar(card, "Loading", P::Bottom(56 + 2 * ms::kButton + 70, 36, kDialog.inset), UIStyle::kCyan);
+  prompt->_loadSlider.Get()->GetGameObject()->SetActive(false);
+  const float bottom = 56;
+  const float halfSide = (side.x - 2 * kDialog.inset - 40) / 2;
+  GameObject* play = Element(card, "Play", P::Bottom(bottom + ms::kButton + kDialog.rowGap, ms::kButton, kDialog.inset),
+                             P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, bottom}, {halfSide, ms::kButton}});
+  PrimaryButton(play, "Button", P::Fill(), "PLAY TUTORIAL")
+      ->onClick.AddListener<&UIGameSelectionTutorial::OnButtonTutorialClick>(prompt);
+  GameObject* close = Element(card, "Close", P::Bottom(bottom, ms::kButton, kDialog.inset),
+                              P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, bottom}, {halfSide, ms::kButton}});
+  SecondaryButton(close, "Button", P::Fill(), "NOT NOW")
+      ->onClick.AddListener<&UIGameSelectionTutorial::OnButtonCloseClick>(prompt);
+}
+
+// Gives the overlay its home button, unless it brings its own. The overlay's singleton is only
+// known once the scene is live, so this waits for the first frame.
+class HomeButtonHook final : public Component {
+  STARVANE_COMPONENT(HomeButtonHook)
+
+ public:
+  void Start() override {
+    UIMenuOverlay* overlay = UIMenuOverlay::instance;
+    UIMenuDialog* dialog = UIMenuDialog::instance;
+    if (!overlay || !dialog || overlay->GetGameObject()->FindChild("Home")) return;
+    GameObject* home = Element(overlay->GetGameObject(), "Home", P::At({0.5f, 1}, {0, -20}, {300, 110}));
+    SecondaryButton(home, "Button", P::Fill(), "SETTINGS", ms::kCaption + 4)
+        ->onClick.AddListener<&UIMenuDialog::OpenFromHome>(dialog);
+  }
+};
+
+}  // namespace
+
+const std::vector<CodeReward>& PromoCodes() {
+  static const std::vector<CodeReward> codes = {
+      {"STARVANE-LAUNCH", 250},
+      {"NEBULA-100", 100},
+      {"PILOT_500", 500},
+  };
+  return codes;
+}
+
+void BuildDialogScreens() {
+  AddServices();
+  AddPictureSprites();
+  Engine& e = Engine::Get();
+  GameObject* canvas = e.CreateObject("DialogCanvas");
+  // Over the menu screens, under the fade's blackout.
+  canvas->AddComponent<Canvas>()->SetSortOrder(50);
+  canvas->AddComponent<OrientationReference>();
+  canvas->AddComponent<RectTransform>();
+
+  BuildSettings(canvas);
+  BuildPromo(canvas);
+  BuildRate(canvas);
+
+  // The tutorial layer darkens everything under the panels and the prompt.
+  GameObject* blackout = Element(canvas, "TutorialBlackout", P::Fill());
+  blackout->AddComponent<Image>()->SetColor(Rgb(0x000000, 0.82f));
+  blackout->SetActive(false);
+  auto* tutorial = canvas->AddComponent<UITutorial>();
+  tutorial->_blackoutObj = blackout;
+  BuildTutorials(canvas);
+  BuildPrompt(canvas);
+
+  canvas->AddComponent<HomeButtonHook>();
+}
+
+void BuildTutorialExit() {
+  GameObject* canvas = Engine::Get().CreateObject("TutorialCanvas");
+  canvas->AddComponent<Canvas>()->SetSortOrder(20);
+  canvas->AddComponent<OrientationReference>();
+  canvas->AddComponent<RectTransform>();
+  GameObject* exit = Element(canvas, "ExitTutorial", P{{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {300, ms::kSmallButton}});
+  auto* game = exit->AddComponent<UITutorialGame>();
+  SecondaryButton(exit, "Button", P::Fill(), "EXIT", ms::kBody)
+      ->onClick.AddListener<&UITutorialGame::OnButtonExitTutorial>(game);
+}
+
+}  // namespace starvane::content

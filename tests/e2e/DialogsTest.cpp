@@ -1,0 +1,308 @@
+// The menu scene's dialogs through the real scenes and real taps: the tutorial prompt of a first
+// start and the lanes tutorial, the promo-code dialog against the save file, the settings
+// dialog's mute as the pause screen of a run shows it, and the rating request.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "content/Scenes.h"
+#include "e2e/LaneRun.h"
+#include "flow/GameControl.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/services/Application.h"
+#include "platform/services/Preferences.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UISystem.h"
+#include "progress/RatingManager.h"
+#include "progress/ResourceData.h"
+#include "progress/TutorialData.h"
+#include "progress/TutorialManager.h"
+#include "ui/UI.h"
+
+using namespace starvane;
+using namespace starvane::testing;
+
+namespace {
+
+const std::string kPrompt = "DialogCanvas/TutorialPrompt";
+const std::string kSettings = "DialogCanvas/Settings";
+const std::string kPromo = "DialogCanvas/Promo";
+const std::string kRate = "DialogCanvas/Rate";
+
+// One start of the program on a data directory that outlives it.
+class Session {
+ public:
+  static constexpr double kFrame = 1.0 / 60;
+
+  explicit Session(const std::string& dataDir) : engine_(Config(dataDir)) {
+    Application::SetUrlOpener([](const std::string&) { return true; });
+    engine_.AddSystem(std::make_unique<Input>());
+    engine_.AddSystem(std::make_unique<PhysicsWorld>());
+    AddAutoplay(engine_);
+    engine_.AddSystem(std::make_unique<UISystem>());
+    engine_.AddSystem(CreateHeadlessAudioSystem());
+    content::RegisterScenes(engine_);
+    engine_.LoadScene(content::DefaultScene());
+    EXPECT_TRUE(RunUntil([&] { return Scene() == "Hangar"; }, 10));
+    Frames(2);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine_.RunFrame(kFrame);
+  }
+  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    const double end = engine_.Time() + seconds;
+    while (engine_.Time() < end) {
+      if (done()) return true;
+      engine_.RunFrame(kFrame);
+    }
+    return done();
+  }
+  bool Tap(const std::string& path) {
+    const bool ok = UIQuery::Click(path);
+    Frames(3);
+    return ok;
+  }
+  static bool Shown(const std::string& path) {
+    const GameObject* go = UIQuery::Find(path);
+    return go && go->IsActiveInHierarchy();
+  }
+  static std::string Label(const std::string& path) { return UIQuery::LabelText(path).value_or("<none>"); }
+  std::string Scene() { return engine_.ActiveScene().Name(); }
+  static int Balance() {
+    ResourceData* r = ResourceData::control;
+    return r ? static_cast<int>(r->GetResourceValue()) : -1;
+  }
+  // Through the intro's enter button, past the fade.
+  void EnterHangar() {
+    ASSERT_TRUE(Tap("MenuCanvas/Intro/Enter"));
+    Seconds(1.1);
+  }
+  void OpenSettings() {
+    ASSERT_TRUE(Tap("MenuCanvas/Hangar/Overlay/Home/Button"));
+    ASSERT_TRUE(Shown(kSettings));
+  }
+  // Types into the promo field through the pointer and the keyboard, then submits.
+  void SubmitCode(const std::string& code) {
+    ASSERT_TRUE(Tap(kPromo + "/Card/Field"));
+    ScriptedInput::Type(code);
+    Frames(2);
+    ASSERT_TRUE(Tap(kPromo + "/Card/Submit/Button"));
+  }
+  std::string FieldText() { return Label(kPromo + "/Card/Field"); }
+  Engine& engine() { return engine_; }
+
+ private:
+  static EngineConfig Config(const std::string& dir) {
+    EngineConfig c;
+    c.seed = 5;
+    c.dataDir = dir;
+    return c;
+  }
+  Engine engine_;
+};
+
+bool Completed(TutorialManager::TutorialKey key) {
+  const TutorialManager* tm = TutorialManager::instance;
+  return tm && tm->GetTutorialCompletedStatus(key);
+}
+
+TEST(DialogsTest, AFirstStartOffersTheTutorialWhichIsPlayedLeftAndRemembered) {
+  ScratchDir dir("dialogs");
+  {
+    Session s(dir.Path());
+    s.EnterHangar();
+    EXPECT_TRUE(Session::Shown(kPrompt));
+    EXPECT_TRUE(Session::Shown("DialogCanvas/TutorialBlackout"));
+    // Until the tutorial scene replaces the menu, the prompt shows the load with its buttons dead.
+    const Ref<Button> play = UIQuery::Find(kPrompt + "/Card/Play/Button")->GetComponent<Button>();
+    ASSERT_TRUE(UIQuery::Click(kPrompt + "/Card/Play/Button"));
+    bool deadWhileLoading = false, loadingShown = false;
+    while (s.Scene() == "Hangar" && s.engine().Time() < 30) {
+      s.Frames(1);
+      if (const Button* b = play.Get(); b && !b->Interactable()) {
+        deadWhileLoading = true;
+        loadingShown = loadingShown || Session::Shown(kPrompt + "/Card/Loading");
+      }
+    }
+    EXPECT_TRUE(deadWhileLoading) << "a second press cannot start a second load";
+    EXPECT_TRUE(loadingShown);
+    EXPECT_TRUE(TutorialData::control.Value()->GetTutorialCompleted("Tutorial"));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Scene() == "Tutorial-Lanes"; }, 10));
+    s.Seconds(1);
+    ASSERT_TRUE(s.Tap("TutorialCanvas/ExitTutorial/Button"));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Scene() == "Hangar"; }, 10));
+    s.Frames(3);
+    EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar")) << "back from the tutorial the intro is skipped";
+    EXPECT_FALSE(Session::Shown(kPrompt));
+    // The swipe panel follows once the tutorial has been answered; its OK completes it.
+    ASSERT_TRUE(Session::Shown("DialogCanvas/TutorialSwipe"));
+    ASSERT_TRUE(s.Tap("DialogCanvas/TutorialSwipe/Card/OK/Button"));
+    EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialSwipe"));
+    EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
+  }
+  Session again(dir.Path());
+  again.EnterHangar();
+  EXPECT_TRUE(Completed(TutorialManager::TutorialKey::Tutorial));
+  EXPECT_FALSE(Session::Shown(kPrompt)) << "the next start remembers the tutorial";
+  EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialSwipe"));
+  EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
+}
+
+TEST(DialogsTest, TheSettingsTutorialButtonShowsThePromptOverTheDialogWithoutTheLayer) {
+  ScratchDir dir("dialogs");
+  Session s(dir.Path());
+  s.EnterHangar();
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
+  EXPECT_FALSE(Session::Shown(kPrompt));
+  EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
+  s.OpenSettings();
+  EXPECT_FALSE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Tutorial/Button"));
+  EXPECT_TRUE(Session::Shown(kPrompt));
+  EXPECT_TRUE(Session::Shown(kSettings)) << "the dialog stays beneath the prompt";
+  EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Close/Button"));
+  EXPECT_FALSE(Session::Shown(kSettings));
+  EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
+}
+
+class PromoDialogTest : public ::testing::Test {
+ protected:
+  // Past the tutorial prompt into the promo-code dialog.
+  void Open(Session& s) {
+    s.EnterHangar();
+    if (Session::Shown(kPrompt)) {
+      ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
+    }
+    s.OpenSettings();
+    ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo/Button"));
+    ASSERT_TRUE(Session::Shown(kPromo));
+    EXPECT_FALSE(Session::Shown(kSettings));
+    EXPECT_FALSE(Session::Shown(kPromo + "/Card/Result")) << "no result before the first attempt";
+  }
+  ScratchDir dir{"promo"};
+};
+
+TEST_F(PromoDialogTest, AValidCodeGrantsItsDarkMatterOnceAndASecondEntryIsRefused) {
+  Session s(dir.Path());
+  Open(s);
+  const int before = Session::Balance();
+  s.SubmitCode("NEBULA-100");
+  EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "NEBULA-100 successfully used");
+  EXPECT_EQ(Session::Balance(), before + 100);
+  EXPECT_EQ(Session::Label("MenuCanvas/Hangar/Overlay/TopBar/Balance"), std::to_string(before + 100));
+  // The field keeps the text: submitting again is the second entry.
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Submit/Button"));
+  EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "NEBULA-100 has already been claimed");
+  EXPECT_EQ(Session::Balance(), before + 100);
+
+  // Closing empties the field and goes back to the settings; reopening shows no result.
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Close/Button"));
+  EXPECT_TRUE(Session::Shown(kSettings));
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo/Button"));
+  EXPECT_EQ(s.FieldText(), "");
+  EXPECT_FALSE(Session::Shown(kPromo + "/Card/Result"));
+  s.SubmitCode("nebula-100");
+  EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "nebula-100 does not exist") << "case counts";
+}
+
+TEST_F(PromoDialogTest, TheFieldTakesOnlyWhatACodeCanHold) {
+  Session s(dir.Path());
+  Open(s);
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Field"));
+  ScriptedInput::Type("PILOT 5;00\"");
+  s.Frames(2);
+  EXPECT_EQ(s.FieldText(), "PILOT500") << "spaces, quotes and punctuation are not typed";
+  ScriptedInput::Type(std::string(40, 'X'));
+  s.Frames(4);
+  EXPECT_EQ(s.FieldText().size(), 24u) << "bounded to the longest code";
+}
+
+TEST_F(PromoDialogTest, ACodeAlreadyInTheSaveFileGrantsNothingAndAFreshOneGrantsOnce) {
+  const std::string json = dir.Path() + "/promo.json";
+  {
+    std::ofstream f(json);
+    f << R"({"library": "Starvane, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null", "root": "Codes",
+  "value": {"_codes": {"capacity": 4, "size": 1, "version": 1, "items": [{"_code": "PILOT_500", "_reward": 500}]}}})";
+  }
+  const std::string cmd =
+      std::string(STARVANE_BINARY) + " saves write " + json + " " + dir.Path() + "/sv-promo.dat >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  Session s(dir.Path());
+  Open(s);
+  const int before = Session::Balance();
+  s.SubmitCode("PILOT_500");
+  EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "PILOT_500 has already been claimed");
+  EXPECT_EQ(Session::Balance(), before);
+
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Close/Button"));
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo/Button"));
+  s.SubmitCode("STARVANE-LAUNCH");
+  EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "STARVANE-LAUNCH successfully used");
+  EXPECT_EQ(Session::Balance(), before + 250);
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Submit/Button"));
+  EXPECT_EQ(Session::Balance(), before + 250);
+}
+
+TEST(DialogsTest, MutingInTheSettingsShowsUnmuteOnThePauseScreenOfARun) {
+  ScratchDir dir("mute");
+  Session s(dir.Path());
+  s.EnterHangar();
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
+  s.OpenSettings();
+  EXPECT_EQ(Session::Label(kSettings + "/Card/Sound/Button"), "MUTE");
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Sound/Button"));
+  EXPECT_EQ(Session::Label(kSettings + "/Card/Sound/Button"), "UNMUTE");
+  EXPECT_EQ(Preferences::GetInt("SpaceVolume"), 0);
+
+  GameControl::PlayGame(GameControl::GameType::Highway);
+  ASSERT_TRUE(s.RunUntil([&] { return s.Scene() == "Game-Lanes"; }, 10));
+  s.Seconds(1);
+  s.engine().NotifyApplicationPause(true);
+  s.Frames(2);
+  ASSERT_TRUE(Session::Shown("RunCanvas/PauseScreen"));
+  EXPECT_EQ(Session::Label("RunCanvas/PauseScreen/Panel/Mute"), "UNMUTE");
+}
+
+TEST(DialogsTest, TheRatingRequestComesAfterTheSetNumberOfHangarVisits) {
+  ScratchDir dir("rating");
+  Session s(dir.Path());
+  const int interval = RatingManager::instance.Value()->_ratingRequestInterval;
+  ASSERT_GT(interval, 1);
+  for (int visit = 1; visit <= interval; ++visit) {
+    if (visit > 1) {
+      s.engine().LoadScene("Hangar");
+      s.Frames(2);
+    }
+    s.EnterHangar();
+    EXPECT_EQ(Session::Shown(kRate), visit == interval) << "visit " << visit;
+  }
+  EXPECT_FALSE(Session::Shown("MenuCanvas/Hangar/ShipDetail")) << "the rating dialog replaces the ship detail";
+  // The tutorial prompt of this first start comes on top; once it is answered, maybe later: the count
+  // starts again.
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
+  ASSERT_TRUE(s.Tap(kRate + "/Card/Maybe/Button"));
+  EXPECT_FALSE(Session::Shown(kRate));
+  EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
+  s.engine().LoadScene("Hangar");
+  s.Frames(2);
+  s.EnterHangar();
+  EXPECT_FALSE(Session::Shown(kRate));
+}
+
+}  // namespace
