@@ -100,6 +100,9 @@ async function main() {
     await sleep(1500);
     await page.screenshot({ path: path.join(shots, 'web-hangar.png') });
 
+    // A first visit offers the tutorial.
+    const offer = await waitFor(page, 'the tutorial offer', (st) => findWidget(st, 'Not now') !== null, 3).catch(() => null);
+    if (offer) await tap(page, 'Not now');
     await tap(page, 'Select');
     await tap(page, 'Launch');
     await tap(page, 'Highway');
@@ -131,15 +134,24 @@ async function main() {
     await page.screenshot({ path: path.join(shots, 'web-run.png') });
 
     // Play on until the run ends: its coins go to the balance, which a reload must keep.
-    s = await waitFor(page, 'the end of the run', (st) => st.state === 'Dead' || st.state === 'Won', 120);
-    await page.waitForFunction(() => Module.starvaneFlushed(), { timeout: 10000 });
-    const balance = (await state(page)).dark_matter;
+    // A run that picked up no coins leaves the balance as it was: retry until one does.
+    let balance = hangar.dark_matter;
+    for (let run = 1; run <= 4 && balance === hangar.dark_matter; run++) {
+      if (run > 1) {
+        await tap(page, 'Retry');
+        await waitFor(page, 'the next run', (st) => st.state === 'Playing', 30);
+      }
+      s = await waitFor(page, 'the end of the run', (st) => st.state === 'Dead' || st.state === 'Won', 120);
+      await sleep(500);
+      await page.waitForFunction(() => Module.starvaneFlushed(), { timeout: 10000 });
+      balance = (await state(page)).dark_matter;
+    }
     console.log(`info the run ended ${s.state} with ${s.coins} coins; balance ${balance}`);
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.starvaneFirstFrameMs, { timeout: 120000 });
     await waitFor(page, 'the intro after the reload', (s) => findWidget(s, 'Enter hangar') !== null, 30);
     const again = (await state(page)).dark_matter;
-    check(again === balance && balance >= hangar.dark_matter,
+    check(again === balance && balance > hangar.dark_matter,
       `the dark matter balance survives a reload (${hangar.dark_matter} before the run, ${balance} after, ${again} reloaded)`);
     // The hangar and the run side by side, as the README shows them.
     const pair = await browser.newPage();
