@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Catalogue.h"
@@ -16,6 +17,7 @@
 #include "progress/RatingManager.h"
 #include "progress/TutorialManager.h"
 #include "ui/UIMenuDialog.h"
+#include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
 #include "ui/UIPromo.h"
 #include "ui/UIRate.h"
@@ -452,19 +454,52 @@ void BuildPrompt(GameObject* canvas) {
       ->onClick.AddListener<&UIGameSelectionTutorial::OnButtonCloseClick>(prompt);
 }
 
-// Gives the overlay its home button, unless it brings its own. The overlay's singleton is only
-// known once the scene is live, so this waits for the first frame.
-class HomeButtonHook final : public Component {
-  STARVANE_COMPONENT(HomeButtonHook)
+// Joins the dialogs to the menu screens once the scene is live (their singletons are only known
+// then): the overlay's home button, unless it brings its own, and the keys and pads, which work
+// the dialog on top with the focus ring drawn over the dialogs.
+class DialogHook final : public Component {
+  STARVANE_COMPONENT(DialogHook)
 
  public:
+  Ref<Image> ring;
+
   void Start() override {
     UIMenuOverlay* overlay = UIMenuOverlay::instance;
     UIMenuDialog* dialog = UIMenuDialog::instance;
-    if (!overlay || !dialog || overlay->GetGameObject()->FindChild("Home")) return;
-    SecondaryButton(overlay->GetGameObject(), "Home", P::At({0.5f, 1}, {0, -20}, {300, 110}), "SETTINGS",
-                    ms::kCaption + 4)
-        ->onClick.AddListener<&UIMenuDialog::OpenFromHome>(dialog);
+    if (overlay && dialog && !overlay->GetGameObject()->FindChild("Home"))
+      SecondaryButton(overlay->GetGameObject(), "Home", P::At({0.5f, 1}, {0, -20}, {300, 110}), "SETTINGS",
+                      ms::kCaption + 4)
+          ->onClick.AddListener<&UIMenuDialog::OpenFromHome>(dialog);
+
+    UIMenuNavigation* nav = Engine::Get().FindObjectOfType<UIMenuNavigation>();
+    if (!nav) return;
+    GameObject* canvas = GetGameObject();
+    std::vector<UIMenuNavigation::Layer> dialogs;
+    // Top-most first, as they stack: a panel over the prompt over the dialogs.
+    for (const auto& [panel, back] : {std::pair{"TutorialSwipe", "TutorialSwipe/Card/OK"},
+                                      {"TutorialShield", "TutorialShield/Card/OK"},
+                                      {"TutorialPrimary", "TutorialPrimary/Card/OK"},
+                                      {"TutorialSecondary", "TutorialSecondary/Card/OK"},
+                                      {"TutorialPrompt", "TutorialPrompt/Card/Close"},
+                                      {"Promo", "Promo/Card/Close"},
+                                      {"Rate", "Rate/Card/Maybe"},
+                                      {"Settings", "Settings/Card/Close"}}) {
+      UIMenuNavigation::Layer l;
+      l.panel = canvas->FindChild(panel);
+      const GameObject* b = canvas->FindChild(back);
+      l.back = b ? b->GetComponent<Button>() : nullptr;
+      dialogs.push_back(l);
+    }
+    nav->layers.insert(nav->layers.begin(), dialogs.begin(), dialogs.end());
+    if (Image* old = nav->ring.Get()) {
+      old->GetGameObject()->SetActive(false);
+      if (Image* mine = ring.Get()) {
+        mine->SetOutlineColor(old->OutlineColor());
+        mine->SetOutlineWidth(old->OutlineWidth());
+        mine->SetCornerRadius(old->CornerRadius());
+        nav->ring = mine;
+      }
+    }
   }
 };
 
@@ -502,7 +537,13 @@ void BuildDialogScreens() {
   BuildTutorials(canvas);
   BuildPrompt(canvas);
 
-  canvas->AddComponent<HomeButtonHook>();
+  // Last, so that it draws over every dialog.
+  GameObject* ringObj = Element(canvas, "FocusRing", P::Fill());
+  Image* ring = ringObj->AddComponent<Image>();
+  ring->SetColor(vec4(0));
+  ring->SetRaycastTarget(false);
+  ringObj->SetActive(false);
+  canvas->AddComponent<DialogHook>()->ring = ring;
 }
 
 void BuildTutorialExit() {

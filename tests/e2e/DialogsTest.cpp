@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "content/Scenes.h"
 #include "e2e/LaneRun.h"
 #include "flow/GameControl.h"
+#include "flow/GraphicsManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -176,6 +178,37 @@ TEST(DialogsTest, TheSettingsTutorialButtonShowsThePromptOverTheDialogWithoutThe
   EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
   ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
   ASSERT_TRUE(s.Tap(kSettings + "/Card/Close"));
+  EXPECT_FALSE(Session::Shown(kSettings));
+  EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
+}
+
+TEST(DialogsTest, TheGraphicsButtonStepsThroughTheLevelsInCapitalsAndEscapeClosesTheDialog) {
+  ScratchDir dir("settings");
+  Session s(dir.Path());
+  s.EnterHangar();
+  ScriptedInput::TapKey(Key::Escape);
+  s.Frames(3);
+  EXPECT_FALSE(Session::Shown(kPrompt)) << "Escape answers the prompt with its close button";
+  s.OpenSettings();
+  const GraphicsManager* gm = GraphicsManager::instance;
+  ASSERT_NE(gm, nullptr);
+  ASSERT_GE(gm->_qualitySettings.size(), 2u);
+  auto upper = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::string graphics = kSettings + "/Card/GraphicsRow/Graphics";
+  EXPECT_EQ(Session::Label(graphics), upper(gm->GetQualitySettings()));
+  // Round all the levels: every press names the next, and the last wraps to the first.
+  const std::string first = Session::Label(graphics);
+  for (std::size_t i = 0; i < gm->_qualitySettings.size(); ++i) {
+    ASSERT_TRUE(s.Tap(graphics));
+    const std::size_t next = (static_cast<std::size_t>(gm->value)) % gm->_qualitySettings.size();
+    EXPECT_EQ(Session::Label(graphics), upper(gm->_qualitySettings[next].qualityString));
+  }
+  EXPECT_EQ(Session::Label(graphics), first);
+  ScriptedInput::TapKey(Key::Escape);
+  s.Frames(3);
   EXPECT_FALSE(Session::Shown(kSettings));
   EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
 }
