@@ -14,7 +14,7 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AU
 "$game" --headless --scene Game-Lanes --level 1 --autoplay --seed 1 --seconds 400 --data-dir "$data" >/dev/null
 
 # A first start offers the tutorial over the hangar: "not now".
-enter=(--tap MenuCanvas/Intro/Enter --tap DialogCanvas/TutorialPrompt/Card/Close/Button)
+enter=(--tap MenuCanvas/Intro/Enter --tap DialogCanvas/TutorialPrompt/Card/Close)
 declare -A taps=(
   [intro]=""
   [hangar]="${enter[*]}"

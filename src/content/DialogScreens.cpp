@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Catalogue.h"
@@ -16,6 +17,7 @@
 #include "progress/RatingManager.h"
 #include "progress/TutorialManager.h"
 #include "ui/UIMenuDialog.h"
+#include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
 #include "ui/UIPromo.h"
 #include "ui/UIRate.h"
@@ -40,7 +42,7 @@ struct DialogTuning {
   vec2 promoUpright{940, 1000};
   vec2 promoSideways{1300, 900};
   vec2 rateUpright{940, 1080};
-  vec2 rateSideways{1300, 880};
+  vec2 rateSideways{1300, 960};
   vec2 panelUpright{960, 1500};
   vec2 panelSideways{1800, 1000};
   float titleTop = 50;
@@ -168,8 +170,29 @@ void Title(GameObject* card, std::string_view text) {
   Label(card, "Title", P::Top(kDialog.titleTop, 100), text, ms::kTitle, true, UIStyle::kCyan);
 }
 
+// Where an element sits upright and where sideways.
+struct Dual {
+  P up, side;
+  Dual(const P& upright, const P& sideways) : up(upright), side(sideways) {}
+};
+
+Button* Placed(Button* b, const Dual& at) {
+  auto* aspect = b->GetGameObject()->AddComponent<AspectPlacement>();
+  aspect->portrait = at.up;
+  aspect->landscape = at.side;
+  return b;
+}
+Button* PrimaryAt(GameObject* parent, std::string_view name, const Dual& at, std::string_view text,
+                  float size = ms::kHeading) {
+  return Placed(PrimaryButton(parent, name, at.up, text, size), at);
+}
+Button* SecondaryAt(GameObject* parent, std::string_view name, const Dual& at, std::string_view text,
+                    float size = ms::kHeading) {
+  return Placed(SecondaryButton(parent, name, at.up, text, size), at);
+}
+
 // Row `index` of a card's button list: one column upright, two side by side on a wide screen.
-GameObject* Row(GameObject* card, const char* name, int index, vec2 sideways) {
+Dual Row(int index, vec2 sideways) {
   const float step = ms::kButton + kDialog.rowGap;
   const float uprightTop = kDialog.firstRow + static_cast<float>(index) * step;
   const P up{{0, 1}, {1, 1}, {0.5f, 1}, {0, -uprightTop}, {-2 * kDialog.inset, ms::kButton}};
@@ -181,30 +204,29 @@ GameObject* Row(GameObject* card, const char* name, int index, vec2 sideways) {
       {0, 1},
       {kDialog.inset + static_cast<float>(col) * (width + 40), -(kDialog.firstRow + static_cast<float>(row) * step)},
       {width, ms::kButton}};
-  return Element(card, name, up, side);
+  return {up, side};
 }
 
-// A row with a caption on the left and its button on the right.
-Button* CaptionedButton(GameObject* row, std::string_view caption, std::string_view text) {
+// A row with a caption on the left and its button, named `name`, on the right.
+Button* CaptionedButton(GameObject* card, const char* name, const Dual& at, std::string_view caption,
+                        std::string_view text) {
+  GameObject* row = Element(card, (std::string(name) + "Row").c_str(), at.up, at.side);
   Label(row, "Caption", P{{0, 0}, {0.38f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, caption, ms::kBody, true, kDim,
         TextAlign::MiddleLeft);
-  return PrimaryButton(row, "Button", P{{0.4f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, text, ms::kHeading);
+  return PrimaryButton(row, name, P{{0.4f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, text, ms::kHeading);
 }
 
 // ---- Services ------------------------------------------------------------------------------
 
-void AddServices() {
+// The scene's own services behind the dialogs, created with the scene.
+const RatingManager& AddServices() {
   Engine& e = Engine::Get();
-  if (!TutorialManager::instance.Value()) e.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
-  if (!PromotionalManager::instance.Value()) {
-    auto* promo = e.CreateObject("PromotionalManager")->AddComponent<PromotionalManager>();
-    promo->_availableCodes = PromoCodes();
-  }
-  if (!RatingManager::instance.Value()) {
-    auto* rating = e.CreateObject("RatingManager")->AddComponent<RatingManager>();
-    rating->_androidAppStoreURL = links::StorePage();
-  }
-  if (!URLLoader::instance.Value()) e.CreateObject("URLLoader")->AddComponent<URLLoader>();
+  e.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+  e.CreateObject("PromotionalManager")->AddComponent<PromotionalManager>()->_availableCodes = PromoCodes();
+  RatingManager* rating = e.CreateObject("RatingManager")->AddComponent<RatingManager>();
+  rating->_androidAppStoreURL = links::StorePage();
+  e.CreateObject("URLLoader")->AddComponent<URLLoader>()->_androidAppStoreURL = links::DeveloperPage();
+  return *rating;
 }
 
 // ---- Screens -------------------------------------------------------------------------------
@@ -217,31 +239,31 @@ void BuildSettings(GameObject* canvas) {
   Title(card, "SETTINGS");
 
   int row = 0;
-  Button* graphics = CaptionedButton(Row(card, "Graphics", row++, side), "Graphics", "DEFAULT GRAPHICS");
+  Button* graphics = CaptionedButton(card, "Graphics", Row(row++, side), "Graphics", "DEFAULT GRAPHICS");
   graphics->onClick.AddListener<&UIMenuDialog::OnGraphicsButtonClick>(dialog);
   dialog->graphicsButtonText = ButtonLabel(graphics);
 
-  Button* mute = CaptionedButton(Row(card, "Sound", row++, side), "Sound", dialog->_muteText);
+  Button* mute = CaptionedButton(card, "Sound", Row(row++, side), "Sound", dialog->_muteText);
   mute->onClick.AddListener<&UIMenuDialog::OnMuteButtonClick>(dialog);
   dialog->_audioButtonText = ButtonLabel(mute);
   dialog->_audioButtonImage = mute->GetGameObject()->GetComponent<Image>();
   dialog->_muteColor = UIStyle::kCyan;
   dialog->_unmuteColor = UIStyle::kSecondaryAmmo;
 
-  auto entry = [&](const char* name, std::string_view text) {
-    return SecondaryButton(Row(card, name, row++, side), "Button", P::Fill(), text, ms::kHeading);
-  };
+  auto entry = [&](const char* name, std::string_view text) { return SecondaryAt(card, name, Row(row++, side), text); };
   entry("Promo", "PROMO CODE")->onClick.AddListener<&UIMenuDialog::OnButtonPromoClick>(dialog);
   entry("Tutorial", "TUTORIAL")->onClick.AddListener<&UIMenuDialog::OnButtonTutorialClick>(dialog);
   // Addresses this build has no setting for are not offered at all.
   if (!links::StorePage().empty())
     entry("Rate", "RATE STARVANE")->onClick.AddListener<&UIMenuDialog::OnRateButtonClick>(dialog);
-  if (const URLLoader* loader = URLLoader::instance; loader && !loader->_androidAppStoreURL.empty())
+  if (!links::DeveloperPage().empty())
     entry("OtherGames", "MORE GAMES")->onClick.AddListener<&UIMenuDialog::OnOtherGamesButtonClick>(dialog);
 
-  GameObject* close = Element(card, "Close", P::Bottom(48, ms::kButton, kDialog.inset),
-                              P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 48}, {560, ms::kButton}});
-  PrimaryButton(close, "Button", P::Fill(), "CLOSE")->onClick.AddListener<&UIMenuDialog::OnCloseButtonClick>(dialog);
+  PrimaryAt(
+      card, "Close",
+      Dual(P::Bottom(48, ms::kButton, kDialog.inset), P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 48}, {560, ms::kButton}}),
+      "CLOSE")
+      ->onClick.AddListener<&UIMenuDialog::OnCloseButtonClick>(dialog);
   // The card fits the rows this build offers.
   const float step = ms::kButton + kDialog.rowGap, below = 48 + ms::kButton + 2 * kDialog.rowGap;
   auto* fit = card->GetComponent<AspectPlacement>();
@@ -283,37 +305,47 @@ void BuildPromo(GameObject* canvas) {
   result->SetActive(false);
 
   const float half = (up.x - 2 * kDialog.inset - 40) / 2, halfSide = (side.x - 2 * kDialog.inset - 40) / 2;
-  GameObject* submit = Element(card, "Submit", P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, 56}, {half, ms::kButton}},
-                               P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, 56}, {halfSide, ms::kButton}});
-  PrimaryButton(submit, "Button", P::Fill(), "SUBMIT")->onClick.AddListener<&UIPromo::OnButtonSubmit>(promo);
-  GameObject* close = Element(card, "Close", P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, 56}, {half, ms::kButton}},
-                              P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, 56}, {halfSide, ms::kButton}});
-  SecondaryButton(close, "Button", P::Fill(), "CLOSE")->onClick.AddListener<&UIPromo::OnButtonClose>(promo);
+  PrimaryAt(card, "Submit",
+            Dual(P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, 56}, {half, ms::kButton}},
+                 P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, 56}, {halfSide, ms::kButton}}),
+            "SUBMIT")
+      ->onClick.AddListener<&UIPromo::OnButtonSubmit>(promo);
+  SecondaryAt(card, "Close",
+              Dual(P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, 56}, {half, ms::kButton}},
+                   P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, 56}, {halfSide, ms::kButton}}),
+              "CLOSE")
+      ->onClick.AddListener<&UIPromo::OnButtonClose>(promo);
 }
 
-void BuildRate(GameObject* canvas) {
+void BuildRate(GameObject* canvas, const RatingManager& rating) {
   GameObject* root = DialogRoot(canvas, "Rate");
   auto* rate = root->AddComponent<UIRate>();
   const vec2 up = kDialog.rateUpright, side = kDialog.rateSideways;
   GameObject* card = Card(root, up, side);
   Title(card, "ENJOYING STARVANE?");
   Label(card, "Body", P::Top(170, 200, kDialog.inset),
-        "A rating on the store helps other pilots find the game. Rate it now and 50 dark matter is yours.", ms::kBody,
-        false, UIStyle::kLightText);
+        "A rating on the store helps other pilots find the game. The first one earns you " +
+            std::to_string(rating._ratingReward) + " dark matter.",
+        ms::kBody, false, UIStyle::kLightText);
   for (int i = 0; i < 5; ++i)
     Picture(card, "Star", P::At({0.5f, 1}, {static_cast<float>(i - 2) * 110, -440}, {96, 96}), kStarSprite);
   const float bottom = 56, step = ms::kButton + kDialog.rowGap;
-  GameObject* yes =
-      Element(card, "Yes", P::Bottom(bottom + 2 * step, ms::kButton, kDialog.inset),
-              P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, bottom + step}, {side.x - 2 * kDialog.inset, ms::kButton}});
-  PrimaryButton(yes, "Button", P::Fill(), "YES, RATE IT")->onClick.AddListener<&UIRate::OnButtonClickYes>(rate);
+  PrimaryAt(card, "Yes",
+            Dual(P::Bottom(bottom + 2 * step, ms::kButton, kDialog.inset),
+                 P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, bottom + step}, {side.x - 2 * kDialog.inset, ms::kButton}}),
+            "YES, RATE IT")
+      ->onClick.AddListener<&UIRate::OnButtonClickYes>(rate);
   const float halfSide = (side.x - 2 * kDialog.inset - 40) / 2;
-  GameObject* maybe = Element(card, "Maybe", P::Bottom(bottom + step, ms::kButton, kDialog.inset),
-                              P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, bottom}, {halfSide, ms::kButton}});
-  SecondaryButton(maybe, "Button", P::Fill(), "MAYBE LATER")->onClick.AddListener<&UIRate::OnButtonClickMaybe>(rate);
-  GameObject* no = Element(card, "No", P::Bottom(bottom, ms::kButton, kDialog.inset),
-                           P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, bottom}, {halfSide, ms::kButton}});
-  SecondaryButton(no, "Button", P::Fill(), "NO, THANKS")->onClick.AddListener<&UIRate::OnButtonClickNo>(rate);
+  SecondaryAt(card, "Maybe",
+              Dual(P::Bottom(bottom + step, ms::kButton, kDialog.inset),
+                   P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, bottom}, {halfSide, ms::kButton}}),
+              "MAYBE LATER")
+      ->onClick.AddListener<&UIRate::OnButtonClickMaybe>(rate);
+  SecondaryAt(card, "No",
+              Dual(P::Bottom(bottom, ms::kButton, kDialog.inset),
+                   P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, bottom}, {halfSide, ms::kButton}}),
+              "NO, THANKS")
+      ->onClick.AddListener<&UIRate::OnButtonClickNo>(rate);
 }
 
 // A first-time panel: a title, a picture area drawn by `draw`, the lesson, and OK.
@@ -340,9 +372,9 @@ void BuildPanel(GameObject* canvas, const char* name, std::string_view title, st
   t->SetText(lesson);
   t->SetFontSize(ms::kBody + 4);
   t->SetColor(UIStyle::kLightText);
-  GameObject* ok = Element(card, "OK", P::Bottom(56, ms::kButton, 200),
-                           P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 56}, {560, ms::kButton}});
-  PrimaryButton(ok, "Button", P::Fill(), "OK")
+  PrimaryAt(card, "OK",
+            Dual(P::Bottom(56, ms::kButton, 200), P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 56}, {560, ms::kButton}}),
+            "OK")
       ->onClick.template AddListener<&UITutorialPanel::OnButtonClickOK>(static_cast<UITutorialPanel*>(panel));
 }
 
@@ -410,29 +442,64 @@ void BuildPrompt(GameObject* canvas) {
   prompt->_loadSlider.Get()->GetGameObject()->SetActive(false);
   const float bottom = 56;
   const float halfSide = (side.x - 2 * kDialog.inset - 40) / 2;
-  GameObject* play = Element(card, "Play", P::Bottom(bottom + ms::kButton + kDialog.rowGap, ms::kButton, kDialog.inset),
-                             P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, bottom}, {halfSide, ms::kButton}});
-  PrimaryButton(play, "Button", P::Fill(), "PLAY TUTORIAL")
+  PrimaryAt(card, "Play",
+            Dual(P::Bottom(bottom + ms::kButton + kDialog.rowGap, ms::kButton, kDialog.inset),
+                 P{{0, 0}, {0, 0}, {0, 0}, {kDialog.inset, bottom}, {halfSide, ms::kButton}}),
+            "PLAY TUTORIAL")
       ->onClick.AddListener<&UIGameSelectionTutorial::OnButtonTutorialClick>(prompt);
-  GameObject* close = Element(card, "Close", P::Bottom(bottom, ms::kButton, kDialog.inset),
-                              P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, bottom}, {halfSide, ms::kButton}});
-  SecondaryButton(close, "Button", P::Fill(), "NOT NOW")
+  SecondaryAt(card, "Close",
+              Dual(P::Bottom(bottom, ms::kButton, kDialog.inset),
+                   P{{1, 0}, {1, 0}, {1, 0}, {-kDialog.inset, bottom}, {halfSide, ms::kButton}}),
+              "NOT NOW")
       ->onClick.AddListener<&UIGameSelectionTutorial::OnButtonCloseClick>(prompt);
 }
 
-// Gives the overlay its home button, unless it brings its own. The overlay's singleton is only
-// known once the scene is live, so this waits for the first frame.
-class HomeButtonHook final : public Component {
-  STARVANE_COMPONENT(HomeButtonHook)
+// Joins the dialogs to the menu screens once the scene is live (their singletons are only known
+// then): the overlay's home button, unless it brings its own, and the keys and pads, which work
+// the dialog on top with the focus ring drawn over the dialogs.
+class DialogHook final : public Component {
+  STARVANE_COMPONENT(DialogHook)
 
  public:
+  Ref<Image> ring;
+
   void Start() override {
     UIMenuOverlay* overlay = UIMenuOverlay::instance;
     UIMenuDialog* dialog = UIMenuDialog::instance;
-    if (!overlay || !dialog || overlay->GetGameObject()->FindChild("Home")) return;
-    GameObject* home = Element(overlay->GetGameObject(), "Home", P::At({0.5f, 1}, {0, -20}, {300, 110}));
-    SecondaryButton(home, "Button", P::Fill(), "SETTINGS", ms::kCaption + 4)
-        ->onClick.AddListener<&UIMenuDialog::OpenFromHome>(dialog);
+    if (overlay && dialog && !overlay->GetGameObject()->FindChild("Home"))
+      SecondaryButton(overlay->GetGameObject(), "Home", P::At({0.5f, 1}, {0, -20}, {300, 110}), "SETTINGS",
+                      ms::kCaption + 4)
+          ->onClick.AddListener<&UIMenuDialog::OpenFromHome>(dialog);
+
+    UIMenuNavigation* nav = Engine::Get().FindObjectOfType<UIMenuNavigation>();
+    if (!nav) return;
+    GameObject* canvas = GetGameObject();
+    std::vector<UIMenuNavigation::Layer> dialogs;
+    // Top-most first, as they stack: a panel over the prompt over the dialogs.
+    for (const auto& [panel, back] : {std::pair{"TutorialSwipe", "TutorialSwipe/Card/OK"},
+                                      {"TutorialShield", "TutorialShield/Card/OK"},
+                                      {"TutorialPrimary", "TutorialPrimary/Card/OK"},
+                                      {"TutorialSecondary", "TutorialSecondary/Card/OK"},
+                                      {"TutorialPrompt", "TutorialPrompt/Card/Close"},
+                                      {"Promo", "Promo/Card/Close"},
+                                      {"Rate", "Rate/Card/Maybe"},
+                                      {"Settings", "Settings/Card/Close"}}) {
+      UIMenuNavigation::Layer l;
+      l.panel = canvas->FindChild(panel);
+      const GameObject* b = canvas->FindChild(back);
+      l.back = b ? b->GetComponent<Button>() : nullptr;
+      dialogs.push_back(l);
+    }
+    nav->layers.insert(nav->layers.begin(), dialogs.begin(), dialogs.end());
+    if (Image* old = nav->ring.Get()) {
+      old->GetGameObject()->SetActive(false);
+      if (Image* mine = ring.Get()) {
+        mine->SetOutlineColor(old->OutlineColor());
+        mine->SetOutlineWidth(old->OutlineWidth());
+        mine->SetCornerRadius(old->CornerRadius());
+        nav->ring = mine;
+      }
+    }
   }
 };
 
@@ -448,7 +515,7 @@ const std::vector<CodeReward>& PromoCodes() {
 }
 
 void BuildDialogScreens() {
-  AddServices();
+  const RatingManager& rating = AddServices();
   AddPictureSprites();
   Engine& e = Engine::Get();
   GameObject* canvas = e.CreateObject("DialogCanvas");
@@ -459,7 +526,7 @@ void BuildDialogScreens() {
 
   BuildSettings(canvas);
   BuildPromo(canvas);
-  BuildRate(canvas);
+  BuildRate(canvas, rating);
 
   // The tutorial layer darkens everything under the panels and the prompt.
   GameObject* blackout = Element(canvas, "TutorialBlackout", P::Fill());
@@ -470,7 +537,13 @@ void BuildDialogScreens() {
   BuildTutorials(canvas);
   BuildPrompt(canvas);
 
-  canvas->AddComponent<HomeButtonHook>();
+  // Last, so that it draws over every dialog.
+  GameObject* ringObj = Element(canvas, "FocusRing", P::Fill());
+  Image* ring = ringObj->AddComponent<Image>();
+  ring->SetColor(vec4(0));
+  ring->SetRaycastTarget(false);
+  ringObj->SetActive(false);
+  canvas->AddComponent<DialogHook>()->ring = ring;
 }
 
 void BuildTutorialExit() {
@@ -478,10 +551,10 @@ void BuildTutorialExit() {
   canvas->AddComponent<Canvas>()->SetSortOrder(20);
   canvas->AddComponent<OrientationReference>();
   canvas->AddComponent<RectTransform>();
-  GameObject* exit = Element(canvas, "ExitTutorial", P{{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {300, ms::kSmallButton}});
-  auto* game = exit->AddComponent<UITutorialGame>();
-  SecondaryButton(exit, "Button", P::Fill(), "EXIT", ms::kBody)
-      ->onClick.AddListener<&UITutorialGame::OnButtonExitTutorial>(game);
+  Button* exit = SecondaryButton(canvas, "ExitTutorial", P{{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {300, ms::kSmallButton}},
+                                 "EXIT", ms::kBody);
+  auto* game = exit->GetGameObject()->AddComponent<UITutorialGame>();
+  exit->onClick.AddListener<&UITutorialGame::OnButtonExitTutorial>(game);
 }
 
 }  // namespace starvane::content

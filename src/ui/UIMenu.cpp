@@ -91,6 +91,9 @@ void UIMenu::OnButtonClickPrivacy() {
 }
 
 void UIMenu::AndroidReview() {
+  // A build without a store page has nowhere to rate: a yes would open nothing.
+  const RatingManager* rating = RatingManager::instance;
+  if (!rating || rating->_androidAppStoreURL.empty()) return;
   screens::Hide<UIShipDetail>();
   screens::Hide<UIShipLoadout>();
   screens::Hide<UIShipLoadoutSelection>();

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "flow/AudioManager.h"
 #include "flow/GraphicsManager.h"
-#include "platform/services/Preferences.h"
 #include "progress/RatingManager.h"
+#include "ui/MuteToggle.h"
 #include "ui/UILoadoutEntryButtons.h"
 #include "ui/UIMenu.h"
 #include "ui/UIPromo.h"
@@ -17,10 +16,6 @@
 #include "ui/UITutorial.h"
 
 namespace starvane {
-namespace {
-constexpr const char* kVolumeKey = "SpaceVolume";
-}
-
 void UIMenuDialog::Awake() {
   instance = this;
   Initialise();
@@ -31,13 +26,7 @@ void UIMenuDialog::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;
 }
 
-void UIMenuDialog::Initialise() {
-  if (!Preferences::HasKey(kVolumeKey)) return;
-  if (Preferences::GetInt(kVolumeKey) != 0)
-    UnMuteVolume();
-  else
-    MuteVolume();
-}
+void UIMenuDialog::Initialise() { mute::Initialise(*this); }
 
 void UIMenuDialog::Show() {
   UIScreen::Show();
@@ -100,39 +89,11 @@ void UIMenuDialog::SetGraphicsText() {
 
 void UIMenuDialog::OnMuteButtonClick() {
   UIMenu::Click();
-  const Text* label = _audioButtonText.Get();
-  if (label && label->Value() == _muteText)
-    MuteVolume();
-  else
-    UnMuteVolume();
+  mute::Toggle(*this);
 }
 
-void UIMenuDialog::MuteVolume() {
-  SetLook(_unmuteText, _unmuteColor);
-  if (AudioManager* audio = Manager()) {
-    audio->SetGlobalVolume(0);
-    audio->ToggleMute(true);
-  }
-  Preferences::SetInt(kVolumeKey, 0);
-}
+void UIMenuDialog::MuteVolume() { mute::Mute(*this); }
 
-void UIMenuDialog::UnMuteVolume() {
-  SetLook(_muteText, _muteColor);
-  if (AudioManager* audio = Manager()) {
-    audio->ToggleMute(false);
-    audio->SetGlobalVolume(1);
-  }
-  Preferences::SetInt(kVolumeKey, 1);
-}
-
-AudioManager* UIMenuDialog::Manager() const {
-  if (AudioManager* live = AudioManager::instance) return live;
-  return _audioManager.Get();
-}
-
-void UIMenuDialog::SetLook(const std::string& label, const glm::vec4& tint) {
-  if (Text* t = _audioButtonText.Get()) t->SetText(label);
-  if (Image* img = _audioButtonImage.Get()) img->SetColor(tint);
-}
+void UIMenuDialog::UnMuteVolume() { mute::UnMute(*this); }
 
 }  // namespace starvane

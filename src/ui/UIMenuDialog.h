@@ -56,10 +56,6 @@ class UIMenuDialog final : public UIScreen {
 
   void Awake() override;
   void OnDestroy() override;
-
- private:
-  AudioManager* Manager() const;
-  void SetLook(const std::string& label, const glm::vec4& tint);
 };
 
 }  // namespace starvane

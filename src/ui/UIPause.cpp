@@ -4,12 +4,10 @@
 #include "flow/GameControl.h"
 #include "platform/input/Input.h"
 #include "platform/services/Log.h"
-#include "platform/services/Preferences.h"
+#include "ui/MuteToggle.h"
 
 namespace starvane {
 namespace {
-constexpr const char* kVolumeKey = "SpaceVolume";
-
 double InputClock() {
   const Input* in = Input::Current();
   return in ? in->Clock() : 0.0;
@@ -59,49 +57,15 @@ void UIPause::OnButtonMainMenu() {
   if (AudioManager* audio = AudioManager::instance) audio->SetGlobalVolume(1);
 }
 
-void UIPause::Initialise() {
-  if (!Preferences::HasKey(kVolumeKey)) return;
-  if (Preferences::GetInt(kVolumeKey) != 0)
-    UnMuteVolume();
-  else
-    MuteVolume();
-}
+void UIPause::Initialise() { mute::Initialise(*this); }
 
 void UIPause::OnMuteButtonClick() {
   AudioManager::PlayOneShotClip(_buttonClip);
-  const Text* label = _audioButtonText.Get();
-  if (label && label->Value() == _muteText)
-    MuteVolume();
-  else
-    UnMuteVolume();
+  mute::Toggle(*this);
 }
 
-void UIPause::MuteVolume() {
-  SetLook(_unmuteText, _unmuteColor);
-  if (AudioManager* audio = Manager()) {
-    audio->SetGlobalVolume(0);
-    audio->ToggleMute(true);
-  }
-  Preferences::SetInt(kVolumeKey, 0);
-}
+void UIPause::MuteVolume() { mute::Mute(*this); }
 
-void UIPause::UnMuteVolume() {
-  SetLook(_muteText, _muteColor);
-  if (AudioManager* audio = Manager()) {
-    audio->ToggleMute(false);
-    audio->SetGlobalVolume(1);
-  }
-  Preferences::SetInt(kVolumeKey, 1);
-}
-
-AudioManager* UIPause::Manager() const {
-  if (AudioManager* live = AudioManager::instance) return live;
-  return _audioManager.Get();
-}
-
-void UIPause::SetLook(const std::string& label, const glm::vec4& tint) {
-  if (Text* t = _audioButtonText.Get()) t->SetText(label);
-  if (Image* img = _audioButtonImage.Get()) img->SetColor(tint);
-}
+void UIPause::UnMuteVolume() { mute::UnMute(*this); }
 
 }  // namespace starvane

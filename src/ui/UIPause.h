@@ -61,8 +61,6 @@ class UIPause final : public UIScreen {
   void OnDestroy() override;
 
  private:
-  AudioManager* Manager() const;
-  void SetLook(const std::string& label, const glm::vec4& tint);
   double shownAt_ = 0;
 };
 

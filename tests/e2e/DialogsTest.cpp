@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -15,11 +16,13 @@
 #include "content/Scenes.h"
 #include "e2e/LaneRun.h"
 #include "flow/GameControl.h"
+#include "flow/GraphicsManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/Application.h"
+#include "platform/services/Links.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
@@ -90,7 +93,7 @@ class Session {
     Seconds(1.1);
   }
   void OpenSettings() {
-    ASSERT_TRUE(Tap("MenuCanvas/Hangar/Overlay/Home/Button"));
+    ASSERT_TRUE(Tap("MenuCanvas/Hangar/Overlay/Home"));
     ASSERT_TRUE(Shown(kSettings));
   }
   // Types into the promo field through the pointer and the keyboard, then submits.
@@ -98,7 +101,7 @@ class Session {
     ASSERT_TRUE(Tap(kPromo + "/Card/Field"));
     ScriptedInput::Type(code);
     Frames(2);
-    ASSERT_TRUE(Tap(kPromo + "/Card/Submit/Button"));
+    ASSERT_TRUE(Tap(kPromo + "/Card/Submit"));
   }
   std::string FieldText() { return Label(kPromo + "/Card/Field"); }
   Engine& engine() { return engine_; }
@@ -126,8 +129,8 @@ TEST(DialogsTest, AFirstStartOffersTheTutorialWhichIsPlayedLeftAndRemembered) {
     EXPECT_TRUE(Session::Shown(kPrompt));
     EXPECT_TRUE(Session::Shown("DialogCanvas/TutorialBlackout"));
     // Until the tutorial scene replaces the menu, the prompt shows the load with its buttons dead.
-    const Ref<Button> play = UIQuery::Find(kPrompt + "/Card/Play/Button")->GetComponent<Button>();
-    ASSERT_TRUE(UIQuery::Click(kPrompt + "/Card/Play/Button"));
+    const Ref<Button> play = UIQuery::Find(kPrompt + "/Card/Play")->GetComponent<Button>();
+    ASSERT_TRUE(UIQuery::Click(kPrompt + "/Card/Play"));
     bool deadWhileLoading = false, loadingShown = false;
     while (s.Scene() == "Hangar" && s.engine().Time() < 30) {
       s.Frames(1);
@@ -141,14 +144,14 @@ TEST(DialogsTest, AFirstStartOffersTheTutorialWhichIsPlayedLeftAndRemembered) {
     EXPECT_TRUE(TutorialData::control.Value()->GetTutorialCompleted("Tutorial"));
     ASSERT_TRUE(s.RunUntil([&] { return s.Scene() == "Tutorial-Lanes"; }, 10));
     s.Seconds(1);
-    ASSERT_TRUE(s.Tap("TutorialCanvas/ExitTutorial/Button"));
+    ASSERT_TRUE(s.Tap("TutorialCanvas/ExitTutorial"));
     ASSERT_TRUE(s.RunUntil([&] { return s.Scene() == "Hangar"; }, 10));
     s.Frames(3);
     EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar")) << "back from the tutorial the intro is skipped";
     EXPECT_FALSE(Session::Shown(kPrompt));
     // The swipe panel follows once the tutorial has been answered; its OK completes it.
     ASSERT_TRUE(Session::Shown("DialogCanvas/TutorialSwipe"));
-    ASSERT_TRUE(s.Tap("DialogCanvas/TutorialSwipe/Card/OK/Button"));
+    ASSERT_TRUE(s.Tap("DialogCanvas/TutorialSwipe/Card/OK"));
     EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialSwipe"));
     EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
   }
@@ -164,17 +167,48 @@ TEST(DialogsTest, TheSettingsTutorialButtonShowsThePromptOverTheDialogWithoutThe
   ScratchDir dir("dialogs");
   Session s(dir.Path());
   s.EnterHangar();
-  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
   EXPECT_FALSE(Session::Shown(kPrompt));
   EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
   s.OpenSettings();
   EXPECT_FALSE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
-  ASSERT_TRUE(s.Tap(kSettings + "/Card/Tutorial/Button"));
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Tutorial"));
   EXPECT_TRUE(Session::Shown(kPrompt));
   EXPECT_TRUE(Session::Shown(kSettings)) << "the dialog stays beneath the prompt";
   EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
-  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
-  ASSERT_TRUE(s.Tap(kSettings + "/Card/Close/Button"));
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Close"));
+  EXPECT_FALSE(Session::Shown(kSettings));
+  EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
+}
+
+TEST(DialogsTest, TheGraphicsButtonStepsThroughTheLevelsInCapitalsAndEscapeClosesTheDialog) {
+  ScratchDir dir("settings");
+  Session s(dir.Path());
+  s.EnterHangar();
+  ScriptedInput::TapKey(Key::Escape);
+  s.Frames(3);
+  EXPECT_FALSE(Session::Shown(kPrompt)) << "Escape answers the prompt with its close button";
+  s.OpenSettings();
+  const GraphicsManager* gm = GraphicsManager::instance;
+  ASSERT_NE(gm, nullptr);
+  ASSERT_GE(gm->_qualitySettings.size(), 2u);
+  auto upper = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::string graphics = kSettings + "/Card/GraphicsRow/Graphics";
+  EXPECT_EQ(Session::Label(graphics), upper(gm->GetQualitySettings()));
+  // Round all the levels: every press names the next, and the last wraps to the first.
+  const std::string first = Session::Label(graphics);
+  for (std::size_t i = 0; i < gm->_qualitySettings.size(); ++i) {
+    ASSERT_TRUE(s.Tap(graphics));
+    const std::size_t next = (static_cast<std::size_t>(gm->value)) % gm->_qualitySettings.size();
+    EXPECT_EQ(Session::Label(graphics), upper(gm->_qualitySettings[next].qualityString));
+  }
+  EXPECT_EQ(Session::Label(graphics), first);
+  ScriptedInput::TapKey(Key::Escape);
+  s.Frames(3);
   EXPECT_FALSE(Session::Shown(kSettings));
   EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
 }
@@ -185,10 +219,10 @@ class PromoDialogTest : public ::testing::Test {
   void Open(Session& s) {
     s.EnterHangar();
     if (Session::Shown(kPrompt)) {
-      ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
+      ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
     }
     s.OpenSettings();
-    ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo/Button"));
+    ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo"));
     ASSERT_TRUE(Session::Shown(kPromo));
     EXPECT_FALSE(Session::Shown(kSettings));
     EXPECT_FALSE(Session::Shown(kPromo + "/Card/Result")) << "no result before the first attempt";
@@ -205,14 +239,14 @@ TEST_F(PromoDialogTest, AValidCodeGrantsItsDarkMatterOnceAndASecondEntryIsRefuse
   EXPECT_EQ(Session::Balance(), before + 100);
   EXPECT_EQ(Session::Label("MenuCanvas/Hangar/Overlay/TopBar/Balance"), std::to_string(before + 100));
   // The field keeps the text: submitting again is the second entry.
-  ASSERT_TRUE(s.Tap(kPromo + "/Card/Submit/Button"));
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Submit"));
   EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "NEBULA-100 has already been claimed");
   EXPECT_EQ(Session::Balance(), before + 100);
 
   // Closing empties the field and goes back to the settings; reopening shows no result.
-  ASSERT_TRUE(s.Tap(kPromo + "/Card/Close/Button"));
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Close"));
   EXPECT_TRUE(Session::Shown(kSettings));
-  ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo/Button"));
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo"));
   EXPECT_EQ(s.FieldText(), "");
   EXPECT_FALSE(Session::Shown(kPromo + "/Card/Result"));
   s.SubmitCode("nebula-100");
@@ -250,12 +284,12 @@ TEST_F(PromoDialogTest, ACodeAlreadyInTheSaveFileGrantsNothingAndAFreshOneGrants
   EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "PILOT_500 has already been claimed");
   EXPECT_EQ(Session::Balance(), before);
 
-  ASSERT_TRUE(s.Tap(kPromo + "/Card/Close/Button"));
-  ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo/Button"));
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Close"));
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo"));
   s.SubmitCode("STARVANE-LAUNCH");
   EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "STARVANE-LAUNCH successfully used");
   EXPECT_EQ(Session::Balance(), before + 250);
-  ASSERT_TRUE(s.Tap(kPromo + "/Card/Submit/Button"));
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Submit"));
   EXPECT_EQ(Session::Balance(), before + 250);
 }
 
@@ -263,11 +297,11 @@ TEST(DialogsTest, MutingInTheSettingsShowsUnmuteOnThePauseScreenOfARun) {
   ScratchDir dir("mute");
   Session s(dir.Path());
   s.EnterHangar();
-  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
   s.OpenSettings();
-  EXPECT_EQ(Session::Label(kSettings + "/Card/Sound/Button"), "MUTE");
-  ASSERT_TRUE(s.Tap(kSettings + "/Card/Sound/Button"));
-  EXPECT_EQ(Session::Label(kSettings + "/Card/Sound/Button"), "UNMUTE");
+  EXPECT_EQ(Session::Label(kSettings + "/Card/SoundRow/Sound"), "MUTE");
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/SoundRow/Sound"));
+  EXPECT_EQ(Session::Label(kSettings + "/Card/SoundRow/Sound"), "UNMUTE");
   EXPECT_EQ(Preferences::GetInt("SpaceVolume"), 0);
 
   GameControl::PlayGame(GameControl::GameType::Highway);
@@ -282,6 +316,12 @@ TEST(DialogsTest, MutingInTheSettingsShowsUnmuteOnThePauseScreenOfARun) {
 TEST(DialogsTest, TheRatingRequestComesAfterTheSetNumberOfHangarVisits) {
   ScratchDir dir("rating");
   Session s(dir.Path());
+  const std::string store = "https://store.example.org/starvane";
+  std::vector<std::string> opened;
+  Application::SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   const int interval = RatingManager::instance.Value()->_ratingRequestInterval;
   ASSERT_GT(interval, 1);
   for (int visit = 1; visit <= interval; ++visit) {
@@ -289,20 +329,49 @@ TEST(DialogsTest, TheRatingRequestComesAfterTheSetNumberOfHangarVisits) {
       s.engine().LoadScene("Hangar");
       s.Frames(2);
     }
+    RatingManager::instance.Value()->_androidAppStoreURL = store;
     s.EnterHangar();
     EXPECT_EQ(Session::Shown(kRate), visit == interval) << "visit " << visit;
   }
   EXPECT_FALSE(Session::Shown("MenuCanvas/Hangar/ShipDetail")) << "the rating dialog replaces the ship detail";
   // The tutorial prompt of this first start comes on top; once it is answered, maybe later: the count
   // starts again.
-  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close/Button"));
-  ASSERT_TRUE(s.Tap(kRate + "/Card/Maybe/Button"));
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
+  ASSERT_TRUE(s.Tap(kRate + "/Card/Maybe"));
   EXPECT_FALSE(Session::Shown(kRate));
   EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
   s.engine().LoadScene("Hangar");
   s.Frames(2);
   s.EnterHangar();
   EXPECT_FALSE(Session::Shown(kRate));
+
+  // After another round of visits, yes pays the reward and opens the store page.
+  for (int visit = 2; visit <= interval; ++visit) {
+    s.engine().LoadScene("Hangar");
+    s.Frames(2);
+    RatingManager::instance.Value()->_androidAppStoreURL = store;
+    s.EnterHangar();
+  }
+  ASSERT_TRUE(Session::Shown(kRate));
+  EXPECT_FALSE(Session::Shown(kPrompt)) << "answered once, the tutorial is not offered again";
+  const int before = Session::Balance();
+  ASSERT_TRUE(s.Tap(kRate + "/Card/Yes"));
+  EXPECT_EQ(Session::Balance(), before + RatingManager::instance.Value()->_ratingReward);
+  EXPECT_EQ(Session::Label("MenuCanvas/Hangar/Overlay/TopBar/Balance"), std::to_string(Session::Balance()));
+  EXPECT_EQ(opened, std::vector<std::string>{store});
+  EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
+  Application::SetUrlOpener(nullptr);
+}
+
+TEST(DialogsTest, WithoutAStorePageNoRatingIsAskedFor) {
+  ScratchDir dir("rating");
+  Session s(dir.Path());
+  RatingManager* rating = RatingManager::instance;
+  rating->_androidAppStoreURL.clear();
+  rating->_ratingRequestInterval = 1;
+  s.EnterHangar();
+  EXPECT_FALSE(Session::Shown(kRate));
+  EXPECT_EQ(UIQuery::Find(kSettings + "/Card/Rate") != nullptr, !links::StorePage().empty());
 }
 
 }  // namespace

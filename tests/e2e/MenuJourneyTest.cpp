@@ -122,7 +122,7 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   ASSERT_TRUE(j.Tap("MenuCanvas/Intro/Enter"));
   j.Seconds(1.2);
   // A first start offers the tutorial over the hangar.
-  ASSERT_TRUE(j.Tap("DialogCanvas/TutorialPrompt/Card/Close/Button"));
+  ASSERT_TRUE(j.Tap("DialogCanvas/TutorialPrompt/Card/Close"));
   ASSERT_TRUE(MenuJourney::Shown(kDetail));
   EXPECT_FALSE(MenuJourney::Shown("MenuCanvas/Intro"));
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Menu);
@@ -162,7 +162,7 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   EXPECT_EQ(ActivatedObjects::instance.Value()->_primaryWeapon.Get(), weapon->GetComponent<Unlockable>());
   // The first primary weapon fitted in the menu brings its first-time panel; OK puts it away.
   ASSERT_TRUE(MenuJourney::Shown("DialogCanvas/TutorialPrimary"));
-  ASSERT_TRUE(j.Tap("DialogCanvas/TutorialPrimary/Card/OK/Button"));
+  ASSERT_TRUE(j.Tap("DialogCanvas/TutorialPrimary/Card/OK"));
   EXPECT_FALSE(MenuJourney::Shown("DialogCanvas/TutorialBlackout"));
 
   // Back to the ship, choose it, and launch into the game selection.
