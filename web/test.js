@@ -71,7 +71,7 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'starvane-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--autoplay-policy=no-user-gesture-required', `--window-size=${phone.width},${phone.height}`];
+    `--window-size=${phone.width},${phone.height}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
@@ -94,7 +94,12 @@ async function main() {
     await waitFor(page, 'the intro', (s) => findWidget(s, 'Enter hangar') !== null, 30);
     await sleep(1500);
     await page.screenshot({ path: path.join(shots, 'web-intro.png') });
+    const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const before = await audio();
     await tap(page, 'Enter hangar');
+    const after = await audio();
+    check(after === 'running', `sound is running after the first touch (audio ${before} -> ${after})`);
+    console.log(`info full screen after the first tap: ${await page.evaluate(() => !!document.fullscreenElement)}`);
     const hangar = await waitFor(page, 'the hangar', (s) => findWidget(s, 'Select') !== null);
     check(true, 'a tap on "Enter hangar" opens the hangar');
     await sleep(1500);
@@ -132,6 +137,23 @@ async function main() {
     }));
     console.log(`info run at ${fps.toFixed(1)} frames per second`);
     await page.screenshot({ path: path.join(shots, 'web-run.png') });
+
+    // A hidden page (another tab, the phone locked) pauses the run.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await sleep(300);
+    const t0 = (await state(page)).game_seconds;
+    await sleep(1000);
+    const t1 = (await state(page)).game_seconds;
+    await setHidden(false);
+    check(t1 === t0, `a hidden page pauses the run (game time ${t0} -> ${t1})`);
+    await tap(page, 'Resume');
+    const t2 = (await waitFor(page, 'the run to go on', (st) => st.game_seconds > t1 + 0.5, 10)).game_seconds;
+    check(t2 > t1, 'Resume goes on with the run');
 
     // Play on until the run ends: its coins go to the balance, which a reload must keep.
     // A run that picked up no coins leaves the balance as it was: retry until one does.
