@@ -75,6 +75,29 @@ TEST(FilesTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   std::filesystem::remove_all(dir);
 }
 
+// The browser build flushes its file system from this hook: every replaced or removed file must
+// reach it, and nothing that changed no file.
+int g_changes = 0;
+TEST(FilesTest, TheChangedHookSeesEveryReplacedOrRemovedFileAndNothingElse) {
+  const auto dir = std::filesystem::temp_directory_path() / ("starvane-hook-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(Files::CreateDirectories(dir.string()));
+  const std::string path = (dir / "sv-test.dat").string();
+  g_changes = 0;
+  Files::SetChangedHook([] { ++g_changes; });
+  const std::vector<std::uint8_t> a(10, 1);
+  EXPECT_TRUE(Files::WriteAtomic(path, a));
+  EXPECT_TRUE(Files::WriteAtomic(path, a));
+  EXPECT_EQ(g_changes, 2);
+  EXPECT_FALSE(Files::WriteAtomic((dir / "missing" / "x.dat").string(), a));
+  EXPECT_TRUE(Files::Remove(path));
+  EXPECT_EQ(g_changes, 3);
+  EXPECT_TRUE(Files::Remove(path));  // already gone: nothing changed
+  EXPECT_EQ(g_changes, 3);
+  Files::SetChangedHook(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(FilesTest, ReadsRefuseWhatIsNotASmallRegularFileWithoutWaiting) {
   const auto dir = std::filesystem::temp_directory_path() / ("starvane-read-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
