@@ -105,6 +105,9 @@ case "$MODE" in
     ;;
   test)
     need_host chromium
+    # Node and npm from Debian unless some other install provides them already.
+    command -v node >/dev/null 2>&1 || need_host nodejs
+    command -v npm >/dev/null 2>&1 || need_host npm
     if [ ! -d web/node_modules/puppeteer-core ]; then
       echo "web: installing the test tools (npm)"
       (cd web && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
