@@ -102,7 +102,6 @@ void InvadersAutoplay::EndFrame(Engine& engine) {
   Act(view_, PlanSpot(view_), engine.Time());
 }
 
-// ---------------------------------------------------------------------------------------------
 // Scan
 
 void InvadersAutoplay::Scan(const FriendlyEntity& ship, const Spawner& spawner, View& view) {
@@ -197,7 +196,6 @@ void InvadersAutoplay::ScanShots(View& view) const {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
 // Plan
 
 bool InvadersAutoplay::Covered(const View& view, float x, float z) const {
@@ -279,7 +277,6 @@ InvadersAutoplay::Plan InvadersAutoplay::PlanSpot(const View& view) const {
   return best;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Act
 
 void InvadersAutoplay::Act(const View& view, const Plan& plan, double now) {

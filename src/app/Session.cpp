@@ -69,7 +69,6 @@ bool SameId(ObjectId a, ObjectId b) { return a.index == b.index && a.generation 
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
 // Runner
 
 ScriptRunner::ScriptRunner(Script script, Hooks hooks) : script_(std::move(script)), hooks_(std::move(hooks)) {}
@@ -296,7 +295,6 @@ ScriptRunner::Outcome ScriptRunner::TapWidget(const Script::Step& s) {
   return Outcome::Done;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Recorder
 
 SessionRecorder::SessionRecorder(Start start) : start_(std::move(start)) {

@@ -51,7 +51,6 @@ bool ParseInt(const std::string& s, int& out) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
 // Modes
 
 const std::vector<SimMode>& SimModes() {
@@ -104,7 +103,6 @@ SimRunResult RunHighwaySim(const SimJob& job) { return RunSceneSim(job, "Game-La
 
 SimRunResult RunInvadersSim(const SimJob& job) { return RunSceneSim(job, "Game-Invaders"); }
 
-// ---------------------------------------------------------------------------------------------
 // Options
 
 bool ParseLevelList(const std::string& text, std::vector<int>& levels) {
@@ -128,7 +126,6 @@ bool ParseLevelList(const std::string& text, std::vector<int>& levels) {
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
 // Workers: one process per run. The game keeps class-wide state (single instances, events, the
 // engine itself), so runs share nothing only in processes of their own; a run is seconds of CPU
 // against a millisecond of fork.
@@ -211,7 +208,6 @@ std::vector<SimRunResult> RunJobs(const SimMode& mode, const std::vector<SimJob>
   return results;
 }
 
-// ---------------------------------------------------------------------------------------------
 // The table
 
 struct LevelRow {

@@ -52,7 +52,7 @@ struct DialogTuning {
 };
 constexpr DialogTuning kDialog{};
 
-// ---- Pictures ------------------------------------------------------------------------------
+// Pictures
 
 // Rasterises a shape given as a coverage function over (-1, 1) on the longer side, 4x4 samples a
 // pixel for smooth edges.
@@ -150,7 +150,7 @@ void Lanes(GameObject* parent) {
   }
 }
 
-// ---- Layout helpers ------------------------------------------------------------------------
+// Layout helpers
 
 // A full-screen dialog: a shade over the hangar (it takes the pointer, so nothing behind reacts)
 // and a card in the middle.
@@ -216,7 +216,7 @@ Button* CaptionedButton(GameObject* card, const char* name, const Dual& at, std:
   return PrimaryButton(row, name, P{{0.4f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, text, ms::kHeading);
 }
 
-// ---- Services ------------------------------------------------------------------------------
+// Services
 
 // The scene's own services behind the dialogs, created with the scene.
 const RatingManager& AddServices() {
@@ -229,7 +229,7 @@ const RatingManager& AddServices() {
   return *rating;
 }
 
-// ---- Screens -------------------------------------------------------------------------------
+// Screens
 
 void BuildSettings(GameObject* canvas) {
   GameObject* root = DialogRoot(canvas, "Settings");

@@ -47,7 +47,6 @@ constexpr int kIgnoreRaycastLayer = 2;
 
 Resettable<std::shared_ptr<InvadersLibrary>> gLibrary{nullptr};
 
-// ---------------------------------------------------------------------------------------------
 // Meshes
 
 glm::vec4 Dark(const glm::vec3& c) { return {c, 0.0f}; }
@@ -107,7 +106,6 @@ MeshHandle SaucerMesh() {
   return mesh;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Templates
 
 using parts::Child;
@@ -248,7 +246,6 @@ void BuildInvadersLibrary() {
   gLibrary = std::move(inv);
 }
 
-// ---------------------------------------------------------------------------------------------
 // The scene
 
 void PopulateInvaders() {

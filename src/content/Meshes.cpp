@@ -76,7 +76,6 @@ void Nozzle(MB& b, glm::vec3 p, float r, const glm::vec3& glow) {
   b.SetColor(Trim(glow)).Torus(r * 0.9f, r * 0.16f, 10, 4, MB::Pose(p - glm::vec3(0, 0, 0.025f), {90, 0, 0}));
 }
 
-// ---------------------------------------------------------------------------------------------
 // Player ships
 
 MeshHandle BuildWraith() {
@@ -186,7 +185,6 @@ MeshHandle BuildCorsair() {
   return b.Build();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Enemy ships
 
 MeshHandle BuildLancer() {
@@ -263,7 +261,6 @@ MeshHandle BuildWarden() {
   return b.Build();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Bosses
 
 MeshHandle BuildBossHull(int index) {
@@ -302,7 +299,6 @@ MeshHandle BuildBossHull(int index) {
   return b.Build();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Hazards
 
 // Obstacle trim: glowing seams thick enough to read at the far end of the lanes.
@@ -396,7 +392,6 @@ MeshHandle BuildHazard(int kind, int variant) {
   return b.Build();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Pick-ups
 
 MeshHandle BuildPickup(int type) {

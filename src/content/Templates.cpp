@@ -47,7 +47,6 @@ LibraryState& State() {
 
 Library& Lib() { return *State().library; }
 
-// ---------------------------------------------------------------------------------------------
 // Helpers
 
 using parts::Child;
@@ -56,7 +55,6 @@ using parts::Lifetime;
 using parts::Model;
 using parts::Trigger;
 
-// ---------------------------------------------------------------------------------------------
 // Steps
 
 void BuildSounds() { Lib().sounds = content::Sounds(); }

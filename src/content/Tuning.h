@@ -15,7 +15,6 @@ namespace starvane::content::tuning {
 // The tables keep one row per template, so they are not reflowed.
 // clang-format off
 
-// ---------------------------------------------------------------------------------------------
 // Weapons
 
 /// Projectile models (meshes::Shot).
@@ -84,7 +83,6 @@ inline constexpr std::array<WeaponTuning, 6> kEnemyWeapons{{
     {.name = "Harbinger Volley", .bulletsToShoot = 3, .delayFire = 0.1f, .maximumAmmo = 60, .shotSpeed = 9, .minDamage = 1.5f, .maxDamage = 2.2f, .shot = ShotModel::EnemyHeavyBolt},
 }};
 
-// ---------------------------------------------------------------------------------------------
 // Shields
 
 /// One shield of each type, in the order of Shield::ShieldType.
@@ -108,7 +106,6 @@ inline constexpr std::array<ShieldTuning, 5> kShields{{
     {.name = "Quantum Shell", .type = Shield::ShieldType::Quantum, .defaultShield = 24, .regenRate = 1.5f, .regenInterval = 1, .magnetismPulse = 0.4f, .magnetismRadius = 1.6f, .magnetismSpeed = 3.0f, .tint = {0.75f, 0.85f, 1.0f}},
 }};
 
-// ---------------------------------------------------------------------------------------------
 // Ships
 
 /// A ship the player can fly.
@@ -209,7 +206,6 @@ inline constexpr std::array<BossTuning, 9> kBosses{{
     {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 22, .health = 190, .barrels = 5, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.3f, .battleDuration = 17, .reward = 80, .ringSpin = 110},
 }};
 
-// ---------------------------------------------------------------------------------------------
 // Lane objects
 
 /// Shape families of the hazards.
@@ -339,7 +335,6 @@ inline constexpr std::array<const char*, 2> kPortals{{"Rift Gate", "Warp Ring"}}
 /// The box a ship flies through to take a portal.
 inline constexpr glm::vec3 kPortalBox{0.5f, 0.6f, 0.2f};
 
-// ---------------------------------------------------------------------------------------------
 // Environments and the spawner
 
 /// Names of the environments, in the order of the kVioletDrift... bits.

@@ -34,7 +34,6 @@ bool IsDescendantOrSelf(const GameObject* candidate, const GameObject* root) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
 // Engine steps and subscriptions
 
 void Spawner::Awake() {
@@ -101,7 +100,6 @@ void Spawner::SetPlayer(FriendlyEntity* entity) {
   if (!_player && entity) _player = entity->GetGameObject();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Clearing the lanes
 
 void Spawner::DestroyAllObjects() {
@@ -122,7 +120,6 @@ void Spawner::IterateAndDestroyObjects(GameObject* parent) {
   found.clear();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Choices
 
 float Spawner::GetNewPercentageValue(float value) const {
@@ -250,7 +247,6 @@ GameObject* Spawner::SupplyCollectable(const std::vector<Ref<GameObject>>& objs)
   return nullptr;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Placement
 
 bool Spawner::InPlay() const { return session::PlayingOrTutorial(); }
@@ -294,7 +290,6 @@ void Spawner::CheckDistance(GameObject* obj, GameObject* const* wave, int waveCo
   if (crowded) t.SetPosition(glm::vec3(p.x, 0.0f, p.z + 2.0f));
 }
 
-// ---------------------------------------------------------------------------------------------
 // Highway routines
 
 void Spawner::ConfigureLaneSpawns() {
@@ -512,7 +507,6 @@ Routine Spawner::SpawnEnemy(Ref<GameObject> _obj, const std::vector<Ref<GameObje
   StartRoutine(SpawnEnemy(_obj, _objs, _parent, _min, _max, _id));
 }
 
-// ---------------------------------------------------------------------------------------------
 // Invaders layout
 
 namespace {
@@ -597,7 +591,6 @@ void Spawner::SpawnRandomCollectable(const Transform& _transform) {
   if (col && ship) ship->ObtainCollectable(col);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Boss encounter
 
 Routine Spawner::SpawnBoss(float _time) {

@@ -10,7 +10,6 @@
 
 namespace starvane {
 
-// ---------------------------------------------------------------------------------------------
 // Engine steps
 
 void EnemyEntity::Awake() {
@@ -102,7 +101,6 @@ void EnemyEntity::LeavePlay() {
   Engine::Get().Destroy(GetGameObject());
 }
 
-// ---------------------------------------------------------------------------------------------
 // Invaders forward step
 
 Routine EnemyEntity::MoveToPosition(float z) {
@@ -128,7 +126,6 @@ void EnemyEntity::CheckEnemyDistance() {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
 // Firing and self-destruction
 
 Routine EnemyEntity::SelfDestructSequence() {

@@ -38,7 +38,6 @@ void ScaleTree(GameObject* go, float s, bool activeOnly) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
 // Side and identity
 
 void Entity::SetEntityType(FriendlyEntity* entity) {
@@ -55,7 +54,6 @@ FriendlyEntity* Entity::GetFriendlyEntity() const { return _entityF.Get(); }
 
 EnemyEntity* Entity::GetEnemyEntity() const { return _entityE.Get(); }
 
-// ---------------------------------------------------------------------------------------------
 // Engine steps
 
 void Entity::Awake() { _thisObj = GetGameObject(); }
@@ -76,7 +74,6 @@ void Entity::FixedUpdate() {
   _currentShieldInterval -= dt;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Health, shield and damage
 
 float Entity::GetFullHealth() const { return WithPerk(_defaultHealth); }
@@ -173,7 +170,6 @@ void Entity::SpawnShield() {
   if (session::Invaders()) ScaleTree(copy, session::PlayerScale(), false);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Death
 
 void Entity::Dead() {
@@ -216,7 +212,6 @@ Routine Entity::_Dead(float _delay) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
 // Weapons
 
 void Entity::SpawnWeapons() {
@@ -294,7 +289,6 @@ void Entity::ShootSpecial() {
   Fire(_specialBarrelObjs, _specialWeapon.Get());
 }
 
-// ---------------------------------------------------------------------------------------------
 // Size and movement
 
 bool Entity::RescaleIfListed(GameObject* go, float s) {

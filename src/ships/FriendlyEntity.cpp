@@ -21,7 +21,6 @@
 
 namespace starvane {
 
-// ---------------------------------------------------------------------------------------------
 // Engine steps
 
 void FriendlyEntity::Awake() {
@@ -79,7 +78,6 @@ void FriendlyEntity::CheckDistanceTravelled() {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
 // Speed
 
 Routine FriendlyEntity::IncreaseSpeedWhenPlaying() {
@@ -99,7 +97,6 @@ Routine FriendlyEntity::IncreaseSpeed() {
   StartRoutine(IncreaseSpeed());
 }
 
-// ---------------------------------------------------------------------------------------------
 // Lanes and side steps
 
 void FriendlyEntity::MoveLeft() { Move(MovementDirection::Left); }
@@ -153,7 +150,6 @@ Routine FriendlyEntity::RotateSideways(float duration, MovementDirection _moveDi
   _rotating = false;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Targeting
 
 void FriendlyEntity::TargetEnemyShip() {
@@ -172,7 +168,6 @@ void FriendlyEntity::ResetEnemyShipTarget() {
   _currentTarget.Reset();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Contacts
 
 void FriendlyEntity::OnTriggerEnter(Collider& other) {
@@ -231,7 +226,6 @@ void FriendlyEntity::ObtainCollectable(Collectable* col) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
 // End of the ship
 
 void FriendlyEntity::Destroy() {
@@ -249,7 +243,6 @@ void FriendlyEntity::Warp() {
     ObjectPoolManager::Spawn(fx, GetTransform().Position(), fx->GetTransform().Rotation());
 }
 
-// ---------------------------------------------------------------------------------------------
 // Mounted items
 
 namespace {

@@ -76,7 +76,6 @@ class InvadersWorld {
 
 glm::vec3 Pos(const GameObject* go) { return go->GetTransform().Position(); }
 
-// ---------------------------------------------------------------------------------------------
 // Layout
 
 TEST(InvadersSpawnTest, AFullFormationIsFiveRowsOfOneTemplateEachNumberedInPlacementOrder) {
@@ -206,7 +205,6 @@ TEST(InvadersSpawnTest, AboutHalfOfTheKillsDropARewardStraightToThePlayer) {
   EXPECT_FLOAT_EQ(ScoreManager::_score.Value(), static_cast<float>(kKills)) << "each kill awards its score value once";
 }
 
-// ---------------------------------------------------------------------------------------------
 // Formation controller
 
 TEST(EnemyInvadersControlTest, HealthFollowsAnEighthOfTheLevel) {

@@ -566,7 +566,6 @@ TEST(SpawnerTest, ClearingTheLanesHandsBackEveryTaggedObjectUnderTheThreeLanePar
   EXPECT_EQ(SpawnAt(rock, {0, 0, 20}), r) << "handed back to the pool, reused by the next placement";
 }
 
-// ---------------------------------------------------------------------------------------------
 // The boss encounter
 
 class BossBattleTest : public ::testing::Test {

@@ -265,7 +265,6 @@ TEST_F(EnemyEntityTest, RandomiseRotationTurnsTheShipBeforeItsFirstFrame) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
 // Invaders formation
 
 class EnemyFormationTest : public ::testing::Test {

@@ -110,7 +110,6 @@ void SdlInputBridge::UpdatePause() {
   engine_.NotifyApplicationPause(paused);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Controllers
 
 Key SdlInputBridge::SourceKey(Source s) {
@@ -204,7 +203,6 @@ void SdlInputBridge::Axis(SDL_JoystickID pad, std::uint8_t axis, std::int16_t va
   }
 }
 
-// ---------------------------------------------------------------------------------------------
 // Events
 
 void SdlInputBridge::Handle(const SDL_Event& e) {

@@ -46,7 +46,6 @@ char EditingCode(Key key) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
 // Events
 
 InputEvent InputEvent::MakeKey(InputEventType type, Key key) {
@@ -93,7 +92,6 @@ InputEvent InputEvent::MakeReleaseAll() {
   return e;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Input
 
 Input::Input() {
@@ -292,7 +290,6 @@ void Input::BeginFrame(Engine& engine) {
   swipes_.Update(*this);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Class-wide access
 
 bool Input::GetKey(Key key) { return current_ && current_->IsHeld(key); }
@@ -318,7 +315,6 @@ void Input::Inject(const InputEvent& event, int delayFrames) {
   if (current_) current_->Push(event, delayFrames);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Scripted input
 
 void ScriptedInput::PressKey(Key key, int delay) {

@@ -13,7 +13,7 @@ namespace starvane::nrbf {
 
 namespace {
 
-// ---- writing ----
+// Writing
 
 void Indent(std::string& out, int n) { out.append(static_cast<std::size_t>(n), ' '); }
 
@@ -157,7 +157,7 @@ void AppendRoot(std::string& out, const SaveList<T>& list) {
   AppendList(out, list, 2);
 }
 
-// ---- reading ----
+// Reading
 
 // Built piecewise: GCC 12 warns falsely (-Wrestrict) about "\"" + std::string(...) chains.
 std::string KeyMessage(std::string_view key, std::string_view what) {

@@ -790,7 +790,6 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
   return !impl_->LayersInteract(a, b);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Colliders and the class-wide interface
 
 Collider::~Collider() {

@@ -39,7 +39,6 @@ glm::vec2 LayoutGroup::AlignBlock(glm::vec2 room, glm::vec2 block) const {
   return glm::vec2((room.x - block.x) * AlignX(), (room.y - block.y) * AlignY());
 }
 
-// ---------------------------------------------------------------------------------------------
 // Vertical
 
 glm::vec2 VerticalLayoutGroup::ContentSize(const glm::vec2* prefs, std::size_t n, float) const {
@@ -68,7 +67,6 @@ void VerticalLayoutGroup::Arrange(const UIRect& rect, const glm::vec2* prefs, st
   }
 }
 
-// ---------------------------------------------------------------------------------------------
 // Horizontal
 
 glm::vec2 HorizontalLayoutGroup::ContentSize(const glm::vec2* prefs, std::size_t n, float) const {
@@ -97,7 +95,6 @@ void HorizontalLayoutGroup::Arrange(const UIRect& rect, const glm::vec2* prefs, 
   }
 }
 
-// ---------------------------------------------------------------------------------------------
 // Grid
 
 int GridLayoutGroup::ColumnsFor(float width) const {

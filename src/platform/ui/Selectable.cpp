@@ -29,7 +29,6 @@ std::size_t ByteOf(std::string_view s, int index) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
 // Selectable
 
 void Selectable::SetInteractable(bool v) {
@@ -60,7 +59,6 @@ void Selectable::OnDisable() {
   UIBehaviour::OnDisable();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Button
 
 bool Button::Press() {
@@ -69,7 +67,6 @@ bool Button::Press() {
   return true;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Slider
 
 float Slider::Clamp01(float v) {
@@ -87,7 +84,6 @@ void Slider::SetValue(float v) {
 
 void Slider::SetValueWithoutNotify(float v) { Set(value_, Clamp01(v)); }
 
-// ---------------------------------------------------------------------------------------------
 // InputField
 
 int InputField::Length() const { return CountChars(text_); }

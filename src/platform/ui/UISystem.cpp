@@ -52,7 +52,6 @@ glm::vec2 UISystem::Screen() const {
   return {1080.0f, 1920.0f};
 }
 
-// ---------------------------------------------------------------------------------------------
 // Layout
 
 std::uint64_t UISystem::StructureHash() const {
@@ -379,7 +378,6 @@ void UISystem::Visit(GameObject* go, const Parts* known, const UIRect& parentRec
   parts_.resize(pbase);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Pointer
 
 GameObject* UISystem::Raycast(glm::vec2 screen) const {
@@ -552,7 +550,6 @@ void UISystem::SceneUnloading(Engine&, Scene&) {
   MarkUIDirty();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Class-wide helpers
 
 bool UIQuery::IsPointerOverUI() {

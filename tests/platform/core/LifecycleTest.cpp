@@ -132,8 +132,6 @@ TEST_F(LifecycleTest, ComponentEnabledDuringTheFrameStartsOnlyNextFrame) {
   EXPECT_EQ(Take(), (Lines{"New.p:Start", "New.p:FixedUpdate", "New.p:Update"}));
 }
 
-// ---------------------------------------------------------------------------------------------
-
 struct Holder : Component {
   STARVANE_COMPONENT(Holder)
   Ref<GameObject> inside;

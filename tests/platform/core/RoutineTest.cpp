@@ -159,8 +159,6 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsAtItsNextWait) {
   EXPECT_EQ(engine.Routines().LiveCount(), 0u);
 }
 
-// ---------------------------------------------------------------------------------------------
-
 struct StepCounter : Component {
   STARVANE_COMPONENT(StepCounter)
   int steps = 0;

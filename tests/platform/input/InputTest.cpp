@@ -183,7 +183,6 @@ TEST(KeyNameTest, NamesRoundTrip) {
   EXPECT_EQ(KeyFromName("Nope"), Key::None);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Swipes
 
 std::vector<SwipeDirection> Answers() {

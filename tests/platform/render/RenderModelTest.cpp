@@ -112,7 +112,6 @@ TEST(MeshBuilderTest, DegenerateTrianglesAreDropped) {
   EXPECT_NEAR(glm::length(NormalSum(*mesh)), 0.0f, 1e-4f);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Particles
 
 struct ParticleFixture : ::testing::Test {
@@ -212,7 +211,6 @@ TEST_F(ParticleFixture, EffectsDoNotConsumeTheGameRandomSequence) {
   EXPECT_EQ(engine.Rng().NextU32(), same.NextU32());
 }
 
-// ---------------------------------------------------------------------------------------------
 // Quality levels
 
 TEST(QualitySettingsTest, NamedLevelsGetSetAndResetWithANewEngine) {
@@ -243,7 +241,6 @@ TEST(QualitySettingsTest, NamedLevelsGetSetAndResetWithANewEngine) {
   EXPECT_EQ(QualitySettings::GetQualityLevel(), QualitySettings::DefaultLevel());
 }
 
-// ---------------------------------------------------------------------------------------------
 // Camera and the render list
 
 struct ListFixture : ::testing::Test {

@@ -57,7 +57,6 @@ struct UIFixture : ::testing::Test {
   }
 };
 
-// ---------------------------------------------------------------------------------------------
 // Canvas and anchors
 
 TEST_F(UIFixture, AnchorsLayOutAtPortraitAndLandscape) {
@@ -102,7 +101,6 @@ TEST_F(UIFixture, OffsetsMoveOneCornerOnly) {
   ExpectRect(rt->Rect(), {0, 50}, {400, 300});
 }
 
-// ---------------------------------------------------------------------------------------------
 // Click routing
 
 TEST_F(UIFixture, TopmostElementGetsTheClickAndBlocksWhatIsBelow) {
@@ -329,7 +327,6 @@ TEST(ListenersTest, AddingAndRemovingDuringACallIsSafe) {
   EXPECT_EQ(l.Count(), 0u);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Input field
 
 TEST_F(UIFixture, InputFieldTypesUpToItsLimitAndEditsByCharacter) {
@@ -399,7 +396,6 @@ TEST_F(UIFixture, InputFieldSetTextCutsToTheLimitAndCaretMoves) {
   EXPECT_EQ(field->Caret(), 2);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Layout containers
 
 TEST_F(UIFixture, VerticalHorizontalAndGridGroupsPlaceChildren) {
@@ -453,7 +449,6 @@ TEST_F(UIFixture, VerticalHorizontalAndGridGroupsPlaceChildren) {
   ExpectRect(vOff->GetComponent<RectTransform>()->Rect(), {10, 340}, {380, 410});
 }
 
-// ---------------------------------------------------------------------------------------------
 // Scrolling list
 
 struct ScrollFixture : UIFixture {
@@ -531,7 +526,6 @@ TEST_F(ScrollFixture, ItemsOutsideTheViewportAreClippedFromDrawingAndClicks) {
   EXPECT_NE(ItemOf(last), nullptr);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Draw list
 
 TEST_F(UIFixture, DrawListIsRebuiltOnlyWhenSomethingChanges) {
