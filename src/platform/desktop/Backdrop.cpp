@@ -56,9 +56,10 @@ glm::vec3 NebulaDensity(const glm::vec3& d, float seed) {
 }
 
 void SkySphere(int longitudes, int latitudes, float seed, std::vector<SkyVertex>& vertices,
-               std::vector<std::uint32_t>& indices) {
+               std::vector<std::uint32_t>& indices, std::vector<SkyPatch>* patches) {
   vertices.clear();
   indices.clear();
+  if (patches) patches->clear();
   for (int j = 0; j <= latitudes; ++j) {
     const float lat = static_cast<float>(j) / static_cast<float>(latitudes) * kPi - kPi / 2;
     for (int i = 0; i <= longitudes; ++i) {
@@ -67,12 +68,50 @@ void SkySphere(int longitudes, int latitudes, float seed, std::vector<SkyVertex>
       vertices.push_back({d, NebulaDensity(d, seed)});
     }
   }
+  // Cells block by block, so that each block's triangles are one run of indices.
   const auto row = static_cast<std::uint32_t>(longitudes + 1);
-  for (int j = 0; j < latitudes; ++j)
-    for (int i = 0; i < longitudes; ++i) {
-      const std::uint32_t a = static_cast<std::uint32_t>(j) * row + static_cast<std::uint32_t>(i);
-      indices.insert(indices.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
+  for (int pj = 0; pj < latitudes; pj += kSkyPatchCells)
+    for (int pi = 0; pi < longitudes; pi += kSkyPatchCells) {
+      const int j1 = std::min(latitudes, pj + kSkyPatchCells), i1 = std::min(longitudes, pi + kSkyPatchCells);
+      SkyPatch patch;
+      patch.first = static_cast<std::uint32_t>(indices.size());
+      for (int j = pj; j < j1; ++j)
+        for (int i = pi; i < i1; ++i) {
+          const std::uint32_t a = static_cast<std::uint32_t>(j) * row + static_cast<std::uint32_t>(i);
+          indices.insert(indices.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
+        }
+      patch.count = static_cast<std::uint32_t>(indices.size()) - patch.first;
+      patch.minVertex = static_cast<std::uint32_t>(pj) * row + static_cast<std::uint32_t>(pi);
+      patch.maxVertex = static_cast<std::uint32_t>(j1) * row + static_cast<std::uint32_t>(i1);
+      if (!patches) continue;
+      glm::vec3 sum(0.0f);
+      for (int j = pj; j <= j1; ++j)
+        for (int i = pi; i <= i1; ++i) sum += vertices[static_cast<std::size_t>(j) * row + i].dir;
+      patch.axis = glm::length(sum) > 1e-6f ? glm::normalize(sum) : glm::vec3(0, 1, 0);
+      float minCos = 1.0f;
+      for (int j = pj; j <= j1; ++j)
+        for (int i = pi; i <= i1; ++i)
+          minCos = std::min(minCos, glm::dot(patch.axis, vertices[static_cast<std::size_t>(j) * row + i].dir));
+      patch.spread = std::acos(std::clamp(minCos, -1.0f, 1.0f));
+      patches->push_back(patch);
     }
+}
+
+bool PatchInView(const SkyPatch& patch, const glm::mat4& viewRotProj, float turn) {
+  // The triangles span the cone of their vertices, and each edge of the screen is a plane through
+  // the eye: a patch whose cone lies wholly behind one of them cannot be seen.
+  const float c = std::cos(turn), s = std::sin(turn);
+  const glm::vec3 a(c * patch.axis.x - s * patch.axis.z, patch.axis.y, s * patch.axis.x + c * patch.axis.z);
+  const glm::mat4 t = glm::transpose(viewRotProj);
+  const glm::vec3 x(t[0]), y(t[1]), w(t[3]);
+  const float sinSpread = patch.spread >= kPi / 2 ? 1.0f : std::sin(patch.spread);
+  for (const glm::vec3& plane : {w + x, w - x, w + y, w - y, w}) {
+    const float len = glm::length(plane);
+    if (len < 1e-8f) continue;
+    // A small margin for rounding: the test may keep a patch just out of view, never drop one in it.
+    if (patch.spread < kPi / 2 && glm::dot(plane, a) / len < -(sinSpread + 1e-3f)) return false;
+  }
+  return true;
 }
 
 std::vector<Star> Starfield(int count, std::uint32_t seed) {

@@ -21,9 +21,26 @@ struct SkyVertex {
   glm::vec3 density;
 };
 
-/// A unit sphere seen from the inside: vertices and triangle indices.
+/// A block of the sky sphere's grid: its triangles are indices [first, first + count), its
+/// vertices lie in [minVertex, maxVertex], and every one of them is within `spread` radians of `axis`.
+struct SkyPatch {
+  std::uint32_t first = 0, count = 0;
+  std::uint32_t minVertex = 0, maxVertex = 0;
+  glm::vec3 axis{0.0f, 0.0f, 1.0f};
+  float spread = 0;
+};
+
+/// The sky sphere's patches are blocks of this many grid cells a side.
+inline constexpr int kSkyPatchCells = 4;
+
+/// A unit sphere seen from the inside: vertices and triangle indices, the indices grouped into
+/// patches (when asked for) so that only the part of the sky in view is drawn.
 void SkySphere(int longitudes, int latitudes, float seed, std::vector<SkyVertex>& vertices,
-               std::vector<std::uint32_t>& indices);
+               std::vector<std::uint32_t>& indices, std::vector<SkyPatch>* patches = nullptr);
+
+/// Whether any of a patch can reach the screen of `viewRotProj` (rotation and projection only) with
+/// the sky turned by `turn` radians about the vertical axis. Never false for a patch in view.
+bool PatchInView(const SkyPatch& patch, const glm::mat4& viewRotProj, float turn);
 
 /// A deterministic starfield of `count` stars in three depth layers.
 std::vector<Star> Starfield(int count, std::uint32_t seed);

@@ -50,7 +50,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.vbo);
   }
   for (GLuint p : {meshProgram_, particleProgram_, lineProgram_, backdropProgram_, starProgram_, extractProgram_,
-                   blurProgram_, compositeProgram_, uiProgram_, combineProgram_, gridProgram_})
+                   blurProgram_, compositeProgram_, combineProgram_, gridProgram_, shellProgram_, uiShapeProgram_,
+                   uiTextProgram_, uiSpriteProgram_})
     if (p) glDeleteProgram(p);
   for (GLuint b : {instanceVbo_, particleVbo_, lineVbo_, starVbo_, uiVbo_, skyVbo_, skyIbo_, gridVbo_})
     if (b) glDeleteBuffers(1, &b);
@@ -115,6 +116,7 @@ bool GlRenderer::Init(std::string& error) {
   };
   const P programs[] = {
       {&meshProgram_, &meshU_, "mesh", kMeshVertex, kMeshFragment},
+      {&shellProgram_, &shellU_, "shell", kMeshVertex, kMeshShellFragment},
       {&particleProgram_, &particleU_, "particle", kParticleVertex, kParticleFragment},
       {&lineProgram_, &lineU_, "line", kLineVertex, kLineFragment},
       {&backdropProgram_, &backdropU_, "backdrop", kSkyVertex, kBackdropFragment},
@@ -124,7 +126,9 @@ bool GlRenderer::Init(std::string& error) {
       {&compositeProgram_, &compositeU_, "composite", kFullscreenVertex, kCompositeFragment},
       {&combineProgram_, &combineU_, "bloom combine", kFullscreenVertex, kBloomCombineFragment},
       {&gridProgram_, &gridU_, "bloom tiles", kBloomTileVertex, kBloomTileFragment},
-      {&uiProgram_, &uiU_, "ui", kUiVertex, kUiFragment},
+      {&uiShapeProgram_, &uiShapeU_, "ui shapes", kUiVertex, kUiShapeFragment},
+      {&uiTextProgram_, &uiTextU_, "ui text", kUiVertex, kUiTextFragment},
+      {&uiSpriteProgram_, &uiSpriteU_, "ui sprites", kUiVertex, kUiSpriteFragment},
   };
   for (const P& p : programs) {
     *p.out = gl::BuildProgram(p.name, p.vs, p.fs, error);
@@ -179,7 +183,6 @@ bool GlRenderer::Init(std::string& error) {
   Attrib(2, 4, sizeof(UiVertex), offsetof(UiVertex, color), 0);
   Attrib(3, 4, sizeof(UiVertex), offsetof(UiVertex, outline), 0);
   Attrib(4, 4, sizeof(UiVertex), offsetof(UiVertex, shape), 0);
-  Attrib(5, 1, sizeof(UiVertex), offsetof(UiVertex, kind), 0);
   glBindVertexArray(0);
 
   std::string textError;
@@ -280,7 +283,7 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
     // Cloud shapes depend only on the seed; tints are uniforms, so an environment switch is free.
     std::vector<backdrop::SkyVertex> sky;
     std::vector<std::uint32_t> indices;
-    backdrop::SkySphere(128, 64, list.settings.nebulaSeed, sky, indices);
+    backdrop::SkySphere(128, 64, list.settings.nebulaSeed, sky, indices, &skyPatches_);
     glBindVertexArray(skyVao_);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky.size() * sizeof(backdrop::SkyVertex)), sky.data(),
@@ -288,7 +291,6 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    skyCount_ = static_cast<int>(indices.size());
     nebulaSeed_ = list.settings.nebulaSeed;
   }
 
@@ -305,9 +307,9 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
   glClearDepth(1.0);
 #endif
   const bool backdrop = list.view.hasCamera && list.view.drawBackdrop;
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The sky covers every pixel, so only depth needs clearing under it.
+  glClear(backdrop ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   ++stats_.drawCalls;
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 
   if (list.view.hasCamera) {
     glDisable(GL_BLEND);
@@ -322,6 +324,9 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
     glFrontFace(GL_CW);  // the view is left-handed: outward counter-clockwise faces appear clockwise
     glDisable(GL_BLEND);
     DrawMeshes(list.opaque, false);
+    // Blended passes must not touch the output's alpha; they read the target anyway, so the mask
+    // costs nothing there (the opaque passes above write alpha 1 unmasked).
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -354,6 +359,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
   Stream(instanceVbo_, instances_.data(), static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
          instanceCapacity_);
   glUseProgram(meshProgram_);
+  meshBlend_ = -1;
   const RenderList& list = *lastList_;
   SetSceneUniforms(meshU_, list);
   const RenderSettings& s = list.settings;
@@ -364,13 +370,27 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
   glUniform3fv(meshU_.rimColor, 1, glm::value_ptr(s.rimColor));
   const GLint blendLoc = meshU_.blend;
   int currentBlend = -1;
+  // Unlit additive shells have a program of their own; everything else takes the full one.
+  auto shell = [](const MeshDraw& d) { return d.blend == BlendMode::Additive && !d.lit; };
+  GLuint program = meshProgram_;
+  bool shellReady = false;
   for (std::size_t i = 0; i < draws.size();) {
     // A batch: consecutive draws of one mesh (and one blend mode) become one instanced call.
     std::size_t j = i + 1;
-    while (j < draws.size() && draws[j].mesh == draws[i].mesh && draws[j].blend == draws[i].blend) ++j;
+    while (j < draws.size() && draws[j].mesh == draws[i].mesh && draws[j].blend == draws[i].blend &&
+           shell(draws[j]) == shell(draws[i]))
+      ++j;
+    const GLuint wanted = shell(draws[i]) ? shellProgram_ : meshProgram_;
+    if (wanted != program) {
+      glUseProgram(wanted);
+      program = wanted;
+      if (wanted == shellProgram_ && !shellReady) {
+        SetSceneUniforms(shellU_, list);
+        shellReady = true;
+      }
+    }
     const int blend = static_cast<int>(draws[i].blend);
     if (blend != currentBlend) {
-      glUniform1i(blendLoc, blend);
       if (transparent) {
         if (draws[i].blend == BlendMode::Additive)
           glBlendFunc(GL_ONE, GL_ONE);
@@ -378,6 +398,10 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
           glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       }
       currentBlend = blend;
+    }
+    if (program == meshProgram_ && meshBlend_ != blend) {
+      glUniform1i(blendLoc, blend);
+      meshBlend_ = blend;
     }
     GpuMesh& g = Upload(*draws[i].mesh);
     glBindVertexArray(g.vao);
@@ -404,10 +428,28 @@ void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
   glUniform3fv(backdropU_.tintA, 1, glm::value_ptr(s.nebulaColorA));
   glUniform3fv(backdropU_.tintB, 1, glm::value_ptr(s.nebulaColorB));
   glUniform1f(backdropU_.intensity, s.nebulaIntensity);
-  glUniform1f(backdropU_.turn, static_cast<float>(std::fmod(list.realTime * s.starDrift * 0.5, 6.283185307)));
+  const auto turn = static_cast<float>(std::fmod(list.realTime * s.starDrift * 0.5, 6.283185307));
+  glUniform1f(backdropU_.turn, turn);
   glBindVertexArray(skyVao_);
-  TimedDraw([&] { glDrawElements(GL_TRIANGLES, skyCount_, GL_UNSIGNED_INT, nullptr); });
-  ++stats_.drawCalls;
+  // Only the patches in view: a few percent of the sphere's triangles reach a narrow chase view,
+  // and on a software rasteriser every triangle outside it still costs setup and clipping.
+  stats_.skyTriangles = 0;
+  for (std::size_t k = 0; k < skyPatches_.size();) {
+    if (!backdrop::PatchInView(skyPatches_[k], vp, turn)) {
+      ++k;
+      continue;
+    }
+    const std::size_t first = k;
+    while (k < skyPatches_.size() && backdrop::PatchInView(skyPatches_[k], vp, turn)) ++k;
+    const backdrop::SkyPatch &a = skyPatches_[first], &b = skyPatches_[k - 1];
+    const GLsizei count = static_cast<GLsizei>(b.first + b.count - a.first);
+    TimedDraw([&] {
+      glDrawRangeElements(GL_TRIANGLES, a.minVertex, b.maxVertex, count, GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(static_cast<std::size_t>(a.first) * sizeof(std::uint32_t)));
+    });
+    stats_.skyTriangles += count / 3;
+    ++stats_.drawCalls;
+  }
 
   const int count = std::min(starCount_, static_cast<int>(static_cast<float>(QualitySettings::Current().starCount) *
                                                           std::clamp(s.starDensity, 0.0f, 1.0f)));
@@ -605,7 +647,7 @@ void GlRenderer::PushRect(const glm::vec2& min, const glm::vec2& max, const glm:
   const glm::vec2 c = (min + max) * 0.5f, half = (max - min) * 0.5f;
   const glm::vec4 shape(half, radius, outlineWidth);
   const glm::vec2 corners[6] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
-  for (const glm::vec2& p : corners) uiVertices_.push_back({p, p - c, color, outline, shape, 0.0f});
+  for (const glm::vec2& p : corners) uiVertices_.push_back({p, p - c, color, outline, shape});
 }
 
 void GlRenderer::PushSprite(const glm::vec2& min, const glm::vec2& max, const SpriteSlot& slot,
@@ -615,7 +657,7 @@ void GlRenderer::PushSprite(const glm::vec2& min, const glm::vec2& max, const Sp
                           {min.x, min.y}, {max.x, max.y}, {min.x, max.y}};
   const glm::vec2 uv[6] = {{slot.uv0.x, slot.uv1.y}, {slot.uv1.x, slot.uv1.y}, {slot.uv1.x, slot.uv0.y},
                            {slot.uv0.x, slot.uv1.y}, {slot.uv1.x, slot.uv0.y}, {slot.uv0.x, slot.uv0.y}};
-  for (int k = 0; k < 6; ++k) uiVertices_.push_back({p[k], uv[k], color, glm::vec4(0.0f), glm::vec4(0.0f), 2.0f});
+  for (int k = 0; k < 6; ++k) uiVertices_.push_back({p[k], uv[k], color, glm::vec4(0.0f), glm::vec4(0.0f)});
 }
 
 void GlRenderer::BuildSpriteAtlas() {
@@ -675,18 +717,21 @@ void GlRenderer::BuildUi(UISystem& ui, glm::vec2 screen) {
   const auto& items = ui.DrawItems();
   stats_.uiItems = static_cast<int>(items.size());
   glm::ivec4 scissor(-1);
+  auto batch = [&](const glm::ivec4& sc, UiKind kind) {
+    if (uiBatches_.empty() || sc != scissor || uiBatches_.back().kind != kind) {
+      uiBatches_.push_back({static_cast<GLint>(uiVertices_.size()), 0, sc, kind});
+      scissor = sc;
+    }
+  };
   for (const UIDrawItem& it : items) {
     const glm::ivec4 sc(static_cast<int>(std::floor(it.clip.min.x)), static_cast<int>(std::floor(it.clip.min.y)),
                         static_cast<int>(std::ceil(it.clip.Width())), static_cast<int>(std::ceil(it.clip.Height())));
     if (it.clip.Empty()) continue;
-    if (uiBatches_.empty() || sc != scissor) {
-      uiBatches_.push_back({static_cast<GLint>(uiVertices_.size()), 0, sc});
-      scissor = sc;
-    }
     if (it.kind == UIDrawKind::Text) {
       if (!it.text || it.text->empty() || it.color.a <= 0) {
         if (it.caretByte < 0) continue;
       }
+      batch(sc, UiKind::Text);
       glyphs_.clear();
       glm::vec3 caret(0.0f);
       text_.Layout(it.text ? std::string_view(*it.text) : std::string_view(), it.fontSize, it.bold, it.align, it.wrap,
@@ -696,8 +741,7 @@ void GlRenderer::BuildUi(UISystem& ui, glm::vec2 screen) {
                                 {g.p0.x, g.p0.y}, {g.p1.x, g.p1.y}, {g.p0.x, g.p1.y}};
         const glm::vec2 uv[6] = {{g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv0.y}, {g.uv1.x, g.uv1.y},
                                  {g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, {g.uv0.x, g.uv1.y}};
-        for (int k = 0; k < 6; ++k)
-          uiVertices_.push_back({p[k], uv[k], it.color, glm::vec4(0.0f), glm::vec4(0.0f), 1.0f});
+        for (int k = 0; k < 6; ++k) uiVertices_.push_back({p[k], uv[k], it.color, glm::vec4(0.0f), glm::vec4(0.0f)});
       }
       stats_.glyphs += static_cast<int>(glyphs_.size());
       if (it.caretByte >= 0) {
@@ -709,8 +753,13 @@ void GlRenderer::BuildUi(UISystem& ui, glm::vec2 screen) {
       }
     } else if (auto slot = it.sprite && !it.sprite->empty() ? spriteSlots_.find(*it.sprite) : spriteSlots_.end();
                slot != spriteSlots_.end()) {
+      if (it.color.a <= 0) continue;
+      batch(sc, UiKind::Sprite);
       PushSprite(it.rect.min, it.rect.max, slot->second, it.color);
     } else {
+      // An invisible fill (a pointer catcher, a faded-out panel) would still cost every pixel it covers.
+      if (it.color.a <= 0 && (it.outlineWidth <= 0 || it.outlineColor.a <= 0)) continue;
+      batch(sc, UiKind::Shape);
       PushRect(it.rect.min, it.rect.max, it.color, it.outlineColor, it.cornerRadius, it.outlineWidth);
     }
     uiBatches_.back().count = static_cast<GLsizei>(uiVertices_.size()) - uiBatches_.back().first;
@@ -739,14 +788,23 @@ void GlRenderer::DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen)
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  glUseProgram(uiProgram_);
-  glUniform2f(uiU_.screen, uiScreen.x, uiScreen.y);
+  const struct {
+    UiKind kind;
+    GLuint program;
+    const Uniforms& u;
+  } programs[] = {{UiKind::Shape, uiShapeProgram_, uiShapeU_},
+                  {UiKind::Text, uiTextProgram_, uiTextU_},
+                  {UiKind::Sprite, uiSpriteProgram_, uiSpriteU_}};
+  for (const auto& p : programs) {
+    glUseProgram(p.program);
+    glUniform2f(p.u.screen, uiScreen.x, uiScreen.y);
+    if (p.u.atlas >= 0) glUniform1i(p.u.atlas, 0);
+    if (p.u.sprites >= 0) glUniform1i(p.u.sprites, 1);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, text_.Texture());
-  glUniform1i(uiU_.atlas, 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, spriteTexture_);
-  glUniform1i(uiU_.sprites, 1);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao_);
   glEnable(GL_SCISSOR_TEST);
@@ -757,13 +815,22 @@ void GlRenderer::DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen)
               static_cast<GLsizei>(std::ceil(static_cast<float>(s.z) * sx)),
               static_cast<GLsizei>(std::ceil(static_cast<float>(s.w) * sy)));
   };
+  UiKind bound = UiKind::Sprite;  // the last one set up above
+  auto use = [&](UiKind kind) {
+    if (kind == bound) return;
+    for (const auto& p : programs)
+      if (p.kind == kind) glUseProgram(p.program);
+    bound = kind;
+  };
   for (const UiBatch& b : uiBatches_) {
     if (b.count <= 0) continue;
+    use(b.kind);
     scissor(b.scissor);
     TimedDraw([&] { glDrawArrays(GL_TRIANGLES, b.first, b.count); });
     ++stats_.drawCalls;
   }
   if (caretOn) {
+    use(UiKind::Shape);
     scissor(uiCaretScissor_);
     TimedDraw([&] { glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiCaretStart_), 6); });
     ++stats_.drawCalls;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/desktop/Backdrop.h"
 #include "platform/desktop/GlApi.h"
 #include "platform/desktop/GlUtil.h"
 #include "platform/desktop/TextAtlas.h"
@@ -24,6 +25,7 @@ struct RendererStats {
   int lineVertices = 0;
   int uiItems = 0;
   int glyphs = 0;
+  int skyTriangles = 0;  ///< of the backdrop sphere, those of the patches in view
   int sceneWidth = 0;
   int sceneHeight = 0;
   bool bloom = false;
@@ -32,10 +34,10 @@ struct RendererStats {
   double drawCallUs = 0;
 };
 
-/// The OpenGL 3.3 core renderer (GLES 3.0 subset): the 3D scene at the quality level's resolution
-/// scale into an offscreen target (glow strength in its alpha), backdrop and starfield behind it,
-/// additive particles and beams, bloom on the high level, then a composite to the output and the UI
-/// on top at full resolution.
+/// The OpenGL 3.3 core renderer (GLES 3.0 subset): the 3D scene straight into the output at full
+/// resolution, or at a quality level's lower scale into an offscreen target composited to the
+/// output; backdrop and starfield behind it, additive particles and beams, bloom on the high level,
+/// then the UI on top at full resolution. The output's alpha stays 1.
 class GlRenderer {
  public:
   GlRenderer();
@@ -75,12 +77,13 @@ class GlRenderer {
     glm::vec4 color;
     glm::vec4 outline;
     glm::vec4 shape;
-    float kind;
   };
+  enum class UiKind { Shape, Text, Sprite };
   struct UiBatch {
     GLint first;
     GLsizei count;
     glm::ivec4 scissor;
+    UiKind kind;
   };
 
   GpuMesh& Upload(const Mesh& mesh);
@@ -121,14 +124,17 @@ class GlRenderer {
   }
 
   GLuint meshProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, backdropProgram_ = 0, starProgram_ = 0;
-  GLuint extractProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, uiProgram_ = 0;
-  Uniforms meshU_, particleU_, lineU_, backdropU_, starU_, extractU_, blurU_, compositeU_, combineU_, gridU_, uiU_;
+  GLuint extractProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, shellProgram_ = 0;
+  GLuint uiShapeProgram_ = 0, uiTextProgram_ = 0, uiSpriteProgram_ = 0;
+  Uniforms meshU_, particleU_, lineU_, backdropU_, starU_, extractU_, blurU_, compositeU_, combineU_, gridU_;
+  Uniforms shellU_, uiShapeU_, uiTextU_, uiSpriteU_;
   GLuint instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, lineVao_ = 0, lineVbo_ = 0;
   GLuint emptyVao_ = 0, starVao_ = 0, starVbo_ = 0, uiVao_ = 0, uiVbo_ = 0;
   GLsizeiptr instanceCapacity_ = 0, particleCapacity_ = 0, lineCapacity_ = 0, uiCapacity_ = 0;
   GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, combineProgram_ = 0;
   int starCount_ = 0;
-  int skyCount_ = 0;
+  std::vector<backdrop::SkyPatch> skyPatches_;
+  int meshBlend_ = -1;  ///< the blend mode last given to the full mesh program
   float nebulaSeed_ = -1;
 
   gl::RenderTarget scene_, bloomHalf_, bloomA_, bloomB_, bloomC_, bloomD_;

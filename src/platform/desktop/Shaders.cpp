@@ -91,11 +91,32 @@ void main() {
     return;
   }
   color = mix(color, uFogColor, fog);
-  if (uBlend == 1) {
-    fragColor = vec4(color, vBase.a);
-  } else {
-    fragColor = vec4(color, glow * (1.0 - fog));
-  }
+  // Opaque surfaces write alpha 1: the output keeps it without a masked (read-back) write.
+  fragColor = vec4(color, uBlend == 1 ? vBase.a : 1.0);
+}
+)";
+
+// Additive shells that take no light (shield bubbles, force-field panes, glows): the mesh shader's
+// additive path alone. A software rasteriser runs both sides of a branch, so lighting costs even
+// where it is not used.
+const char* kMeshShellFragment = SCENE_UNIFORMS R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vBase;
+in vec3 vEmissive;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 toEye = uEye - vWorld;
+  float dist = length(toEye);
+  float facing = max(dot(n, toEye) / max(dist, 1e-4), 0.0);
+  float rim = 1.0 - facing;
+  rim = rim * rim * rim;
+  vec3 color = vBase.rgb + vEmissive;
+  float glow = clamp(max(vEmissive.r, max(vEmissive.g, vEmissive.b)), 0.0, 1.0);
+  float fog = smoothstep(uFog.x, uFog.y, dist);
+  float shell = vBase.a * (0.25 + 1.6 * rim) * (1.0 - fog);
+  fragColor = vec4(color * shell, glow * shell);
 }
 )";
 
@@ -215,7 +236,7 @@ void main() {
 const char* kBackdropFragment = R"(
 in vec3 vColor;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 0.0); }
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 const char* kStarVertex = R"(
@@ -328,48 +349,35 @@ layout(location = 1) in vec2 aLocal;    // pixels from the rectangle's centre (s
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutline;
 layout(location = 4) in vec4 aShape;    // half size x, y, corner radius, outline width
-layout(location = 5) in float aKind;    // 0 shape, 1 glyph, 2 sprite (aLocal: sprite texture uv)
+layout(location = 5) in float aKind;    // 0 shape, 1 glyph, 2 sprite (aLocal: sprite texture uv); picks the program
 out vec2 vLocal;
 out vec4 vColor;
 out vec4 vOutline;
 out vec4 vShape;
-out float vKind;
 void main() {
   vLocal = aLocal;
   vColor = aColor;
   vOutline = aOutline;
   vShape = aShape;
-  vKind = aKind;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* kUiFragment = R"(
-uniform sampler2D uAtlas;
-uniform sampler2D uSprites;
+// One program per kind of UI item: a software rasteriser would run every kind's path (both texture
+// fetches and the rounded-rectangle distance) for every pixel of a single branching shader.
+const char* kUiShapeFragment = R"(
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vOutline;
 in vec4 vShape;
-in float vKind;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  if (vKind > 1.5) {
-    fragColor = texture(uSprites, vLocal) * vColor;
-    return;
-  }
-  if (vKind > 0.5) {
-    float a = texture(uAtlas, vLocal).r;
-    fragColor = vec4(vColor.rgb, vColor.a * a);
-    return;
-  }
   // Signed distance to a rounded rectangle: crisp anti-aliased edges and outlines at any size.
   vec2 half_ = vShape.xy;
   float r = min(vShape.z, min(half_.x, half_.y));
   vec2 q = abs(vLocal) - (half_ - vec2(r));
   float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
   float fill = clamp(0.5 - dist, 0.0, 1.0);
-  vec4 c = vColor;
   if (vShape.w > 0.0) {
     float inner = clamp(0.5 - (dist + vShape.w), 0.0, 1.0);
     float edge = fill - inner;
@@ -379,8 +387,24 @@ void main() {
     fragColor = vec4(a > 0.0 ? (o.rgb * o.a + f.rgb * f.a * (1.0 - o.a)) / a : f.rgb, a);
     return;
   }
-  fragColor = vec4(c.rgb, c.a * fill);
+  fragColor = vec4(vColor.rgb, vColor.a * fill);
 }
+)";
+
+const char* kUiTextFragment = R"(
+uniform sampler2D uAtlas;
+in vec2 vLocal;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vLocal).r); }
+)";
+
+const char* kUiSpriteFragment = R"(
+uniform sampler2D uSprites;
+in vec2 vLocal;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uSprites, vLocal) * vColor; }
 )";
 
 }  // namespace starvane::shaders

@@ -5,6 +5,7 @@
 namespace starvane::shaders {
 extern const char* kMeshVertex;
 extern const char* kMeshFragment;
+extern const char* kMeshShellFragment;
 extern const char* kParticleVertex;
 extern const char* kParticleFragment;
 extern const char* kLineVertex;
@@ -21,5 +22,7 @@ extern const char* kBloomCombineFragment;
 extern const char* kBloomTileVertex;
 extern const char* kBloomTileFragment;
 extern const char* kUiVertex;
-extern const char* kUiFragment;
+extern const char* kUiShapeFragment;
+extern const char* kUiTextFragment;
+extern const char* kUiSpriteFragment;
 }  // namespace starvane::shaders
