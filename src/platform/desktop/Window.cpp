@@ -34,8 +34,9 @@ void PinGlDrivers() {
 }
 
 // A software rasteriser (Mesa's llvmpipe) starts one thread per online CPU; in a process allowed on
-// fewer CPUs those threads fight over them and frames stall. Match them to what we may use, unless
-// the user chose.
+// fewer CPUs those threads fight over them and frames stall. One thread more than the CPUs we may
+// use, unless the user chose: with exactly one per CPU, a frame waits whenever the display server
+// or our own main thread takes a CPU from one of them (on two CPUs: p99 17-20 ms, with three 16.6).
 void FitSoftwareRasteriserThreads() {
 #ifndef __EMSCRIPTEN__
   if (std::getenv("LP_NUM_THREADS")) return;
@@ -44,7 +45,7 @@ void FitSoftwareRasteriserThreads() {
   if (sched_getaffinity(0, sizeof set, &set) != 0) return;
   const int usable = CPU_COUNT(&set);
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
-  if (usable > 0 && online > usable) setenv("LP_NUM_THREADS", std::to_string(usable).c_str(), 0);
+  if (usable > 0 && online > usable) setenv("LP_NUM_THREADS", std::to_string(usable + 1).c_str(), 0);
 #endif
 }
 
