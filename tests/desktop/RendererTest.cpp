@@ -262,6 +262,26 @@ TEST_F(RendererTest, QualityLevelsChangeThePicture) {
   EXPECT_NE(shots[0].rgba, shots[1].rgba);
 }
 
+// A screenshot at any level is opaque everywhere: a reduced-resolution frame once left its alpha at
+// 0 and came out of a PNG viewer blank white.
+TEST_F(RendererTest, EveryLevelLeavesTheOutputOpaque) {
+  Camera* camera = MakeCamera();
+  Cube({0, 0, 5}, Material::Lit({0.6f, 0.2f, 0.2f}), 0.6f);
+  Cube({0.8f, 0, 5}, Material::Glow({0.1f, 1.0f, 1.0f}, BlendMode::Additive), 0.6f);
+  Cube({-0.8f, 0, 5}, Material::Glow({1.0f, 0.5f, 0.1f}, BlendMode::Alpha), 0.6f);
+  for (bool backdrop : {true, false})
+    for (int level = 0; level < QualitySettings::Count(); ++level) {
+      camera->drawBackdrop = backdrop;
+      QualitySettings::SetQualityLevel(level);
+      const Picture p = Capture();
+      ASSERT_FALSE(p.rgba.empty());
+      int transparent = 0;
+      for (std::size_t i = 3; i < p.rgba.size(); i += 4) transparent += p.rgba[i] != 255;
+      EXPECT_EQ(transparent, 0) << QualitySettings::Level(level).name << (backdrop ? " with" : " without")
+                                << " the backdrop";
+    }
+}
+
 TEST_F(RendererTest, LowLevelRendersTheSceneAtReducedResolution) {
   MakeCamera();
   QualitySettings::SetQualityLevel(0);
