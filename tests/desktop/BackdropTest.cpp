@@ -67,9 +67,10 @@ TEST(SkyPatchesTest, NoPatchInViewIsDroppedAndANarrowViewDrawsFewTriangles) {
                      0.5f + static_cast<float>(k % 4) * 0.5f, static_cast<float>(k) * 0.41f});
   for (const View& v : views) {
     const glm::mat4 m = ViewRotProj(v.yaw, v.pitch, v.roll, v.fov, v.aspect);
+    const backdrop::SkyView view = backdrop::MakeSkyView(m, v.turn);
     std::size_t kept = 0;
     for (const backdrop::SkyPatch& p : sky.patches) {
-      if (backdrop::PatchInView(p, m, v.turn)) {
+      if (backdrop::PatchInView(p, view)) {
         kept += p.count / 3;
         continue;
       }

@@ -97,20 +97,31 @@ void SkySphere(int longitudes, int latitudes, float seed, std::vector<SkyVertex>
     }
 }
 
-bool PatchInView(const SkyPatch& patch, const glm::mat4& viewRotProj, float turn) {
-  // The triangles span the cone of their vertices, and each edge of the screen is a plane through
-  // the eye: a patch whose cone lies wholly behind one of them cannot be seen.
+SkyView MakeSkyView(const glm::mat4& viewRotProj, float turn) {
+  // The sky is drawn turned by `turn`; turning the planes back instead tests the patches as stored.
   const float c = std::cos(turn), s = std::sin(turn);
-  const glm::vec3 a(c * patch.axis.x - s * patch.axis.z, patch.axis.y, s * patch.axis.x + c * patch.axis.z);
   const glm::mat4 t = glm::transpose(viewRotProj);
   const glm::vec3 x(t[0]), y(t[1]), w(t[3]);
-  const float sinSpread = patch.spread >= kPi / 2 ? 1.0f : std::sin(patch.spread);
-  for (const glm::vec3& plane : {w + x, w - x, w + y, w - y, w}) {
-    const float len = glm::length(plane);
-    if (len < 1e-8f) continue;
-    // A small margin for rounding: the test may keep a patch just out of view, never drop one in it.
-    if (patch.spread < kPi / 2 && glm::dot(plane, a) / len < -(sinSpread + 1e-3f)) return false;
+  SkyView v;
+  const glm::vec3 planes[5] = {w + x, w - x, w + y, w - y, w};
+  for (int i = 0; i < 5; ++i) {
+    const glm::vec3& p = planes[i];
+    // dot(p, R d) = dot(R^T p, d), R the turn about y.
+    const glm::vec3 q(c * p.x + s * p.z, p.y, -s * p.x + c * p.z);
+    const float len = glm::length(q);
+    v.planes[i] = len > 1e-8f ? q / len : glm::vec3(0.0f);
   }
+  return v;
+}
+
+bool PatchInView(const SkyPatch& patch, const SkyView& view) {
+  // The triangles span the cone of their vertices, and each edge of the screen is a plane through
+  // the eye: a patch whose cone lies wholly behind one of them cannot be seen.
+  if (patch.spread >= kPi / 2) return true;
+  // A small margin for rounding: the test may keep a patch just out of view, never drop one in it.
+  const float limit = -(std::sin(patch.spread) + 1e-3f);
+  for (const glm::vec3& plane : view.planes)
+    if (glm::dot(plane, patch.axis) < limit) return false;
   return true;
 }
 

@@ -38,9 +38,16 @@ inline constexpr int kSkyPatchCells = 4;
 void SkySphere(int longitudes, int latitudes, float seed, std::vector<SkyVertex>& vertices,
                std::vector<std::uint32_t>& indices, std::vector<SkyPatch>* patches = nullptr);
 
-/// Whether any of a patch can reach the screen of `viewRotProj` (rotation and projection only) with
-/// the sky turned by `turn` radians about the vertical axis. Never false for a patch in view.
-bool PatchInView(const SkyPatch& patch, const glm::mat4& viewRotProj, float turn);
+/// The screen's edges as planes through the eye, in the sky's own (unturned) directions: made once
+/// per frame from `viewRotProj` (rotation and projection only) and the sky's `turn` about the
+/// vertical axis.
+struct SkyView {
+  glm::vec3 planes[5];  ///< left, right, bottom, top, front; inside where dot(plane, dir) >= 0
+};
+SkyView MakeSkyView(const glm::mat4& viewRotProj, float turn);
+
+/// Whether any of a patch can reach the screen. Never false for a patch in view.
+bool PatchInView(const SkyPatch& patch, const SkyView& view);
 
 /// A deterministic starfield of `count` stars in three depth layers.
 std::vector<Star> Starfield(int count, std::uint32_t seed);

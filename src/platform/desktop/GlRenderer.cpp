@@ -434,15 +434,18 @@ void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
   // Only the patches in view: a few percent of the sphere's triangles reach a narrow chase view,
   // and on a software rasteriser every triangle outside it still costs setup and clipping.
   stats_.skyTriangles = 0;
-  for (std::size_t k = 0; k < skyPatches_.size();) {
-    if (!backdrop::PatchInView(skyPatches_[k], vp, turn)) {
+  const backdrop::SkyView view = backdrop::MakeSkyView(vp, turn);
+  const std::size_t patches = skyPatches_.size();
+  for (std::size_t k = 0; k < patches;) {
+    if (!backdrop::PatchInView(skyPatches_[k], view)) {
       ++k;
       continue;
     }
-    const std::size_t first = k;
-    while (k < skyPatches_.size() && backdrop::PatchInView(skyPatches_[k], vp, turn)) ++k;
+    // A run of patches in view is one draw.
+    const std::size_t first = k++;
+    while (k < patches && backdrop::PatchInView(skyPatches_[k], view)) ++k;
     const backdrop::SkyPatch &a = skyPatches_[first], &b = skyPatches_[k - 1];
-    const GLsizei count = static_cast<GLsizei>(b.first + b.count - a.first);
+    const auto count = static_cast<GLsizei>(b.first + b.count - a.first);
     TimedDraw([&] {
       glDrawRangeElements(GL_TRIANGLES, a.minVertex, b.maxVertex, count, GL_UNSIGNED_INT,
                           reinterpret_cast<const void*>(static_cast<std::size_t>(a.first) * sizeof(std::uint32_t)));
