@@ -675,19 +675,20 @@ MeshHandle PortalRing(int index) {
 MeshHandle LaneMarks(float start, float length, float step) {
   MB b;
   b.SetColor(glm::vec4(1.0f));
-  // Flat dashes, seen only from above: a quad each keeps the thousands of marks cheap to draw.
+  // Flat dashes, seen only from above: a quad each keeps the thousands of marks cheap to draw. They
+  // face down, so that seen from above they glow at the full rim strength of a glow shell.
   auto dash = [&](float x, float z, float halfWidth, float halfLength, float y) {
-    b.Quad({x - halfWidth, y, z - halfLength}, {x - halfWidth, y, z + halfLength}, {x + halfWidth, y, z + halfLength},
-           {x + halfWidth, y, z - halfLength});
+    b.Quad({x + halfWidth, y, z - halfLength}, {x + halfWidth, y, z + halfLength}, {x - halfWidth, y, z + halfLength},
+           {x - halfWidth, y, z - halfLength});
   };
   const int n = static_cast<int>(length / step);
   for (int lane = -2; lane <= 2; ++lane)
     for (int i = 0; i < n; ++i)
-      dash(static_cast<float>(lane) * 0.5f, start + static_cast<float>(i) * step, 0.006f, step * 0.07f, 0.0015f);
+      dash(static_cast<float>(lane) * 0.5f, start + static_cast<float>(i) * step, 0.009f, step * 0.07f, 0.0015f);
   // Faint edges outside the outer lanes.
   for (int side = -1; side <= 1; side += 2)
     for (int i = 0; i < n; i += 2)
-      dash(static_cast<float>(side) * 1.27f, start + static_cast<float>(i) * step, 0.004f, step * 0.3f, 0.002f);
+      dash(static_cast<float>(side) * 1.27f, start + static_cast<float>(i) * step, 0.007f, step * 0.3f, 0.002f);
   return b.Build();
 }
 
