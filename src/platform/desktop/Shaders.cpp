@@ -9,6 +9,18 @@ namespace starvane::shaders {
   "uniform vec3 uFogColor;\n" \
   "uniform vec2 uFog;\n" /* start, end */
 
+// What both mesh fragment programs read and write, and the rim glow both start from.
+#define MESH_SURFACE                           \
+  "in vec3 vWorld;\n"                          \
+  "in vec3 vNormal;\n"                         \
+  "in vec4 vBase;\n"                           \
+  "in vec3 vEmissive;\n"                       \
+  "layout(location = 0) out vec4 fragColor;\n" \
+  "float Rim(vec3 n, vec3 v) {\n"              \
+  "  float r = 1.0 - max(dot(n, v), 0.0);\n"   \
+  "  return r * r * r;\n"                      \
+  "}\n"
+
 const char* kMeshVertex = SCENE_UNIFORMS R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -38,27 +50,20 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = SCENE_UNIFORMS R"(
+const char* kMeshFragment = SCENE_UNIFORMS MESH_SURFACE R"(
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uRimColor;
 uniform int uBlend;  // 0 opaque, 1 alpha, 2 additive
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vBase;
-in vec3 vEmissive;
 in float vLit;
-layout(location = 0) out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   vec3 toEye = uEye - vWorld;
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-4);
-  float facing = max(dot(n, v), 0.0);
-  float rim = 1.0 - facing;
-  rim = rim * rim * rim;
+  float rim = Rim(n, v);
   vec3 color = vBase.rgb;
   if (vLit > 0.5) {
     vec3 l = -normalize(uLightDir);
@@ -99,19 +104,11 @@ void main() {
 // Additive shells that take no light (shield bubbles, force-field panes, glows): the mesh shader's
 // additive path alone. A software rasteriser runs both sides of a branch, so lighting costs even
 // where it is not used.
-const char* kMeshShellFragment = SCENE_UNIFORMS R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vBase;
-in vec3 vEmissive;
-layout(location = 0) out vec4 fragColor;
+const char* kMeshShellFragment = SCENE_UNIFORMS MESH_SURFACE R"(
 void main() {
-  vec3 n = normalize(vNormal);
   vec3 toEye = uEye - vWorld;
   float dist = length(toEye);
-  float facing = max(dot(n, toEye) / max(dist, 1e-4), 0.0);
-  float rim = 1.0 - facing;
-  rim = rim * rim * rim;
+  float rim = Rim(normalize(vNormal), toEye / max(dist, 1e-4));
   vec3 color = vBase.rgb + vEmissive;
   float glow = clamp(max(vEmissive.r, max(vEmissive.g, vEmissive.b)), 0.0, 1.0);
   float fog = smoothstep(uFog.x, uFog.y, dist);
