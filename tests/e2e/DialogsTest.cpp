@@ -15,6 +15,7 @@
 #include "app/Autoplay.h"
 #include "content/Scenes.h"
 #include "e2e/LaneRun.h"
+#include "e2e/MenuSession.h"
 #include "flow/GameControl.h"
 #include "flow/GraphicsManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -43,46 +44,14 @@ const std::string kPromo = "DialogCanvas/Promo";
 const std::string kRate = "DialogCanvas/Rate";
 
 // One start of the program on a data directory that outlives it.
-class Session {
+class Session : public MenuSession {
  public:
-  static constexpr double kFrame = 1.0 / 60;
-
-  explicit Session(const std::string& dataDir) : engine_(Config(dataDir)) {
+  explicit Session(const std::string& dataDir) : MenuSession(5, dataDir) {
     Application::SetUrlOpener([](const std::string&) { return true; });
-    engine_.AddSystem(std::make_unique<Input>());
-    engine_.AddSystem(std::make_unique<PhysicsWorld>());
-    AddAutoplay(engine_);
-    engine_.AddSystem(std::make_unique<UISystem>());
-    engine_.AddSystem(CreateHeadlessAudioSystem());
-    content::RegisterScenes(engine_);
-    engine_.LoadScene(content::DefaultScene());
     EXPECT_TRUE(RunUntil([&] { return Scene() == "Hangar"; }, 10));
     Frames(2);
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.RunFrame(kFrame);
-  }
-  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    const double end = engine_.Time() + seconds;
-    while (engine_.Time() < end) {
-      if (done()) return true;
-      engine_.RunFrame(kFrame);
-    }
-    return done();
-  }
-  bool Tap(const std::string& path) {
-    const bool ok = UIQuery::Click(path);
-    Frames(3);
-    return ok;
-  }
-  static bool Shown(const std::string& path) {
-    const GameObject* go = UIQuery::Find(path);
-    return go && go->IsActiveInHierarchy();
-  }
-  static std::string Label(const std::string& path) { return UIQuery::LabelText(path).value_or("<none>"); }
-  std::string Scene() { return engine_.ActiveScene().Name(); }
   static int Balance() {
     ResourceData* r = ResourceData::control;
     return r ? static_cast<int>(r->GetResourceValue()) : -1;
@@ -104,16 +73,6 @@ class Session {
     ASSERT_TRUE(Tap(kPromo + "/Card/Submit"));
   }
   std::string FieldText() { return Label(kPromo + "/Card/Field"); }
-  Engine& engine() { return engine_; }
-
- private:
-  static EngineConfig Config(const std::string& dir) {
-    EngineConfig c;
-    c.seed = 5;
-    c.dataDir = dir;
-    return c;
-  }
-  Engine engine_;
 };
 
 bool Completed(TutorialManager::TutorialKey key) {

@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "content/Scenes.h"
 #include "e2e/LaneRun.h"
+#include "e2e/MenuSession.h"
 #include "flow/CameraMenu.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
@@ -36,49 +37,14 @@ using namespace starvane::testing;
 
 namespace {
 
-class MenuJourney {
+class MenuJourney : public MenuSession {
  public:
-  static constexpr double kFrame = 1.0 / 60;
+  MenuJourney() : MenuSession(3) { Frames(2); }
 
-  MenuJourney() : engine_(Config(dir_.Path())) {
-    engine_.AddSystem(std::make_unique<Input>());
-    engine_.AddSystem(std::make_unique<PhysicsWorld>());
-    AddAutoplay(engine_);
-    engine_.AddSystem(std::make_unique<UISystem>());
-    engine_.AddSystem(CreateHeadlessAudioSystem());
-    content::RegisterScenes(engine_);
-    engine_.LoadScene(content::DefaultScene());
-    Frames(2);
-  }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.RunFrame(kFrame);
-  }
-  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    const double end = engine_.Time() + seconds;
-    while (engine_.Time() < end) {
-      if (done()) return true;
-      engine_.RunFrame(kFrame);
-    }
-    return done();
-  }
-  // A real tap: the finger goes down in the next frame and lifts in the one after.
-  bool Tap(const std::string& path) {
-    const bool ok = UIQuery::Click(path);
-    Frames(3);
-    return ok;
-  }
-  static bool Shown(const std::string& path) {
-    const GameObject* go = UIQuery::Find(path);
-    return go && go->IsActiveInHierarchy();
-  }
-  static std::string Label(const std::string& path) { return UIQuery::LabelText(path).value_or("<none>"); }
   static std::vector<std::string> Screens() { return UI::VisibleScreens(); }
   static bool Has(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   }
-  std::string Scene() { return engine_.ActiveScene().Name(); }
   static FriendlyEntity* Selected() { return GameControl::_instance.Value()->_selectedShip.Get(); }
   // The live tiles of the item list, in order.
   static std::vector<UIShipUnlockButton*> Tiles() {
@@ -95,18 +61,6 @@ class MenuJourney {
     Frames(3);
     return Shown("MenuCanvas/Hangar/ItemDetail");
   }
-
-  Engine& engine() { return engine_; }
-
- private:
-  static EngineConfig Config(const std::string& dir) {
-    EngineConfig c;
-    c.seed = 3;
-    c.dataDir = dir;
-    return c;
-  }
-  ScratchDir dir_{"journey"};
-  Engine engine_;
 };
 
 const std::string kDetail = "MenuCanvas/Hangar/ShipDetail";

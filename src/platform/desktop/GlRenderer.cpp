@@ -792,13 +792,11 @@ void GlRenderer::DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen)
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  // In UiKind's order.
   const struct {
-    UiKind kind;
     GLuint program;
     const Uniforms& u;
-  } programs[] = {{UiKind::Shape, uiShapeProgram_, uiShapeU_},
-                  {UiKind::Text, uiTextProgram_, uiTextU_},
-                  {UiKind::Sprite, uiSpriteProgram_, uiSpriteU_}};
+  } programs[] = {{uiShapeProgram_, uiShapeU_}, {uiTextProgram_, uiTextU_}, {uiSpriteProgram_, uiSpriteU_}};
   for (const auto& p : programs) {
     glUseProgram(p.program);
     glUniform2f(p.u.screen, uiScreen.x, uiScreen.y);
@@ -821,9 +819,7 @@ void GlRenderer::DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen)
   };
   UiKind bound = UiKind::Sprite;  // the last one set up above
   auto use = [&](UiKind kind) {
-    if (kind == bound) return;
-    for (const auto& p : programs)
-      if (p.kind == kind) glUseProgram(p.program);
+    if (kind != bound) glUseProgram(programs[static_cast<int>(kind)].program);
     bound = kind;
   };
   for (const UiBatch& b : uiBatches_) {

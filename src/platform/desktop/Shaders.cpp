@@ -342,11 +342,10 @@ void main() { fragColor = vec4(texture(uBloom, vUv).rgb * uStrength, 0.0); }
 const char* kUiVertex = R"(
 uniform vec2 uScreen;
 layout(location = 0) in vec2 aPos;      // pixels, origin bottom-left
-layout(location = 1) in vec2 aLocal;    // pixels from the rectangle's centre (shapes), or atlas uv (text)
+layout(location = 1) in vec2 aLocal;    // pixels from the rectangle's centre (shapes), or texture uv
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutline;
 layout(location = 4) in vec4 aShape;    // half size x, y, corner radius, outline width
-layout(location = 5) in float aKind;    // 0 shape, 1 glyph, 2 sprite (aLocal: sprite texture uv); picks the program
 out vec2 vLocal;
 out vec4 vColor;
 out vec4 vOutline;
