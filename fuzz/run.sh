@@ -8,13 +8,13 @@
 # JSON that `saves write` reads, seeded with the vectors' JSON), preferences_fuzz (preferences
 # files, seeded with a few made here); all of them by default. JOBS parallel fuzzing processes per
 # target (default: min(4, nproc)). Environment: STARVANE_FUZZ_BUILD (build directory, default
-# <repo>/build-fuzz), STARVANE_VECTORS (default <repo>/../shared/nrbf-vectors).
+# <repo>/build-fuzz), STARVANE_VECTORS (default <repo>/tests/data/nrbf).
 set -euo pipefail
 
 seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS] [TARGET...]}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${STARVANE_FUZZ_BUILD:-$repo/build-fuzz}
-vectors=${STARVANE_VECTORS:-$repo/../shared/nrbf-vectors}
+vectors=${STARVANE_VECTORS:-$repo/tests/data/nrbf}
 cores=$(nproc)
 jobs=${2:-$((cores < 4 ? cores : 4))}
 shift $(($# < 2 ? $# : 2))

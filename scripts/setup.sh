@@ -27,7 +27,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 read -r -a extra <<<"${STARVANE_CMAKE_ARGS:-}"
-if [ ! -f "$build/build.ninja" ] || [ ${#extra[@]} -gt 0 ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${extra[@]}"
+elif [ ${#extra[@]} -gt 0 ] || ! grep -q "^CMAKE_BUILD_TYPE:STRING=$type\$" "$build/CMakeCache.txt"; then
+  # An existing folder keeps the generator it was made with, whichever that was.
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="$type" "${extra[@]}"
 fi
 cmake --build "$build" -j"$(nproc)"

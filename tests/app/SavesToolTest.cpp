@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "platform/Json.h"
@@ -30,7 +31,9 @@ class SavesToolTest : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFileText(out), test::ReadFileText(err)};
   }
   static std::string Vector(const std::string& name, const char* ext = ".dat") {
-    return std::string(STARVANE_VECTORS_DIR) + "/" + name + ext;
+    std::string path = std::string(STARVANE_VECTORS_DIR) + "/" + name + ext;
+    if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("missing test data: " + path);
+    return path;
   }
   static long Lines(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }
   // The number after "offset " in a message, or -1.

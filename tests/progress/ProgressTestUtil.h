@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,11 @@ inline void WriteFileBytes(const std::string& path, const std::vector<std::uint8
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A missing reference file ends the test with one line rather than an empty read.
 inline std::string VectorPath(std::string_view name) {
-  return std::string(STARVANE_VECTORS_DIR) + "/" + std::string(name) + ".dat";
+  std::string path = std::string(STARVANE_VECTORS_DIR) + "/" + std::string(name) + ".dat";
+  if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("missing test data: " + path);
+  return path;
 }
 
 // Decodes a save file expected to hold a T root; fails the test otherwise.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,13 @@
 namespace starvane::nrbf::test {
 
 inline std::filesystem::path VectorsDir() { return STARVANE_VECTORS_DIR; }
+
+// A reference file that is missing ends the test with one line instead of an empty read that a
+// later index would crash on.
+inline std::filesystem::path RequireFile(const std::filesystem::path& path) {
+  if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("missing test data: " + path.string());
+  return path;
+}
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -24,10 +32,12 @@ inline std::string ReadText(const std::filesystem::path& path) {
 }
 
 inline std::vector<std::uint8_t> Vector(std::string_view name) {
-  return ReadBytes(VectorsDir() / (std::string(name) + ".dat"));
+  return ReadBytes(RequireFile(VectorsDir() / (std::string(name) + ".dat")));
 }
 
-inline std::string Sidecar(std::string_view name) { return ReadText(VectorsDir() / (std::string(name) + ".json")); }
+inline std::string Sidecar(std::string_view name) {
+  return ReadText(RequireFile(VectorsDir() / (std::string(name) + ".json")));
+}
 
 // Stems of every NAME.dat in the vector directory, sorted.
 inline std::vector<std::string> VectorNames() {
@@ -36,6 +46,7 @@ inline std::vector<std::string> VectorNames() {
   for (const auto& entry : std::filesystem::directory_iterator(VectorsDir(), ec)) {
     if (entry.path().extension() == ".dat") names.push_back(entry.path().stem().string());
   }
+  if (names.empty()) throw std::runtime_error("missing test data: no .dat files in " + VectorsDir().string());
   std::sort(names.begin(), names.end());
   return names;
 }
