@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "AllocCounter.h"
-#include "app/Host.h"
 #include "content/Scenes.h"
 #include "flow/AudioManager.h"
 #include "flow/GameControl.h"
@@ -23,6 +22,7 @@
 #include "ships/FriendlyEntity.h"
 #include "ships/ShootObject.h"
 #include "ships/Weapon.h"
+#include "tools/Host.h"
 
 using namespace starvane;
 

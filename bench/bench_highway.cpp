@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "AllocCounter.h"
-#include "app/Autoplay.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
@@ -16,6 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UISystem.h"
 #include "progress/ScoreManager.h"
+#include "tools/Autoplay.h"
 
 using namespace starvane;
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Layers include downwards only: app -> content -> game folders -> platform.
+# Layers include downwards only: app -> tools -> content -> game folders -> platform.
 # Usage: scripts/check-includes.sh [source-root]
 set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
@@ -19,9 +19,10 @@ check() {
   fi
 }
 
-check platform "$game|content|app"
+check platform "$game|content|tools|app"
 for dir in flow ships input levels progress ui; do
-  check "$dir" "content|app"
+  check "$dir" "content|tools|app"
 done
-check content app
+check content "tools|app"
+check tools app
 exit $status

@@ -9,14 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Autoplay.h"
-#include "app/Host.h"
-#include "app/InvadersAutoplay.h"
 #include "app/Options.h"
-#include "app/Report.h"
-#include "app/RunWatch.h"
-#include "app/Screens.h"
-#include "app/Session.h"
 #include "app/Tools.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
@@ -32,6 +25,13 @@
 #include "progress/IPersistantData.h"
 #include "progress/SaveStatus.h"
 #include "progress/ScoreManager.h"
+#include "tools/Autoplay.h"
+#include "tools/Host.h"
+#include "tools/InvadersAutoplay.h"
+#include "tools/Report.h"
+#include "tools/RunWatch.h"
+#include "tools/Screens.h"
+#include "tools/Session.h"
 #include "ui/UI.h"
 
 namespace starvane {

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "app/FrameStats.h"
-#include "app/Report.h"
-#include "app/Session.h"
 #include "app/Tools.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -23,6 +21,8 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Log.h"
 #include "platform/ui/UISystem.h"
+#include "tools/Report.h"
+#include "tools/Session.h"
 
 #if __has_include("platform/desktop/SdlInput.h")
 #include "platform/desktop/SdlInput.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Sim.h"
+#include "tools/Sim.h"
 
 namespace starvane {
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "content/Scenes.h"
 #include "e2e/LaneRun.h"
 #include "e2e/MenuSession.h"
@@ -31,6 +30,7 @@
 #include "progress/ResourceData.h"
 #include "progress/TutorialData.h"
 #include "progress/TutorialManager.h"
+#include "tools/Autoplay.h"
 #include "ui/UI.h"
 
 using namespace starvane;

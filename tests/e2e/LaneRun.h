@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "app/Autoplay.h"
-#include "app/Host.h"
-#include "app/InvadersAutoplay.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
 #include "levels/Spawner.h"
 #include "platform/core/Engine.h"
 #include "ships/FriendlyEntity.h"
+#include "tools/Autoplay.h"
+#include "tools/Host.h"
+#include "tools/InvadersAutoplay.h"
 
 namespace starvane::testing {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "content/Scenes.h"
 #include "e2e/LaneRun.h"
 #include "e2e/MenuSession.h"
@@ -27,6 +26,7 @@
 #include "progress/Unlockable.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/Weapon.h"
+#include "tools/Autoplay.h"
 #include "ui/UI.h"
 #include "ui/UIGameSelectionLevels.h"
 #include "ui/UIShipDetail.h"

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "app/Autoplay.h"
 #include "content/Scenes.h"
 #include "e2e/LaneRun.h"
 #include "platform/audio/AudioSystem.h"
@@ -14,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UISystem.h"
+#include "tools/Autoplay.h"
 
 namespace starvane::testing {
 

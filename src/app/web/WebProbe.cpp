@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Report.h"
-#include "app/Screens.h"
 #include "flow/GameControl.h"
 #include "levels/Lanes.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UITree.h"
 #include "progress/ResourceData.h"
 #include "ships/FriendlyEntity.h"
+#include "tools/Report.h"
+#include "tools/Screens.h"
 #include "ui/UI.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "app/Session.h"
 #include "app/Tools.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -22,6 +21,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/ui/UISystem.h"
+#include "tools/Session.h"
 
 namespace starvane {
 namespace {

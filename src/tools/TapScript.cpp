@@ -1,4 +1,4 @@
-#include "app/TapScript.h"
+#include "tools/TapScript.h"
 
 #include <cstdio>
 

@@ -1,16 +1,16 @@
-#include "app/Host.h"
+#include "tools/Host.h"
 
 #include <ctime>
 #include <memory>
 
-#include "app/Autoplay.h"
-#include "app/InvadersAutoplay.h"
-#include "app/TapScript.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UISystem.h"
+#include "tools/Autoplay.h"
+#include "tools/InvadersAutoplay.h"
+#include "tools/TapScript.h"
 
 namespace starvane {
 

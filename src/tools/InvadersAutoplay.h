@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
-#include "app/Autoplay.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Key.h"
+#include "tools/Autoplay.h"
 
 namespace starvane {
 

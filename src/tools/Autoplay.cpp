@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "tools/Autoplay.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/Sim.h"
+#include "tools/Sim.h"
 
 #include <sched.h>
 #include <sys/wait.h>
@@ -15,9 +15,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/Host.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
+#include "tools/Host.h"
 
 namespace starvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/Session.h"
+#include "tools/Session.h"
 
 #include <strings.h>
 

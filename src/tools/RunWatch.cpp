@@ -1,4 +1,4 @@
-#include "app/RunWatch.h"
+#include "tools/RunWatch.h"
 
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
-#include "app/Script.h"
 #include "platform/input/Input.h"
+#include "tools/Autoplay.h"
+#include "tools/Script.h"
 
 namespace starvane {
 

@@ -1,4 +1,4 @@
-#include "app/Report.h"
+#include "tools/Report.h"
 
 #include <cstdio>
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Session.h"
 #include "e2e/LaneRun.h"
 #include "platform/Json.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Files.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UITree.h"
+#include "tools/Session.h"
 
 using namespace starvane;
 

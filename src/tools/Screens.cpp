@@ -1,4 +1,4 @@
-#include "app/Screens.h"
+#include "tools/Screens.h"
 
 #include <cxxabi.h>
 

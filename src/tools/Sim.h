@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RunWatch.h"
+#include "tools/RunWatch.h"
 
 namespace starvane {
 

@@ -1,4 +1,4 @@
-#include "app/InvadersAutoplay.h"
+#include "tools/InvadersAutoplay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // alone.
 #include <gtest/gtest.h>
 
-#include "app/InvadersAutoplay.h"
 #include "input/ControlManager.h"
 #include "levels/EnemyInvadersControl.h"
 #include "levels/SpawnerFixture.h"
+#include "tools/InvadersAutoplay.h"
 
 using namespace starvane;
 using namespace starvane::testing;
