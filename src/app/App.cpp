@@ -288,6 +288,9 @@ int RunApp(const AppOptions& given) {
 #endif
   session.replay = replay;
   session.dumpUiPath = o.dumpUi;
+  // Scripts and dumps read the widgets between frames.
+  if (script || !o.dumpUi.empty())
+    if (UISystem* ui = engine.GetSystem<UISystem>()) ui->SetLayoutEachFrame(true);
   if (script) {
     ScriptRunner::Hooks hooks;
     hooks.screens = [] {

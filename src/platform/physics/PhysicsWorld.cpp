@@ -403,7 +403,7 @@ struct PhysicsWorld::Impl {
       const GameObject* go = r.Get();
       if (!go) continue;
       for (Component* c : go->Components()) {
-        const auto* collider = dynamic_cast<const Collider*>(c);
+        const auto* collider = FastCast<const Collider>(c);
         if (!collider || collider->proxy_ < 0) continue;
         Body& b = *bodies[static_cast<std::size_t>(collider->proxy_)];
         if (b.collider == collider) Sync(b, false);
@@ -656,8 +656,8 @@ void PhysicsWorld::Register(Collider& collider) {
   Impl::Body& b = *w.bodies[static_cast<std::size_t>(slot)];
   b.collider = &collider;
   b.ref = &collider;
-  b.asBox = dynamic_cast<const BoxCollider*>(&collider);
-  b.asSphere = dynamic_cast<const SphereCollider*>(&collider);
+  b.asBox = FastCast<const BoxCollider>(&collider);
+  b.asSphere = FastCast<const SphereCollider>(&collider);
   b.serial = w.nextSerial++;
   if (w.nextSerial == 0) w.nextSerial = 1;
   b.nextFree = -1;
