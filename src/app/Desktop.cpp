@@ -36,6 +36,9 @@
 namespace starvane {
 namespace {
 
+// Taken when the program's static data is set up, before main: the start of the start-up.
+const std::chrono::steady_clock::time_point gProgramStart = std::chrono::steady_clock::now();
+
 double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -225,6 +228,11 @@ int RunDesktop(const AppOptions& o, Engine& engine, Session& session) {
       break;
     }
     window->Swap();
+    if (frames == 1)
+      Log::Write("First frame shown ",
+                 std::to_string(static_cast<int>(
+                     std::chrono::duration<double, std::milli>(Clock::now() - gProgramStart).count() + 0.5)) +
+                     " ms after the start");
     if (adaptive.Enabled()) {
       const double period = std::chrono::duration<double>(Clock::now() - frameStart).count();
       const double budget = 1.0 / std::max(1, engine.TargetFrameRate());
