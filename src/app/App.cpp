@@ -11,6 +11,7 @@
 
 #include "app/Options.h"
 #include "app/Tools.h"
+#include "content/Ahead.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
@@ -212,6 +213,8 @@ int RunApp(const AppOptions& given) {
 
   std::optional<Script> script;
   if (!LoadScript(given, script)) return 2;
+  // Sounds and sprites are made beside the window's set-up rather than before the first frame.
+  if (!given.headless) content::StartContentAhead();
   const AppOptions o = script ? WithScriptSettings(given, *script) : given;
   const bool replay = !o.replay.empty();
 
