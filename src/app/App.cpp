@@ -15,6 +15,7 @@
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
 #include "levels/Spawner.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/QualitySettings.h"
@@ -101,6 +102,27 @@ struct HeadlessRun {
     std::fflush(stdout);
   }
 };
+
+}  // namespace
+
+bool StartAudioOut(const AppOptions& o, Engine& engine) {
+  if (o.audioOut.empty()) return true;
+  AudioSystem* audio = engine.GetSystem<AudioSystem>();
+  std::string error = "the program has no audio system";
+  if (audio && audio->StartRecording(o.audioOut, error)) return true;
+  std::fprintf(stderr, "starvane: --audio-out: %s\n", error.c_str());
+  return false;
+}
+
+bool FinishAudioOut(const AppOptions& o, Engine& engine) {
+  if (o.audioOut.empty()) return true;
+  AudioSystem* audio = engine.GetSystem<AudioSystem>();
+  if (!audio || audio->StopRecording()) return true;
+  std::fprintf(stderr, "starvane: --audio-out: writing %s failed\n", o.audioOut.c_str());
+  return false;
+}
+
+namespace {
 
 int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
   constexpr double kFrame = 1.0 / 60.0;
@@ -298,7 +320,7 @@ void StartRecording(const AppOptions& o, const EngineConfig& config, const std::
 
 // Runs the loaded scene headless, in the browser or in a window; returns the exit code.
 int RunLoop(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
-  if (o.headless) return RunHeadless(o, engine, bot, session);
+  if (o.headless) return StartAudioOut(o, engine) ? RunHeadless(o, engine, bot, session) : 1;
   int code;
 #ifdef STARVANE_WEB
   code = RunWeb(o, engine, session);
@@ -355,7 +377,8 @@ int RunApp(const AppOptions& given) {
   if (!o.record.empty()) StartRecording(o, config, scene, run, dir, *input, session);
   engine.LoadScene(scene);
 
-  const int code = RunLoop(o, engine, bot, session);
+  int code = RunLoop(o, engine, bot, session);
+  if (!FinishAudioOut(o, engine) && code == 0) code = 1;
   input->SetObserver(nullptr);
   Log::Close();
   if (dir.scratch) {

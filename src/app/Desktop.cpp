@@ -145,6 +145,7 @@ bool DesktopRun::Open() {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: pads simply do not work without it
 
   AddDesktopSystems(engine_);
+  if (!StartAudioOut(o_, engine_)) return false;
   render_ = engine_.AddSystem(std::make_unique<RenderSystem>());
   render_->SetWindowHasDepth(window_->HasDepth());
   if (!render_->Init(error)) {

@@ -99,7 +99,8 @@ void AddOutputOptions(CLI::App& app, AppOptions& o) {
       ->check(CLI::IsMember({"Low", "Medium", "High"}, CLI::ignore_case));
 }
 
-// --script, --dump-ui, --record and --replay; a replay takes nothing that would change its run.
+// --script, --dump-ui, --record, --replay and --audio-out; a replay takes nothing that would change
+// its run.
 void AddSessionOptions(CLI::App& app, AppOptions& o, const RunChoices& run) {
   auto* script =
       app.add_option("--script", o.script, "Play a timed input script (the README describes it)")->check(kNonEmpty);
@@ -117,6 +118,7 @@ void AddSessionOptions(CLI::App& app, AppOptions& o, const RunChoices& run) {
       ->excludes(run.mode)
       ->excludes(run.level)
       ->excludes(run.ship);
+  app.add_option("--audio-out", o.audioOut, "Write what the mixer plays to this stereo WAV file")->check(kNonEmpty);
 }
 
 // The tool subcommands and where their arguments go.
