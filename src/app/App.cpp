@@ -15,6 +15,7 @@
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
 #include "levels/Spawner.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/QualitySettings.h"
@@ -101,6 +102,27 @@ struct HeadlessRun {
     std::fflush(stdout);
   }
 };
+
+}  // namespace
+
+bool StartAudioOut(const AppOptions& o, Engine& engine) {
+  if (o.audioOut.empty()) return true;
+  AudioSystem* audio = engine.GetSystem<AudioSystem>();
+  std::string error = "the program has no audio system";
+  if (audio && audio->StartRecording(o.audioOut, error)) return true;
+  std::fprintf(stderr, "starvane: --audio-out: %s\n", error.c_str());
+  return false;
+}
+
+bool FinishAudioOut(const AppOptions& o, Engine& engine) {
+  if (o.audioOut.empty()) return true;
+  AudioSystem* audio = engine.GetSystem<AudioSystem>();
+  if (!audio || audio->StopRecording()) return true;
+  std::fprintf(stderr, "starvane: --audio-out: writing %s failed\n", o.audioOut.c_str());
+  return false;
+}
+
+namespace {
 
 int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
   constexpr double kFrame = 1.0 / 60.0;
@@ -316,6 +338,7 @@ int RunApp(const AppOptions& given) {
 
   int code;
   if (o.headless) {
+    if (!StartAudioOut(o, engine)) return 1;
     code = RunHeadless(o, engine, bot, session);
   } else {
 #ifdef STARVANE_WEB
@@ -325,6 +348,7 @@ int RunApp(const AppOptions& given) {
 #endif
     FinishSaves(engine, code);
   }
+  if (!FinishAudioOut(o, engine) && code == 0) code = 1;
   input->SetObserver(nullptr);
   Log::Close();
   if (scratchDir) {

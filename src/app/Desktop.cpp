@@ -100,6 +100,7 @@ int RunDesktop(const AppOptions& o, Engine& engine, Session& session) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: pads simply do not work without it
 
   AddDesktopSystems(engine);
+  if (!StartAudioOut(o, engine)) return 1;
   auto* render = engine.AddSystem(std::make_unique<RenderSystem>());
   render->SetWindowHasDepth(window->HasDepth());
   if (!render->Init(error)) {

@@ -103,6 +103,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
       ->excludes(level)
       ->excludes(ship);
 
+  app.add_option("--audio-out", o.audioOut, "Write what the mixer plays to this stereo WAV file")->check(kNonEmpty);
+
   auto* saves = app.add_subcommand("saves", "Inspect and write save files");
   saves->require_subcommand(1);
   auto* dump = saves->add_subcommand("dump", "Print a save file as JSON");

@@ -116,11 +116,24 @@ void FriendlyEntity::Move(MovementDirection dir) {
     if (_rotateWhenMovingSideways && !fps)
       StartRoutine(RotateSideways(GetMoveToSideRotationSpeed(), _movementDirection));
   } else if (session::Invaders()) {
-    const GameControl* gc = GameControl::_instance;
-    const float limit = gc ? gc->_gameInvadersMovementConstraints : 0.5f;
-    if (sign * p.x >= limit) return;
+    if (sign * p.x >= SideStepLimit()) return;
     t.SetPosition(glm::vec3(p.x + sign * Time::DeltaTime(), p.y, p.z));
   }
+}
+
+float FriendlyEntity::SideStepLimit() {
+  const GameControl* gc = GameControl::_instance;
+  return gc ? gc->_gameInvadersMovementConstraints : 0.5f;
+}
+
+void FriendlyEntity::SideStepToward(float x, float maxStep) {
+  if (!session::Invaders() || maxStep <= 0) return;
+  const float limit = SideStepLimit();
+  Transform& t = GetTransform();
+  glm::vec3 p = t.Position();
+  const float target = std::clamp(x, -limit, limit);
+  p.x += std::clamp(target - p.x, -maxStep, maxStep);
+  t.SetPosition(p);
 }
 
 float FriendlyEntity::RollAngle(float turn) {

@@ -52,6 +52,10 @@ class FriendlyEntity : public Entity {
   void MoveLeft();
   /// Lane change (Highway) or side step (Invaders) to the right.
   void MoveRight();
+  /// Invaders: a side step of at most `maxStep` towards `x`, within the strip (a finger's target).
+  void SideStepToward(float x, float maxStep);
+  /// Invaders: the half-width of the strip the ship side-steps in.
+  static float SideStepLimit();
   /// Locks the last announced enemy ship as target.
   void TargetEnemyShip();
   /// Drops the lock when an enemy ship is destroyed.
