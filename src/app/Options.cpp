@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <vector>
+
+#include "tools/BotProfile.h"
 
 namespace starvane {
 namespace {
@@ -51,6 +55,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed 1/60 s per frame");
   app.add_flag("--verbose", o.verbose, "Echo the debug log to standard error");
   auto* autoplay = app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+  const std::vector<std::string> bots(std::begin(kBotProfileNames), std::end(kBotProfileNames));
+  app.add_option("--bot", o.bot, "Profile of the --autoplay bot (human: late reactions, a screen's view)")
+      ->check(CLI::IsMember(bots))
+      ->needs(autoplay);
   auto* windowed = app.add_flag("--windowed", o.windowed, "Open a window");
   app.add_flag("--fullscreen", o.fullscreen, "Open full screen")->excludes(windowed);
   app.add_option("--frames", o.frames, "Stop after N frames")->check(WholeNumber(0, 1'000'000'000));
@@ -129,6 +137,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
   sim->add_option("--max-seconds", o.sim.maxGameSeconds, "Game seconds after which a run counts as not ended")
       ->check(CLI::PositiveNumber);
   sim->add_flag("--json", o.sim.json, "Print one JSON object");
+  sim->add_option("--bot", o.sim.bot, "Bot profile (default human: late reactions, a screen's view)")
+      ->check(CLI::IsMember(bots));
 
   try {
     app.parse(argc, argv);
