@@ -35,6 +35,7 @@ struct AppOptions {
   std::string dumpUi;             // widget tree written at the end
   std::string record;             // recording of the session's input
   std::string replay;             // recording to play back
+  std::string audioOut;           // WAV file of everything the mixer plays
   // Tools.
   std::string tool;  // "" or "saves-dump", "saves-write", "saves-list", "sim"
   std::vector<std::string> toolArgs;
