@@ -3,10 +3,7 @@
 // perfect bot reacts at its next decision.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "e2e/LaneRun.h"
-#include "flow/CameraFollow.h"
 #include "platform/render/Camera.h"
 #include "ships/SpawnedObject.h"
 
@@ -37,9 +34,10 @@ double SecondsToDodge(const BotProfile& profile, bool cameraLooksAway, double wi
   if (cameraLooksAway) {
     Camera* cam = Camera::Main();
     if (!cam) return -4;
-    std::vector<CameraFollow*> follows;
-    run.engine().FindObjectsOfType<CameraFollow>(follows);
-    for (CameraFollow* f : follows) f->SetEnabled(false);
+    // Whatever steers the camera (following, framing, shake) stops, so it keeps looking back.
+    for (Transform* t = &cam->GetTransform(); t; t = t->Parent())
+      for (Component* c : t->GetGameObject()->Components())
+        if (c != cam) c->SetEnabled(false);
     cam->GetTransform().SetRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
   }
   const std::uint64_t changes = run.bot()->GetStats().laneChanges;
