@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "flow/GameStateManager.h"
-#include "flow/RunMoments.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "ships/Entity.h"
+#include "ui/RunMoments.h"
 
 using namespace starvane;
 

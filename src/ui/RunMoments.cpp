@@ -1,4 +1,4 @@
-#include "flow/RunMoments.h"
+#include "ui/RunMoments.h"
 
 #include <algorithm>
 
