@@ -146,13 +146,15 @@
     var names = [script, base + '.wasm', base + '.data'];
     var sizes = (files && files.sizes) || {};
     var expected = names.reduce(function (n, f) { return n + (sizes[f] || 0); }, 0);
+    // The version in the address: a new build never meets an old file in a cache.
+    var query = files && files.version ? '?v=' + files.version : '';
     var got = 0;
     function onBytes(n) {
       got += n;
       var fraction = expected ? Math.min(got / expected, 1) : 0;
       progress(fraction * DOWNLOAD_SHARE, 'Loading… ' + Math.round(fraction * 100) + ' %');
     }
-    return Promise.all(names.map(function (f) { return fetchCounted(f, onBytes); })).then(function (b) {
+    return Promise.all(names.map(function (f) { return fetchCounted(f + query, onBytes); })).then(function (b) {
       return { script: b[0], wasm: b[1], data: b[2], names: names };
     });
   }
@@ -195,7 +197,7 @@
     canvas.addEventListener('webglcontextrestored', function () {
       var ok = Module._starvane_context_restored ? Module._starvane_context_restored() : 0;
       window.starvaneContextRestored = (window.starvaneContextRestored || 0) + 1;
-      if (ok) note('Graphics restored: tap Resume to go on.', 4);
+      if (ok) note('Graphics restored.', 3);
       else fail('The graphics could not be restored', ['The browser gave the game back a graphics context it cannot use.'],
         ['Reload the page; your progress is kept.', 'Close other tabs or apps to free memory.']);
     }, false);
@@ -240,6 +242,8 @@
         window.starvaneFirstFrameMs = performance.now();
         progress(1);
         screenEl.hidden = true;
+        // Installed after the game is up, so that it does not compete with the first load.
+        registerServiceWorker();
       },
       starvaneFatal: function (what) {
         fail('Starvane could not start', [what],
@@ -277,7 +281,6 @@
           'On a phone, try Chrome or Firefox.'], []);
       return;
     }
-    registerServiceWorker();
     takeLock(false)
       .then(function (ok) { return ok ? true : askToTakeOver(); })
       .then(function () {

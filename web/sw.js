@@ -6,8 +6,8 @@ const FILES = @FILES@;
 const CACHE = 'starvane-' + VERSION;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
-    .then(() => self.skipWaiting()));
+  // The page has just fetched these by the same addresses: most come from the HTTP cache.
+  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -23,11 +23,18 @@ self.addEventListener('fetch', (event) => {
   if (req.method !== 'GET') return;
   const url = new URL(req.url);
   if (url.origin !== self.location.origin) return;
-  if (url.pathname.endsWith('/starvane-files.json')) {
-    event.respondWith(fetch(req).catch(() => caches.match(req, { ignoreSearch: true })));
+  // The page, its loader and the list say which build is current: from the network while online.
+  const name = url.pathname.split('/').pop();
+  if (req.mode === 'navigate' || name === 'starvane-files.json' || name === 'loader.js' || name === 'starvane.html') {
+    event.respondWith(fetch(req).then((r) => {
+      if (r.ok) {
+        const copy = r.clone();
+        caches.open(CACHE).then((c) => c.put(req.mode === 'navigate' ? 'starvane.html' : req, copy));
+      }
+      return r;
+    }).catch(() => caches.open(CACHE).then((c) => c.match(req.mode === 'navigate' ? 'starvane.html' : req,
+      { ignoreSearch: true }))));
     return;
   }
-  event.respondWith(caches.open(CACHE).then((c) => c.match(req, { ignoreSearch: true })
-    .then((hit) => hit || (req.mode === 'navigate' ? c.match('starvane.html') : null))
-    .then((hit) => hit || fetch(req))));
+  event.respondWith(caches.open(CACHE).then((c) => c.match(req)).then((hit) => hit || fetch(req)));
 });

@@ -37,7 +37,10 @@ def main():
         fh.write('\n')
     with open(os.path.join(web, 'sw.js')) as fh:
         sw = fh.read()
-    sw = sw.replace('@VERSION@', version).replace('@FILES@', json.dumps(['./'] + game + ['starvane-files.json']))
+    # The module's files go by versioned addresses (the loader asks for those), the rest by name.
+    versioned = ('starvane.js', 'starvane.wasm', 'starvane.data')
+    cached = ['./'] + [f + '?v=' + version if f in versioned else f for f in game] + ['starvane-files.json']
+    sw = sw.replace('@VERSION@', version).replace('@FILES@', json.dumps(cached))
     with open(os.path.join(build, 'sw.js'), 'w') as fh:
         fh.write(sw)
     brotli = shutil.which('brotli')

@@ -41,8 +41,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         self.send_header('Vary', 'Accept-Encoding')
-        name = self.path.split('?', 1)[0]
-        if name.endswith(REVALIDATE) or name.endswith('/'):
+        name, _, query = self.path.partition('?')
+        if query.startswith('v='):
+            self.send_header('Cache-Control', 'public, max-age=31536000, immutable')
+        elif name.endswith(REVALIDATE) or name.endswith('/'):
             self.send_header('Cache-Control', 'no-cache')
         super().end_headers()
 
