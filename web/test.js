@@ -91,6 +91,11 @@ async function main() {
       if (m.type() === 'error' && !m.text().startsWith('Ignored attempt to cancel')) errors.push(m.text());
     });
 
+    // What the game asks the phone to vibrate.
+    await page.evaluateOnNewDocument(() => {
+      window.starvaneVibrations = [];
+      navigator.vibrate = (p) => { window.starvaneVibrations.push(p); return true; };
+    });
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.starvaneFirstFrameMs || window.starvaneFailed, { timeout: 120000 });
     const first = await page.evaluate(() => window.starvaneFirstFrameMs);
@@ -113,6 +118,11 @@ async function main() {
     // A first visit offers the tutorial.
     const offer = await waitFor(page, 'the tutorial offer', (st) => findWidget(st, 'Not now') !== null, 3).catch(() => null);
     if (offer) await tap(page, 'Not now');
+    // A phone that can vibrate offers the choice in the settings.
+    await tap(page, 'Settings');
+    const vib = await waitFor(page, 'the vibration choice', (st) => findWidget(st, 'Vibration') !== null, 5).catch(() => null);
+    check(!!vib, 'the settings offer vibration on a phone');
+    await tap(page, 'Close');
     await tap(page, 'Select');
     await tap(page, 'Launch');
     await tap(page, 'Highway');
@@ -208,6 +218,9 @@ async function main() {
       balance = (await state(page)).dark_matter;
     }
     console.log(`info the run ended ${s.state} with ${s.coins} coins; balance ${balance}`);
+    const felt = await page.evaluate(() => window.starvaneVibrations.map((p) => JSON.stringify(p)));
+    check(felt.includes('[90,60,260]') || felt.includes('[40,70,40,70,160]'),
+      `the end of a run vibrates (${felt.length} vibrations: ${felt.slice(-3).join(' ')})`);
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.starvaneFirstFrameMs, { timeout: 120000 });
     await waitFor(page, 'the intro after the reload', (s) => findWidget(s, 'Enter hangar') !== null, 30);
@@ -250,6 +263,18 @@ async function main() {
     await pair.setContent(`<body style="margin:0;display:flex;background:#000"><img src="${img('web-hangar.png')}">` +
       `<img src="${img('web-run.png')}"></body>`, { waitUntil: 'load' });
     await pair.screenshot({ path: path.join(shots, 'web-phone.png') });
+    // The installed app's icon as launchers show it: the full icon, and the maskable one cut to a
+    // circle and a rounded square.
+    const home = await browser.newPage();
+    await home.setViewport({ width: 560, height: 260 });
+    const icon = (f) => 'data:image/png;base64,' + fs.readFileSync(path.join(path.dirname(shots), f)).toString('base64');
+    const tile = (src, radius) => `<figure style="margin:0 18px;text-align:center"><img src="${src}" width="128" height="128"` +
+      ` style="border-radius:${radius};display:block"><figcaption style="color:#fff;font:15px sans-serif;margin-top:8px">Starvane</figcaption></figure>`;
+    await home.setContent('<body style="margin:0;height:100vh;display:flex;align-items:center;justify-content:center;' +
+      'background:linear-gradient(160deg,#2b3a67,#0d1226)">' + tile(icon('icon-512.png'), '0') +
+      tile(icon('icon-maskable-512.png'), '50%') + tile(icon('icon-maskable-512.png'), '28%') + '</body>', { waitUntil: 'load' });
+    await home.screenshot({ path: path.join(shots, 'web-icon.png') });
+    await home.close();
     check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join(' | ') : ''}`);
     await withoutWebGL2(browser);
     await withoutStorage(browser);

@@ -21,6 +21,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Application.h"
 #include "platform/services/Files.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/Log.h"
 #include "platform/ui/UISystem.h"
 #include "tools/Session.h"
@@ -51,6 +52,13 @@ void PersistFiles() { EM_ASM(if (Module.starvanePersist) Module.starvanePersist(
 EM_JS(int, OpenTab, (const char* url), { return window.open(UTF8ToString(url), '_blank', 'noopener') ? 1 : 0; });
 
 bool OpenInBrowser(const std::string& url) { return OpenTab(url.c_str()) != 0; }
+
+// clang-format off
+EM_JS(int, CanVibrate, (), { return typeof navigator.vibrate === 'function' ? 1 : 0; });
+EM_JS(void, VibratePage, (const int* pattern, int count), {
+  try { navigator.vibrate(Array.from(HEAP32.subarray(pattern >> 2, (pattern >> 2) + count))); } catch (e) {}
+});
+// clang-format on
 
 // Most canvas pixels per CSS pixel at each quality level: a 3x phone drawn at full density would
 // fill nine times the pixels of the page for little a player can see.
@@ -150,6 +158,7 @@ int RunWeb(const AppOptions& o, Engine& engine, Session& session) {
   UpdateSize(loop);
   if (o.quality.empty()) loop.adaptive.Enable(QualitySettings::Count() - 1);
   Files::SetChangedHook(PersistFiles);
+  if (CanVibrate()) Haptics::SetVibrator([](Haptics::Pattern p) { VibratePage(p.data(), static_cast<int>(p.size())); });
   Application::SetUrlOpener(OpenInBrowser);
   // Paced by the browser's animation frames; unwinds the stack instead of returning.
   emscripten_set_main_loop(Frame, 0, 1);
