@@ -258,6 +258,12 @@ void PopulateInvaders() {
   gc->_gameInvadersEnemyScale = t::kField.enemyScale;
 
   AddRunServices(lib);
+  if (ControlManager* controls = ControlManager::instance) {
+    controls->_touchSideSpeed = t::kTouch.sideSpeed;
+    controls->_flickDistance = t::kTouch.flickDistance;
+    controls->_holdToSteer = t::kTouch.holdToSteer;
+    controls->_flickToSteer = t::kTouch.flickToSteer;
+  }
 
   // The launcher makes the run's ship at the player's line when the scene goes live, before the
   // spawner and the formation, which find it when they are created.

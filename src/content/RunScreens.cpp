@@ -145,6 +145,31 @@ void BuildBossBar(GameObject* hud, UIBossBar* boss) {
   panel->SetActive(false);
 }
 
+// The pause button: a thumb-sized square (144 units, about 10 mm on a phone held upright) at the
+// top right, under the share of the level where that is shown.
+struct PauseButtonLook {
+  float size = 144;
+  float belowWarp = -200;  ///< top edge under "TO WARP"
+  float barWidth = 18;
+  float barHeight = 60;
+  float barGap = 20;
+};
+constexpr PauseButtonLook kPause{};
+
+void BuildPauseButton(GameObject* hud, UIPlayGUI* gui, bool underWarp) {
+  const float top = underWarp ? kPause.belowWarp : -40.0f;
+  Button* pause = MakeButton("Pause", hud, {1, 1}, {-kMargin, top}, glm::vec2(kPause.size), "", false);
+  pause->onClick.AddListener<&UIPlayGUI::OnButtonPause>(gui);
+  for (const float x : {-1.0f, 1.0f}) {
+    Image* bar = Element("Bar", pause->GetGameObject(), {0.5f, 0.5f}, {x * (kPause.barGap + kPause.barWidth) / 2, 0},
+                         {kPause.barWidth, kPause.barHeight})
+                     ->AddComponent<Image>();
+    bar->SetColor(UIStyle::kCyan);
+    bar->SetCornerRadius(4);
+    bar->SetRaycastTarget(false);
+  }
+}
+
 void BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* hud = FullScreen("HUD", canvas);
   UIPlayGUI* gui = hud->AddComponent<UIPlayGUI>();
@@ -172,6 +197,8 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
     Label("WarpCaption", hud, {1, 1}, {-kMargin - 4, -140}, {380, 44}, "TO WARP", kCaptionSize, false, kCaption,
           TextAlign::UpperRight);
   }
+  // The tutorial cannot be paused: it has its own exit button instead.
+  if (kind != RunUIKind::Tutorial) BuildPauseButton(hud, gui, target);
 
   // The message line: a banner in the enemy's colours (it only ever warns of enemies).
   GameObject* message = Element("Message", hud, {0.5f, 1}, {0, -420}, {920, 124});

@@ -80,6 +80,11 @@ void UIPlayGUI::Show() {
 
 void UIPlayGUI::Hide() { UIScreen::Hide(); }
 
+// The same way in as Escape or leaving the app: every pausable part hears of it.
+void UIPlayGUI::OnButtonPause() {
+  if (Time::TimeScale() > 0) Engine::Get().NotifyApplicationPause(true);
+}
+
 void UIPlayGUI::SettingsInitialisation() {
   SetSlider(_standardAmmoSlider, 0);
   SetSlider(_specialAmmoSlider, 0);

@@ -45,6 +45,8 @@ class UIPlayGUI final : public UIScreen {
 
   void Show() override;
   void Hide() override;
+  /// The pause button: freezes the run as leaving the app would, so touch players can pause too.
+  void OnButtonPause();
 
   void Awake() override;
   void OnEnable() override;

@@ -2,6 +2,8 @@
 // same command without the bot leaves the ship to the player's (absent) input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -175,6 +177,32 @@ TEST(CommandLineRunTest, TheHangarOpensByNameAndItsFirstStartWritesTheStarterIte
                          "\"secondary.arc-beam\", \"_defence\": \"shield.standard-bubble\"}"),
             std::string::npos)
       << loadout;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLineRunTest, AudioOutWritesTheHeadlessMixAsStereoWavAndRefusesAPathItCannotCreate) {
+  starvane::testing::ScratchDir dir("cli-audio");
+  const std::string wav = dir.Path() + "/run.wav";
+  ASSERT_EQ(Starvane("--headless --autoplay --scene Game-Lanes --level 1 --seed 3 --seconds 4 --audio-out " + wav).code,
+            0);
+  std::ifstream in(wav, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 44u + 4u * 44100u * 4u);  // four seconds at the fixed frame time
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+  int peak = 0;
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    const auto s = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                             (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    peak = std::max(peak, std::abs(static_cast<int>(s)));
+  }
+  EXPECT_GT(peak, 3000);   // the countdown, the shots and the music are there
+  EXPECT_LT(peak, 32767);  // and nothing reaches full scale
+
+  EXPECT_EQ(Starvane("--headless --frames 1 --audio-out " + dir.Path() + "/missing/run.wav").code, 1);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 
 #include "e2e/LaneRun.h"
 #include "flow/ShipLoader.h"
+#include "platform/input/Input.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/UISystem.h"
 #include "progress/ResourceData.h"
 #include "progress/ScoreManager.h"
+#include "ships/Weapon.h"
 #include "ui/UI.h"
 #include "ui/UIFixedFormat.h"
 #include "ui/UIFormat.h"
@@ -114,6 +116,40 @@ TEST(RunScreensRunTest, FocusLossShowsThePauseScreenAndResumeContinuesExactlyWhe
   run.Run(1);
   EXPECT_GT(ship->GetTransform().Position().z, at.z + 1.0f);
   EXPECT_EQ(LaneRun::State(), GameState::Playing);
+}
+
+// A phone has no Escape key: the HUD's pause button freezes the run, held upright or on its side,
+// without the tap reaching the ship as a shot.
+TEST(RunScreensRunTest, TheHudsPauseButtonPausesARunAtBothShapes) {
+  for (const glm::ivec2 size : {glm::ivec2(720, 1280), glm::ivec2(1280, 720)}) {
+    SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+    LaneRun run("Game-Lanes", 3, 4, false);
+    Input::Current()->SetScreenSize(size.x, size.y);
+    ASSERT_TRUE(run.RunUntil([] { return LaneRun::State() == GameState::Playing; }, 5));
+    run.Run(0.5);
+    std::vector<Weapon*> guns;
+    run.Ship()->GetGameObject()->GetComponentsInChildren<Weapon>(guns);
+    ASSERT_FALSE(guns.empty());
+    const float ammo = guns[0]->_currentAmmo;
+    const GameObject* pause = UIQuery::Find("RunCanvas/HUD/Pause");
+    ASSERT_NE(pause, nullptr);
+    const RectTransform* button = pause->GetComponent<RectTransform>();
+    // A thumb's 9 mm across a phone about 70 mm wide.
+    const float thumb = 0.125f * static_cast<float>(std::min(size.x, size.y));
+    EXPECT_GE(button->ScreenRect().Width(), thumb);
+    EXPECT_GE(button->ScreenRect().Height(), thumb);
+
+    // Game time stands still once paused: the taps are counted in frames.
+    ASSERT_TRUE(UIQuery::Click("RunCanvas/HUD/Pause"));
+    for (int i = 0; i < 3; ++i) run.engine().RunFrame(LaneRun::kFrame);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(Has(UI::VisibleScreens(), "UIPause"));
+    EXPECT_EQ(guns[0]->_currentAmmo, ammo) << "the tap fired nothing";
+    ASSERT_TRUE(UIQuery::Click("RunCanvas/PauseScreen/Panel/Resume"));
+    for (int i = 0; i < 3; ++i) run.engine().RunFrame(LaneRun::kFrame);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(Has(UI::VisibleScreens(), "UIPause"));
+  }
 }
 
 TEST(RunScreensRunTest, ThePauseScreensMuteLabelFollowsSpaceVolume) {
