@@ -13,6 +13,7 @@
 #include "ui/UI.h"
 #include "ui/UIBossBar.h"
 #include "ui/UIDeadGUI.h"
+#include "ui/UIHaptics.h"
 #include "ui/UIHitFlash.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
@@ -173,6 +174,8 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* hud = FullScreen("HUD", canvas);
   UIPlayGUI* gui = hud->AddComponent<UIPlayGUI>();
   BuildHitFlash(hud, hud->AddComponent<UIHitFlash>());
+  // On the canvas, which stays up when the HUD gives way to the end screens.
+  canvas->AddComponent<UIHaptics>();
   BuildBossBar(hud, hud->AddComponent<UIBossBar>());
 
   // Top left: distance (or score) and the run's dark matter.

@@ -381,16 +381,21 @@ TEST(AudioSystemTest, SteadyPlayDoesNotGrowTheHeap) {
   const AudioClip* clip = lib.Add(Silence("c", 0.05f));
   AudioSource* src = engine.CreateObject("s")->AddComponent<AudioSource>();
   src->SetClip(clip);
-  for (int i = 0; i < 10; ++i) engine.RunFrame(0.02);  // warm up the engine's own containers
+  const auto play = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      src->Play();
+      src->PlayOneShot(clip, 0.5f);
+      src->SetVolume(static_cast<float>(i % 10) / 10.0f);
+      if (i % 7 == 0) src->Stop();
+      AudioListener::SetVolume(static_cast<float>(i % 3) / 2.0f);
+      engine.RunFrame(0.02);
+    }
+  };
+  // Warm up the engine's and the mixer's containers, and the allocator's caches of freed blocks
+  // (which mallinfo counts as in use), with the same play as measured.
+  play(70);
   const auto before = mallinfo2().uordblks;
-  for (int i = 0; i < 500; ++i) {
-    src->Play();
-    src->PlayOneShot(clip, 0.5f);
-    src->SetVolume(static_cast<float>(i % 10) / 10.0f);
-    if (i % 7 == 0) src->Stop();
-    AudioListener::SetVolume(static_cast<float>(i % 3) / 2.0f);
-    engine.RunFrame(0.02);
-  }
+  play(500);
   EXPECT_EQ(mallinfo2().uordblks, before);
 }
 
