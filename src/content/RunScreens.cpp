@@ -15,6 +15,7 @@
 #include "ui/UI.h"
 #include "ui/UIBossBar.h"
 #include "ui/UIDeadGUI.h"
+#include "ui/UIHaptics.h"
 #include "ui/UIHitFlash.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
@@ -176,6 +177,8 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   UIPlayGUI* gui = hud->AddComponent<UIPlayGUI>();
   gui->_bannerClip = Sounds().warning;
   BuildHitFlash(hud, hud->AddComponent<UIHitFlash>());
+  // On the canvas, which stays up when the HUD gives way to the end screens.
+  canvas->AddComponent<UIHaptics>();
   BuildBossBar(hud, hud->AddComponent<UIBossBar>());
 
   // Top left: distance (or score) and the run's dark matter.
