@@ -27,6 +27,7 @@
 #include "progress/SaveStatus.h"
 #include "progress/ScoreManager.h"
 #include "tools/Autoplay.h"
+#include "tools/BotProfile.h"
 #include "tools/Host.h"
 #include "tools/InvadersAutoplay.h"
 #include "tools/Report.h"
@@ -350,7 +351,8 @@ int RunApp(const AppOptions& given) {
   if (!ChooseRun(o, engine, scene, run)) return 2;
   content::RequestRun(run);
 
-  const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps);
+  const BotProfile* profile = FindBotProfile(o.bot);
+  const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps, profile ? *profile : kPerfectBot);
   Input* input = engine.GetSystem<Input>();
   if (int w = 0, h = 0; o.headless && !o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &w, &h) == 2)
     input->SetScreenSize(w, h);

@@ -26,6 +26,9 @@ class FriendlyEntity : public Entity {
   static inline Event<float> _AmmoEmpty;
   /// Raised with 0 when the secondary-weapon mount is found empty.
   static inline Event<float> _SpecialAmmoEmpty;
+  /// Raised each frame in which the ship takes input (Playing or Tutorial): the input controller
+  /// answers with the frame's lane changes, shots and shield.
+  static inline Event<FriendlyEntity*> onInputE;
 
   /// Seconds a lane change takes.
   float _timeToMoveSideways = 0.15f;
