@@ -82,20 +82,20 @@ void ShootObject::OnTriggerEnter(Collider& other) {
   HitCheck(other);
 }
 
-void ShootObject::HitCheck(Collider& c) {
+void ShootObject::HitCheck(Collider& c, float share) {
   if (GetGameObject()->IsDestroying()) return;
   if (_localisedSpawn) {
     Entity* e = Passes(c);
     if (!e) return;
     _hitEntity = e;
-    Hit();
+    Hit(share);
     return;
   }
   if (!_hitEntity) _hitEntity = c.GetGameObject()->GetComponentInParent<Entity>();
   const Entity* owner = _srcEntity.Get();
   const Entity* hit = _hitEntity.Get();
   if (owner && owner->IsEnemy() && hit && hit->IsEnemy() && IsSubClass(hit, EnemyEntity::SubClass::Enemy)) return;
-  Hit();
+  Hit(share);
 }
 
 void ShootObject::OnTriggerStay(Collider& other) {
@@ -116,7 +116,7 @@ void ShootObject::OnTriggerExit(Collider& other) {
     GetGameObject()->SetActive(false);
 }
 
-void ShootObject::Hit() {
+void ShootObject::Hit(float share) {
   Entity* hit = _hitEntity.Get();
   if (!hit) return;
   if (session::Invaders()) {
@@ -137,13 +137,13 @@ void ShootObject::Hit() {
     player->_lastDamageCause =
         owner && owner->_subClass == EnemyEntity::SubClass::Boss ? DamageCause::BossShot : DamageCause::EnemyShot;
   }
-  hit->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage));
+  hit->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage) * share);
   if (GameObject* tpl = _hitEffect.Get()) {
     GameObject* fx = ObjectPoolManager::Spawn(tpl, hit->GetTransform().Position(), tpl->GetTransform().Rotation());
     if (fx && session::Invaders()) fx->GetTransform().SetLocalScale(glm::vec3(session::EnemyScale()));
     PlayHitAudio();
   }
-  AttackRadius();
+  AttackRadius(share);
   if (_localisedSpawn) return;
   if (!_bounceAttack || _timesBounced >= _timesToBounce) {
     Remove();
@@ -170,7 +170,7 @@ void ShootObject::PlayHitAudio() {
   if (_hitAudio) AudioManager::PlayClip(_hitAudio, GetTransform().Position());
 }
 
-void ShootObject::AttackRadius() {
+void ShootObject::AttackRadius(float share) {
   if (_aoeRadius <= 0) return;
   // Damage can destroy or create objects, or query again; these results stay valid for this pass.
   const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _aoeRadius);
@@ -178,7 +178,7 @@ void ShootObject::AttackRadius() {
   for (std::size_t i = 0; i < n; ++i) {
     EnemyEntity* e = found[i]->GetGameObject()->GetComponent<EnemyEntity>();
     if (e && e->_subClass != EnemyEntity::SubClass::Environment)
-      e->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage));
+      e->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage) * share);
   }
 }
 

@@ -73,10 +73,11 @@ class ShootObject final : public Component {
   void ShootBullet(Entity* entity);
   /// Takes over the rotation of `_target`.
   void SetTarget(Transform& _target);
-  /// Decides whether the ship behind `c` is hit (also called by the beam line).
-  void HitCheck(Collider& c);
-  /// Applies the damage and what follows.
-  void Hit();
+  /// Decides whether the ship behind `c` is hit (also called by the beam line). `share` scales the
+  /// damage roll: the beam line hits once per frame and passes its frame's share of a 60 fps frame.
+  void HitCheck(Collider& c, float share = 1);
+  /// Applies the damage (scaled by `share`) and what follows.
+  void Hit(float share = 1);
   /// The owner ship.
   Entity* Source() const;
   /// Whether ShootBullet has run.
@@ -93,7 +94,7 @@ class ShootObject final : public Component {
  private:
   Entity* Passes(Collider& c) const;
   void PlayHitAudio();
-  void AttackRadius();
+  void AttackRadius(float share);
   void Remove();
 };
 

@@ -39,6 +39,37 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
 }
 }  // namespace
 
+std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    if (error) *error = Errno(("cannot create " + path).c_str());
+    return nullptr;
+  }
+  return std::unique_ptr<OutputFile>(new OutputFile(fd));
+}
+
+OutputFile::~OutputFile() { ::close(fd_); }
+
+bool OutputFile::Append(const void* data, std::size_t size) {
+  if (!failed_ && !WriteAll(fd_, static_cast<const std::uint8_t*>(data), size)) failed_ = true;
+  return !failed_;
+}
+
+bool OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  while (size > 0 && !failed_) {
+    const ssize_t w = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) failed_ = true;
+    if (w > 0) {
+      p += w;
+      size -= static_cast<std::size_t>(w);
+      offset += static_cast<std::uint64_t>(w);
+    }
+  }
+  return !failed_;
+}
+
 bool Files::Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

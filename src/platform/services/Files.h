@@ -74,6 +74,27 @@ class Files {
   static std::string Join(const std::string& dir, std::string_view name);
 };
 
+/// A file written in order, piece by piece (recordings), whose first bytes may be rewritten in place
+/// (a header that learns its sizes at the end). Created or truncated when opened; closed with the object.
+class OutputFile {
+ public:
+  /// Opens `path` for writing; nullptr with the reason in `error` when it cannot be created.
+  static std::unique_ptr<OutputFile> Open(const std::string& path, std::string* error);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  /// Appends `size` bytes; false once any write failed.
+  bool Append(const void* data, std::size_t size);
+  /// Rewrites `size` bytes at `offset` (inside what was appended); false on failure.
+  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+
+ private:
+  explicit OutputFile(int fd) : fd_(fd) {}
+  int fd_;
+  bool failed_ = false;
+};
+
 /// An exclusive hold on a data directory for the life of the object, so that two programs never
 /// interleave their read-modify-write saves on the same files.
 class DirectoryLock {
