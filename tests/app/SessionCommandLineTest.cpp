@@ -150,6 +150,17 @@ TEST_F(SessionCli, AScriptTapsThroughTheIntroIntoTheHangarDumpsTheUiAndQuitsInUn
   EXPECT_EQ(dump.find("ENTER HANGAR"), std::string::npos) << "the intro is gone";
 }
 
+TEST_F(SessionCli, AnAutoplayScriptGoesOnPastTheRunThroughTheVictoryScreenToTheHangar) {
+  // Well past the 1.5 s after which a bot run without a script ends.
+  Spit(Path("won.txt"),
+       "mode highway\nlevel 1\nseed 3\nautoplay\nwait-until screen WonGUI timeout 300\nwait 3\ntap Menu\n"
+       "wait-until screen Hangar timeout 20\nreport\n");
+  const CliRun r = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("won.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"scene\": \"Hangar\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"UIHangar\""), std::string::npos) << r.out;
+}
+
 TEST_F(SessionCli, RawTouchesSteerTheShipAndTheReportSaysWhereItIs) {
   Spit(Path("drag.txt"),
        "mode invaders\nlevel 1\nseed 3\nwait-until screen PlayGUI timeout 20\nwait 4\nreport\n"
