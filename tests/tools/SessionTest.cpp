@@ -109,6 +109,7 @@ struct MenuFixture {
   GameObject* canvas = nullptr;
   GameObject* hidden = nullptr;
   Slider* volume = nullptr;
+  InputField* field = nullptr;
   int play = 0, quit = 0, same = 0;
   std::vector<std::string> clicks;
 
@@ -128,6 +129,9 @@ struct MenuFixture {
     hidden = Element("Settings", canvas, {540, 960}, {800, 800});
     Button("Close", hidden, {540, 960}, "Close", nullptr);
     hidden->SetActive(false);
+    GameObject* name = Element("Name", menu, {540, 450}, {600, 100});
+    name->AddComponent<Image>();
+    field = name->AddComponent<InputField>();
     GameObject* faded = Element("Faded", canvas, {540, 100}, {200, 100});
     faded->AddComponent<CanvasGroup>()->SetAlpha(0);
     faded->AddComponent<Image>();
@@ -218,6 +222,17 @@ TEST(ScriptRunnerTest, RawTouchLinesTakeAFrameEachThroughTheInputAndTheUi) {
   EXPECT_EQ(m.input->Touches()[0].phase, TouchPhase::Ended) << "lifted in the last frame";
 }
 
+TEST(ScriptRunnerTest, TextTypedRightBeforeATapStaysInTheField) {
+  MenuFixture m;
+  Session session;
+  session.runner = Runner("tap Name\ntype \"abc\"\ntap Start\n");
+  m.Play(session);
+  EXPECT_EQ(session.runner->ExitCode(), 0);
+  EXPECT_EQ(m.field->Value(), "abc");
+  EXPECT_EQ(m.play, 1);
+  EXPECT_FALSE(m.field->IsFocused()) << "the tap elsewhere ended the edit";
+}
+
 TEST(ScriptRunnerTest, WaitUntilAScreenShowsOrStopsAtItsTimeout) {
   MenuFixture m;
   std::vector<std::string> shown = {"UIIntroMenu"};
@@ -261,7 +276,7 @@ TEST(UITreeTest, TheDumpHoldsTheVisibleWidgetsInDrawOrder) {
   const std::vector<JsonValue>& menu = top[0].Find("children")->items;
   std::vector<std::string> names;
   for (const JsonValue& w : menu) names.push_back(w.Find("name")->text);
-  EXPECT_EQ(names, (std::vector<std::string>{"PlayButton", "Quit", "A", "B", "Volume"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"PlayButton", "Quit", "A", "B", "Volume", "Name"}));
   const JsonValue& play = menu[0];
   EXPECT_EQ(play.Find("kind")->text, "button");
   EXPECT_EQ(play.Find("label")->text, "Start");

@@ -440,6 +440,10 @@ UISystem::PointerState* UISystem::StateFor(std::int64_t finger, bool create) {
 }
 
 void UISystem::Route(const Input& input) {
+  // Text typed this frame reaches the field that had the focus, before a press elsewhere in the
+  // same frame ends the edit; without one, the field a press of this frame focuses.
+  InputField* typingInto = InputField::Focused();
+  if (typingInto && !input.Typed().empty()) typingInto->ApplyTyped(input.Typed());
   const Touch* touches = input.Touches();
   for (int i = 0; i < input.Count(); ++i) {
     const Touch& t = touches[i];
@@ -523,7 +527,7 @@ void UISystem::Route(const Input& input) {
   }
 
   if (InputField* f = InputField::Focused()) {
-    if (!input.Typed().empty()) f->ApplyTyped(input.Typed());
+    if (!typingInto && !input.Typed().empty()) f->ApplyTyped(input.Typed());
     if (input.WentDown(Key::Escape)) f->Unfocus();
   }
 }
