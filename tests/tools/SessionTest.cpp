@@ -154,6 +154,11 @@ struct MenuFixture {
     GameObject* text = engine.CreateObject("Label", &go->GetTransform());
     text->AddComponent<Text>()->SetText(label);
   }
+  // A full-screen panel drawn over the menu from `bottom` pixels up (an image: it catches presses).
+  void Cover(float bottom) {
+    GameObject* panel = Element("Panel", canvas, {540, (1920 + bottom) / 2}, {1080, 1920 - bottom});
+    panel->AddComponent<Image>();
+  }
   // The run loop: the session's steps before each frame, at 1/60 s (or the recorded times).
   long long Play(Session& session, long long limit = 3600) {
     long long frames = 0;
@@ -231,6 +236,24 @@ TEST(ScriptRunnerTest, TextTypedRightBeforeATapStaysInTheField) {
   EXPECT_EQ(m.field->Value(), "abc");
   EXPECT_EQ(m.play, 1);
   EXPECT_FALSE(m.field->IsFocused()) << "the tap elsewhere ended the edit";
+}
+
+TEST(ScriptRunnerTest, APanelOverAWidgetKeepsTapsByNameAndByPlaceAway) {
+  MenuFixture m;
+  // Over everything from 880 px up: Start is covered whole, Leave (820 to 980) but its bottom.
+  m.Cover(880);
+  Session session;
+  session.runner = Runner("tap Leave\ntap 540 720\ntap Start\n");
+  ::testing::internal::CaptureStderr();
+  m.Play(session);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(session.runner->ExitCode(), 1);
+  EXPECT_EQ(m.quit, 1) << "Leave is tapped where a finger reaches it";
+  EXPECT_EQ(m.play, 0) << "neither by place nor by name";
+  EXPECT_EQ(err.rfind("menu.txt:3: \"Start\" (Canvas/Menu/PlayButton) is covered", 0), 0u) << err;
+  EXPECT_NE(err.find("(buttons: Leave, Same, Same, Name)"), std::string::npos) << "only what a finger reaches: " << err;
+  EXPECT_FALSE(UIQuery::Click("Canvas/Menu/PlayButton")) << "the UI's own tap refuses it too";
+  EXPECT_EQ(m.input->QueuedCount(), 0u) << "and queues nothing";
 }
 
 TEST(ScriptRunnerTest, WaitUntilAScreenShowsOrStopsAtItsTimeout) {
