@@ -86,7 +86,7 @@ class Weapon final : public Component {
   Routine AmmoRefresh();
   void AdvertiseAmmoDetails();
   bool BlockedByFormation(const Transform& barrel) const;
-  void Home(GameObject* shot);
+  void Home(GameObject* shot, const glm::vec3& origin);
 };
 
 }  // namespace starvane
