@@ -122,8 +122,10 @@ namespace {
 int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
   constexpr double kFrame = 1.0 / 60.0;
   // The bot's run is over once it is won or lost; the extra time lets the win's delayed
-  // announcement and the banking happen.
+  // announcement and the banking happen. A script goes on to its own end (the end screens, the
+  // menu after them).
   constexpr double kAfterRun = 1.5;
+  const bool endWithRun = bot && !session.runner;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   HeadlessRun run;
@@ -138,7 +140,7 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Sessio
   while (!gStop) {
     if (o.frames && run.frames >= *o.frames) break;
     if (o.seconds && engine.Time() + 1e-9 >= *o.seconds) break;
-    if (bot && endedAt >= 0 && engine.Time() >= endedAt + kAfterRun) break;
+    if (endWithRun && endedAt >= 0 && engine.Time() >= endedAt + kAfterRun) break;
     double dt = kFrame;
     if (!session.BeforeFrame(engine, dt, false)) break;
     engine.RunFrame(dt);
