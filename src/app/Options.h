@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   bool verbose = false;
   bool autoplay = false;
+  std::string bot = "perfect";  // profile of the --autoplay bot
   bool windowed = false;
   bool fullscreen = false;
   std::optional<long long> frames;
@@ -34,6 +35,7 @@ struct AppOptions {
   std::string dumpUi;             // widget tree written at the end
   std::string record;             // recording of the session's input
   std::string replay;             // recording to play back
+  std::string audioOut;           // WAV file of everything the mixer plays
   // Tools.
   std::string tool;  // "" or "saves-dump", "saves-write", "saves-list", "sim"
   std::vector<std::string> toolArgs;

@@ -21,6 +21,7 @@
 #include "input/ControlManager.h"
 #include "levels/EnemyInvadersControl.h"
 #include "levels/Spawner.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -258,6 +259,12 @@ void PopulateInvaders() {
   gc->_gameInvadersEnemyScale = t::kField.enemyScale;
 
   AddRunServices(lib);
+  if (ControlManager* controls = ControlManager::instance) {
+    controls->_touchSideSpeed = t::kTouch.sideSpeed;
+    controls->_flickDistance = t::kTouch.flickDistance;
+    controls->_holdToSteer = t::kTouch.holdToSteer;
+    controls->_flickToSteer = t::kTouch.flickToSteer;
+  }
 
   // The launcher makes the run's ship at the player's line when the scene goes live, before the
   // spawner and the formation, which find it when they are created.
@@ -275,6 +282,7 @@ void PopulateInvaders() {
   framing->halfWidth = t::kField.movementConstraints + t::kCamera.sideMargin;
   framing->Frame();
 
+  AudioListener::SetStage(0, 1, 0);  // the camera stands still: where it sees a sound is enough
   AddMusic(lib.sounds.musicInvaders);
 
   // One of the environments as the sky, changing with the level.

@@ -20,6 +20,16 @@ struct FieldTuning {
 };
 inline constexpr FieldTuning kField{};
 
+/// Touch steering: a held finger pulls the ship across the whole strip in about half a second
+/// (hold delay plus 3 units at the side speed); a flick steps one formation column.
+struct TouchTuning {
+  float sideSpeed = 8;        ///< units per second towards the finger's side position
+  float flickDistance = 0.5f; ///< one flick's step
+  float holdToSteer = 0.15f;  ///< seconds a still finger is held before the ship follows (taps are shorter)
+  float flickToSteer = 0.2f;  ///< seconds a flicking finger is held before it steers instead
+};
+inline constexpr TouchTuning kTouch{};
+
 /// The formation controller's public values.
 struct FormationTuning {
   float movementSpeed = 0.5f;

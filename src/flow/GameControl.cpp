@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "flow/CameraMenu.h"
-#include "input/ControlManager.h"
-#include "levels/Spawner.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
@@ -134,8 +132,8 @@ bool GameControl::ConfirmSceneMatchDetails() const {
 void GameControl::UnPause() { Time::SetTimeScale(1.0f); }
 
 void GameControl::CheckDistanceTravelled() {
-  const Spawner* spawner = Spawner::instance;
-  const bool enemyInPlay = spawner && spawner->_enemySpawned;
+  const WinHold* hold = _winHold;
+  const bool enemyInPlay = hold && hold->HoldsWin();
   if (GameStateManager::GameState == GameState::Playing && _gameType == GameType::Highway &&
       distance <= ScoreManager::_score && !enemyInPlay)
     Won();
@@ -236,7 +234,7 @@ void GameControl::EnableFPS() {
 void GameControl::Update() {
   if (_instance.Value() != this) return;
   if (GameStateManager::GameState != GameState::Menu || !CameraMenu::instance.Value()) return;
-  if (ControlManager* control = ControlManager::instance) control->CheckInput();
+  onHangarInputE.Raise();
 }
 
 void GameControl::Awake() {

@@ -12,6 +12,16 @@ namespace starvane {
 
 class FriendlyEntity;
 
+/// Something in play that holds a Highway win back: the spawner, while its enemy ship is in play.
+class WinHold {
+ public:
+  /// Whether the win must wait.
+  virtual bool HoldsWin() const = 0;
+
+ protected:
+  ~WinHold() = default;
+};
+
 /// The session controller: one component kept alive across scene loads that loads the menu, game
 /// and tutorial scenes, restarts and leaves runs, decides when a Highway run is won, freezes the
 /// game when the application goes to the background, and raises the global flow events.
@@ -38,6 +48,11 @@ class GameControl final : public Component {
   static inline Event<FriendlyEntity*> onShipSpawned;
   /// Raised 1 s after a Highway win.
   static inline Event<> onGameWonE;
+  /// Raised each frame in the hangar (state Menu, hangar camera present): the input controller
+  /// answers with the frame's camera moves and taps.
+  static inline Event<> onHangarInputE;
+  /// What holds a Highway win back while an enemy ship is in play (the spawner), or none.
+  static inline Resettable<const WinHold*> _winHold{nullptr};
 
   std::string _menuSceneName = "Hangar";
   std::string _gameLanesSceneName = "Game-Lanes";

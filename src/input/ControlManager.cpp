@@ -1,8 +1,12 @@
 #include "input/ControlManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "flow/CameraMenu.h"
 #include "platform/input/Input.h"
 #include "platform/input/SwipeManager.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UISystem.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
@@ -33,11 +37,41 @@ constexpr SwipeSettings kSwipeSettings{
     .downHalfAngle = 40.0f,
 };
 
+// The x on the player's line under a screen point. That line runs across the strip at the ship's
+// depth, parallel to the screen, so its pixels map to x linearly; without a camera the screen's
+// width spans the strip.
+float SideAt(glm::vec2 point, const FriendlyEntity& ship) {
+  const glm::vec2 size = Input::ScreenSize();
+  const float limit = FriendlyEntity::SideStepLimit();
+  if (size.x <= 0 || size.y <= 0) return 0;
+  const glm::vec3 p = ship.GetTransform().Position();
+  if (const Camera* cam = Camera::Main()) {
+    const float aspect = size.x / size.y;
+    const glm::vec3 a = cam->WorldToViewportPoint({p.x - 1, p.y, p.z}, aspect);
+    const glm::vec3 b = cam->WorldToViewportPoint({p.x + 1, p.y, p.z}, aspect);
+    const float span = (b.x - a.x) * size.x;  // pixels per two units
+    if (a.z > 0 && b.z > 0 && std::abs(span) > 1) return p.x - 1 + 2 * (point.x - a.x * size.x) / span;
+  }
+  return (point.x / size.x * 2 - 1) * limit;
+}
+
+bool Lifted(const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
+
 }  // namespace
 
 void ControlManager::Awake() {
   instance = this;
   if (Input* input = Input::Current()) input->Swipes().Settings() = kSwipeSettings;
+}
+
+void ControlManager::OnEnable() {
+  FriendlyEntity::onInputE.Join<&ControlManager::OnShipInput>(this);
+  GameControl::onHangarInputE.Join<&ControlManager::OnHangarInput>(this);
+}
+
+void ControlManager::OnDisable() {
+  FriendlyEntity::onInputE.Leave<&ControlManager::OnShipInput>(this);
+  GameControl::onHangarInputE.Leave<&ControlManager::OnHangarInput>(this);
 }
 
 void ControlManager::OnDestroy() {
@@ -79,13 +113,79 @@ void ControlManager::ProcessSwipes() {
   if ((Input::GetKeyUp(Key::DownArrow) || SwipeManager::IsSwipingDown()) && run && ship) ship->ActivateShield();
   if (type == GameControl::GameType::Invaders) {
     const bool playing = session::In(GameState::Playing);
-    if ((Input::GetKey(Key::LeftArrow) || SwipeManager::IsSwipingLeft()) && playing && ship) ship->MoveLeft();
-    if ((Input::GetKey(Key::RightArrow) || SwipeManager::IsSwipingRight()) && playing && ship) ship->MoveRight();
+    if (Input::GetKey(Key::LeftArrow) && playing && ship) ship->MoveLeft();
+    if (Input::GetKey(Key::RightArrow) && playing && ship) ship->MoveRight();
+    if (playing && ship)
+      ProcessInvadersTouches(*ship);
+    else
+      steering_ = flicking_ = false;
   }
   if (type == GameControl::GameType::Highway) {
     if ((Input::GetKeyUp(Key::LeftArrow) || SwipeManager::IsSwipingLeft()) && run && ship) ship->MoveLeft();
     if ((Input::GetKeyUp(Key::RightArrow) || SwipeManager::IsSwipingRight()) && run && ship) ship->MoveRight();
   }
+}
+
+// A finger held on the screen steers: the ship heads for the finger's side position at the touch
+// side speed and stops when it is lifted. A flick (a side swipe) steps a fixed distance instead,
+// unless the finger stays down, when it was the start of a drag.
+void ControlManager::ProcessInvadersTouches(FriendlyEntity& ship) {
+  const float step = _touchSideSpeed * Time::DeltaTime();
+  if (const Touch* steer = SteeringTouch()) {
+    flicking_ = false;
+    ship.SideStepToward(SideAt(steer->position, ship), step);
+    return;
+  }
+  const bool left = SwipeManager::IsSwipingLeft();
+  if (left || SwipeManager::IsSwipingRight()) {
+    const float limit = FriendlyEntity::SideStepLimit();
+    const float from = flicking_ ? flickTarget_ : ship.GetTransform().Position().x;
+    flickTarget_ = std::clamp(from + (left ? -_flickDistance : _flickDistance), -limit, limit);
+    flicking_ = true;
+  }
+  if (!flicking_) return;
+  ship.SideStepToward(flickTarget_, step);
+  if (std::abs(ship.GetTransform().Position().x - flickTarget_) < 1e-4f) flicking_ = false;
+}
+
+// The finger the ship follows: the one already followed while it is down, else the first that
+// has been held long enough to be neither a tap nor a flick and did not touch down on the HUD.
+const Touch* ControlManager::SteeringTouch() {
+  const Input* in = Input::Current();
+  if (!in) return nullptr;
+  const Touch* touches = in->Touches();
+  const int count = in->Count();
+  if (steering_) {
+    for (int i = 0; i < count; ++i)
+      if (touches[i].fingerId == steerFinger_ && !Lifted(touches[i])) return &touches[i];
+    steering_ = false;
+  }
+  for (int i = 0; i < count; ++i) {
+    const Touch& t = touches[i];
+    if (Lifted(t)) continue;
+    const float wait = SwipeManager::HasSwiped(i) ? _flickToSteer : _holdToSteer;
+    // Slack for the clock's float steps: a hold of exactly the wait counts.
+    if (in->Clock() - t.startTime + 1e-6 < wait) continue;
+    if (UIQuery::RaycastAt(t.startPosition)) continue;
+    steering_ = true;
+    steerFinger_ = t.fingerId;
+    return &t;
+  }
+  return nullptr;
+}
+
+// Invaders is played with two thumbs, one steering while the other taps: any finger's lift
+// that is a tap fires, not only the first finger's.
+bool ControlManager::ProcessAnyTap() {
+  const Input* in = Input::Current();
+  if (!in) return false;
+  for (int i = 0; i < in->Count(); ++i) {
+    const Touch& t = in->Touches()[i];
+    if (t.phase != TouchPhase::Ended || !SwipeManager::IsTap(i)) continue;
+    const bool overUI = i == 0 ? IsPointerOverUIObject() : UIQuery::RaycastAt(t.position) != nullptr;
+    if (!overUI) return true;
+  }
+  return false;
 }
 
 void ControlManager::ProcessTouches() {
@@ -95,6 +195,10 @@ void ControlManager::ProcessTouches() {
     if (FriendlyEntity* ship = _entity.Get()) ship->ShootWeapon();
   }
   if (Input::TouchCount() < 1) return;
+  if (session::Invaders()) {
+    if (ProcessAnyTap()) ProcessTouchInputConfirmed();
+    return;
+  }
   if (Input::GetTouch(0).phase != TouchPhase::Ended) return;
   if (IsPointerOverUIObject() || SwipeManager::IsSwiping()) return;
   // A finger that travelled beyond the tap tolerance was a gesture, whatever came of it.

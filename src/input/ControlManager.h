@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/StaticState.h"
@@ -6,6 +9,7 @@
 namespace starvane {
 
 class FriendlyEntity;
+struct Touch;
 
 /// Turns swipes, arrow keys and taps into game actions: lane changes and side steps, secondary
 /// fire, the shield and primary fire during a run; hangar camera moves in the menu. Driven once
@@ -25,9 +29,22 @@ class ControlManager final : public Component {
  public:
   /// When false, swipes and arrow keys are ignored (taps are not).
   bool enabled = true;
+  /// Invaders: units per second a held finger moves the ship towards its side position.
+  float _touchSideSpeed = 8;
+  /// Invaders: the side step of one flick (a left or right swipe), in units.
+  float _flickDistance = 0.5f;
+  /// Invaders: seconds a still finger is held before the ship follows it (a tap is shorter).
+  float _holdToSteer = 0.15f;
+  /// Invaders: seconds a finger that flicked is held before the ship follows it instead.
+  float _flickToSteer = 0.2f;
 
  private:
   bool unlockView = false;
+  // Invaders touch steering: the finger the ship follows, and a flick's side step under way.
+  std::int64_t steerFinger_ = 0;
+  bool steering_ = false;
+  bool flicking_ = false;
+  float flickTarget_ = 0;
 
  public:
   /// Makes `entity` the receiver of the run actions, then processes swipes, keys and taps.
@@ -38,11 +55,23 @@ class ControlManager final : public Component {
   void RevertUnlockView() { unlockView = false; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  // The newest manager answers; an older one of a scene on its way out stays silent.
+  void OnShipInput(FriendlyEntity* entity) {
+    if (instance.Value() == this) CheckInput(entity);
+  }
+  void OnHangarInput() {
+    if (instance.Value() == this) CheckInput();
+  }
   void ProcessSwipes();
   void ProcessTouches();
+  void ProcessInvadersTouches(FriendlyEntity& ship);
+  const Touch* SteeringTouch();
+  bool ProcessAnyTap();
   void ProcessTouchInputConfirmed();
   bool IsPointerOverUIObject() const;
 };

@@ -30,6 +30,7 @@ bool Alive(const EnemyEntity* e) {
 
 void EnemyInvadersControl::Awake() {
   instance = this;
+  FormationPace::current = this;
   // The modifier still holds its construction value here.
   _enemyShootInterval -= _difficultyModifier;
   _spawnedEnemies.reserve(32);
@@ -51,6 +52,7 @@ void EnemyInvadersControl::Start() {
 
 void EnemyInvadersControl::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;
+  if (FormationPace::current.Value() == this) FormationPace::current = nullptr;
 }
 
 void EnemyInvadersControl::AddEnemyToSpawn(EnemyEntity* e) {

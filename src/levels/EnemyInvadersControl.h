@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/StaticState.h"
+#include "ships/PlayField.h"
 
 namespace starvane {
 
@@ -12,7 +13,7 @@ class EnemyEntity;
 /// Controller of the Invaders formation: the formation's shared movement values, the health of
 /// each formation ship for the level, the firing cycles in which randomly chosen ships shoot, and
 /// the win once no formation ship is left. One lives in the Invaders scene.
-class EnemyInvadersControl final : public Component {
+class EnemyInvadersControl final : public Component, public FormationPace {
   STARVANE_COMPONENT(EnemyInvadersControl)
 
  public:
@@ -64,6 +65,11 @@ class EnemyInvadersControl final : public Component {
   Routine ShootEnemies();
   /// One win check a second; starts the next until the formation is destroyed.
   Routine ConfirmDeath();
+
+  /// `_movementSpeed`.
+  float SidewaysSpeed() const override { return _movementSpeed; }
+  /// `_moveForwardDistance`.
+  float ForwardStep() const override { return _moveForwardDistance; }
 
   void Awake() override;
   void OnEnable() override;

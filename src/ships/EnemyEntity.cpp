@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "levels/EnemyInvadersControl.h"
 #include "platform/core/Ease.h"
 #include "ships/BonusInvadersEnemy.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
+#include "ships/PlayField.h"
 
 namespace starvane {
 
@@ -35,7 +35,7 @@ void EnemyEntity::Start() {
 void EnemyEntity::Update() {
   if (!session::In(GameState::Playing) || !session::Invaders() || _subClass == SubClass::Environment) return;
   if (const BonusInvadersEnemy* bonus = GetComponent<BonusInvadersEnemy>(); bonus && bonus->_activated) return;
-  const EnemyInvadersControl* formation = EnemyInvadersControl::instance;
+  const FormationPace* formation = FormationPace::current;
   const GameControl* gc = GameControl::_instance;
   if (!formation || !gc) return;
   const float c = gc->_gameInvadersMovementConstraints;
@@ -43,13 +43,13 @@ void EnemyEntity::Update() {
   const glm::vec3 p = t.Position();
   if (p.x <= -c) {
     moveDir.x = 1;
-    StartRoutine(MoveToPosition(p.z - formation->_moveForwardDistance));
+    StartRoutine(MoveToPosition(p.z - formation->ForwardStep()));
   }
   if (p.x >= c) {
     moveDir.x = -1;
-    StartRoutine(MoveToPosition(p.z - formation->_moveForwardDistance));
+    StartRoutine(MoveToPosition(p.z - formation->ForwardStep()));
   }
-  t.SetPosition(t.Position() + moveDir * (formation->_movementSpeed * Time::DeltaTime()));
+  t.SetPosition(t.Position() + moveDir * (formation->SidewaysSpeed() * Time::DeltaTime()));
 }
 
 void EnemyEntity::FixedUpdate() {

@@ -5,8 +5,6 @@
 #include <glm/gtc/constants.hpp>
 
 #include "flow/Environment.h"
-#include "input/ControlManager.h"
-#include "levels/Spawner.h"
 #include "platform/physics/Physics.h"
 #include "progress/ScoreManager.h"
 #include "progress/UnlockManager.h"
@@ -14,6 +12,7 @@
 #include "ships/Collectable.h"
 #include "ships/EnemyEntity.h"
 #include "ships/GameSession.h"
+#include "ships/PlayField.h"
 #include "ships/Portal.h"
 #include "ships/Shield.h"
 #include "ships/SpawnedObject.h"
@@ -41,19 +40,19 @@ void FriendlyEntity::Start() {
 
 void FriendlyEntity::OnEnable() {
   Environment::_EnvironmentChanged.Join<&FriendlyEntity::ResetDistanceTravelled>(this);
-  Spawner::onEnemySpawnedE.Join<&FriendlyEntity::SetCurrentEnemy>(this);
+  PlayField::onEnemySpawnedE.Join<&FriendlyEntity::SetCurrentEnemy>(this);
   onDestroyedE.Join<&FriendlyEntity::ConfirmEnemyShip>(this);
 }
 
 void FriendlyEntity::OnDisable() {
   Environment::_EnvironmentChanged.Leave<&FriendlyEntity::ResetDistanceTravelled>(this);
-  Spawner::onEnemySpawnedE.Leave<&FriendlyEntity::SetCurrentEnemy>(this);
+  PlayField::onEnemySpawnedE.Leave<&FriendlyEntity::SetCurrentEnemy>(this);
   onDestroyedE.Leave<&FriendlyEntity::ConfirmEnemyShip>(this);
 }
 
 void FriendlyEntity::Update() {
   if (!session::PlayingOrTutorial()) return;
-  if (ControlManager* control = ControlManager::instance) control->CheckInput(this);
+  onInputE.Raise(this);
 }
 
 void FriendlyEntity::FixedUpdate() {
@@ -116,11 +115,24 @@ void FriendlyEntity::Move(MovementDirection dir) {
     if (_rotateWhenMovingSideways && !fps)
       StartRoutine(RotateSideways(GetMoveToSideRotationSpeed(), _movementDirection));
   } else if (session::Invaders()) {
-    const GameControl* gc = GameControl::_instance;
-    const float limit = gc ? gc->_gameInvadersMovementConstraints : 0.5f;
-    if (sign * p.x >= limit) return;
+    if (sign * p.x >= SideStepLimit()) return;
     t.SetPosition(glm::vec3(p.x + sign * Time::DeltaTime(), p.y, p.z));
   }
+}
+
+float FriendlyEntity::SideStepLimit() {
+  const GameControl* gc = GameControl::_instance;
+  return gc ? gc->_gameInvadersMovementConstraints : 0.5f;
+}
+
+void FriendlyEntity::SideStepToward(float x, float maxStep) {
+  if (!session::Invaders() || maxStep <= 0) return;
+  const float limit = SideStepLimit();
+  Transform& t = GetTransform();
+  glm::vec3 p = t.Position();
+  const float target = std::clamp(x, -limit, limit);
+  p.x += std::clamp(target - p.x, -maxStep, maxStep);
+  t.SetPosition(p);
 }
 
 float FriendlyEntity::RollAngle(float turn) {

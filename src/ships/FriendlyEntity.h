@@ -26,6 +26,9 @@ class FriendlyEntity : public Entity {
   static inline Event<float> _AmmoEmpty;
   /// Raised with 0 when the secondary-weapon mount is found empty.
   static inline Event<float> _SpecialAmmoEmpty;
+  /// Raised each frame in which the ship takes input (Playing or Tutorial): the input controller
+  /// answers with the frame's lane changes, shots and shield.
+  static inline Event<FriendlyEntity*> onInputE;
 
   /// Seconds a lane change takes.
   float _timeToMoveSideways = 0.15f;
@@ -52,6 +55,10 @@ class FriendlyEntity : public Entity {
   void MoveLeft();
   /// Lane change (Highway) or side step (Invaders) to the right.
   void MoveRight();
+  /// Invaders: a side step of at most `maxStep` towards `x`, within the strip (a finger's target).
+  void SideStepToward(float x, float maxStep);
+  /// Invaders: the half-width of the strip the ship side-steps in.
+  static float SideStepLimit();
   /// Locks the last announced enemy ship as target.
   void TargetEnemyShip();
   /// Drops the lock when an enemy ship is destroyed.

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::uint32_t kDefaultRaycastLayers = Physics::kAllLayers & ~(1u << 2);
 constexpr float kUnblockedLength = 100;
+// The line hits once per frame; each hit carries its frame's share of a 60 fps frame, so the beam
+// burns as much per second on a 30 fps phone as on a 120 fps monitor.
+constexpr float kReferenceFrameRate = 60;
 
 }  // namespace
 
@@ -29,7 +32,7 @@ void Laser::Update() {
   GameObject* other = hit.collider->GetGameObject();
   if (!other->GetComponent<FriendlyEntity>() && !other->GetComponent<EnemyEntity>()) return;
   if (line) line->SetPosition(1, glm::vec3(0, 0, hit.distance));
-  if (ShootObject* beam = obj.Get()) beam->HitCheck(*hit.collider);
+  if (ShootObject* beam = obj.Get()) beam->HitCheck(*hit.collider, Time::DeltaTime() * kReferenceFrameRate);
 }
 
 }  // namespace starvane

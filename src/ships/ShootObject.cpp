@@ -52,16 +52,18 @@ void ShootObject::Remove() {
 void ShootObject::FixedUpdate() {
   // A shot handed back earlier in this frame waits for its removal without acting again.
   if (!_shot || _localisedSpawn || GetGameObject()->IsDestroying()) return;
-  float step = _shootSpeed * Time::FixedDeltaTime();
+  const float dt = Time::FixedDeltaTime();
+  float step = _shootSpeed * dt;
   if (session::Invaders()) step /= 2.5f;
+  const glm::vec3 carried = _carrierVelocity * dt;
   float height;
   if (!thisT().Parent()) {
     // A free shot's local pose is its world pose: no matrix to rebuild.
-    const glm::vec3 p = thisT().LocalPosition() + thisT().LocalRotation() * glm::vec3(0, 0, step);
+    const glm::vec3 p = thisT().LocalPosition() + thisT().LocalRotation() * glm::vec3(0, 0, step) + carried;
     thisT().SetLocalPosition(p);
     height = p.y;
   } else {
-    thisT().Translate(thisT().Forward() * step);
+    thisT().Translate(thisT().Forward() * step + carried);
     height = thisT().Position().y;
   }
   if (height >= 0.5f) Remove();
@@ -82,20 +84,20 @@ void ShootObject::OnTriggerEnter(Collider& other) {
   HitCheck(other);
 }
 
-void ShootObject::HitCheck(Collider& c) {
+void ShootObject::HitCheck(Collider& c, float share) {
   if (GetGameObject()->IsDestroying()) return;
   if (_localisedSpawn) {
     Entity* e = Passes(c);
     if (!e) return;
     _hitEntity = e;
-    Hit();
+    Hit(share);
     return;
   }
   if (!_hitEntity) _hitEntity = c.GetGameObject()->GetComponentInParent<Entity>();
   const Entity* owner = _srcEntity.Get();
   const Entity* hit = _hitEntity.Get();
   if (owner && owner->IsEnemy() && hit && hit->IsEnemy() && IsSubClass(hit, EnemyEntity::SubClass::Enemy)) return;
-  Hit();
+  Hit(share);
 }
 
 void ShootObject::OnTriggerStay(Collider& other) {
@@ -116,7 +118,7 @@ void ShootObject::OnTriggerExit(Collider& other) {
     GetGameObject()->SetActive(false);
 }
 
-void ShootObject::Hit() {
+void ShootObject::Hit(float share) {
   Entity* hit = _hitEntity.Get();
   if (!hit) return;
   if (session::Invaders()) {
@@ -137,13 +139,13 @@ void ShootObject::Hit() {
     player->_lastDamageCause =
         owner && owner->_subClass == EnemyEntity::SubClass::Boss ? DamageCause::BossShot : DamageCause::EnemyShot;
   }
-  hit->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage));
+  hit->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage) * share);
   if (GameObject* tpl = _hitEffect.Get()) {
     GameObject* fx = ObjectPoolManager::Spawn(tpl, hit->GetTransform().Position(), tpl->GetTransform().Rotation());
     if (fx && session::Invaders()) fx->GetTransform().SetLocalScale(glm::vec3(session::EnemyScale()));
     PlayHitAudio();
   }
-  AttackRadius();
+  AttackRadius(share);
   if (_localisedSpawn) return;
   if (!_bounceAttack || _timesBounced >= _timesToBounce) {
     Remove();
@@ -170,7 +172,7 @@ void ShootObject::PlayHitAudio() {
   if (_hitAudio) AudioManager::PlayClip(_hitAudio, GetTransform().Position());
 }
 
-void ShootObject::AttackRadius() {
+void ShootObject::AttackRadius(float share) {
   if (_aoeRadius <= 0) return;
   // Damage can destroy or create objects, or query again; these results stay valid for this pass.
   const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _aoeRadius);
@@ -178,7 +180,7 @@ void ShootObject::AttackRadius() {
   for (std::size_t i = 0; i < n; ++i) {
     EnemyEntity* e = found[i]->GetGameObject()->GetComponent<EnemyEntity>();
     if (e && e->_subClass != EnemyEntity::SubClass::Environment)
-      e->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage));
+      e->ApplyDamage(Random::Range(_shootMinDamage, _shootMaxDamage) * share);
   }
 }
 

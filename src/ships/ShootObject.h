@@ -43,6 +43,7 @@ class ShootObject final : public Component {
  private:
   bool _shot = false;
   Ref<Entity> _srcEntity;
+  glm::vec3 _carrierVelocity{0.0f};
 
  public:
   /// Radius of the area damage; 0 or less for none.
@@ -71,12 +72,18 @@ class ShootObject final : public Component {
 
   /// Launches the shot for its owner ship.
   void ShootBullet(Entity* entity);
+  /// The velocity the shot takes from the ship that fired it, added to its own travel: a shot flies
+  /// at its speed relative to its ship, so it never falls behind what keeps pace with the ship.
+  void SetCarrierVelocity(const glm::vec3& v) { _carrierVelocity = v; }
+  /// See SetCarrierVelocity.
+  const glm::vec3& CarrierVelocity() const { return _carrierVelocity; }
   /// Takes over the rotation of `_target`.
   void SetTarget(Transform& _target);
-  /// Decides whether the ship behind `c` is hit (also called by the beam line).
-  void HitCheck(Collider& c);
-  /// Applies the damage and what follows.
-  void Hit();
+  /// Decides whether the ship behind `c` is hit (also called by the beam line). `share` scales the
+  /// damage roll: the beam line hits once per frame and passes its frame's share of a 60 fps frame.
+  void HitCheck(Collider& c, float share = 1);
+  /// Applies the damage (scaled by `share`) and what follows.
+  void Hit(float share = 1);
   /// The owner ship.
   Entity* Source() const;
   /// Whether ShootBullet has run.
@@ -93,7 +100,7 @@ class ShootObject final : public Component {
  private:
   Entity* Passes(Collider& c) const;
   void PlayHitAudio();
-  void AttackRadius();
+  void AttackRadius(float share);
   void Remove();
 };
 

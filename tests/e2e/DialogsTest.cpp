@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/services/Preferences.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
+#include "progress/RatingData.h"
 #include "progress/RatingManager.h"
 #include "progress/ResourceData.h"
 #include "progress/TutorialData.h"
@@ -320,6 +322,36 @@ TEST(DialogsTest, TheRatingRequestComesAfterTheSetNumberOfHangarVisits) {
   EXPECT_EQ(opened, std::vector<std::string>{store});
   EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
   Application::SetUrlOpener(nullptr);
+}
+
+// Near the top of the int32 range a count or a balance stops there instead of wrapping to about
+// minus two billion: the rating request's count, the rating reward and a promo code's reward.
+TEST(DialogsTest, StoredCountsAndBalancesStopAtTheTopOfTheirRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  ScratchDir dir("counts");
+  Session s(dir.Path());
+  RatingManager::instance.Value()->_androidAppStoreURL = "https://store.example.org/starvane";
+  RatingData* rating = RatingData::control;
+  rating->rateCount = kMax;
+  ASSERT_TRUE(rating->Save());
+  ResourceData::control.Value()->SetResourceValue(kMax - 10);
+
+  s.EnterHangar();
+  EXPECT_EQ(rating->rateCount, kMax);
+  if (Session::Shown(kPrompt)) {
+    ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
+  }
+  ASSERT_TRUE(Session::Shown(kRate)) << "a full count still asks";
+  ASSERT_TRUE(s.Tap(kRate + "/Card/Yes"));
+  EXPECT_EQ(Session::Balance(), kMax);
+  EXPECT_EQ(Session::Label("MenuCanvas/Hangar/Overlay/TopBar/Balance"), std::to_string(kMax));
+
+  ResourceData::control.Value()->SetResourceValue(kMax - 10);
+  s.OpenSettings();
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Promo"));
+  s.SubmitCode("NEBULA-100");
+  EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "NEBULA-100 successfully used");
+  EXPECT_EQ(Session::Balance(), kMax);
 }
 
 TEST(DialogsTest, WithoutAStorePageNoRatingIsAskedFor) {

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "e2e/LaneRun.h"
 #include "flow/ShipLoader.h"
 #include "levels/EnemyInvadersControl.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Preferences.h"
 #include "progress/InvadersLevelData.h"
 #include "progress/ResourceData.h"
 #include "progress/ScoreManager.h"
 #include "ships/BonusInvadersEnemy.h"
 #include "ships/Portal.h"
+#include "ships/ShootObject.h"
 #include "ui/UI.h"
 #include "ui/UIWonGUI.h"
 
@@ -58,8 +62,10 @@ TEST(InvadersRunTest, TheBotWinsLevelOneAndTheWinIsAnnouncedAtOnceAndRecorded) {
   EXPECT_EQ(LaneRun::State(), GameState::Won);
   EXPECT_EQ(won, 1) << "announced at once, not a second later";
   EXPECT_EQ(stateAtWin, GameState::Won);
+  run.Run(1.05);  // the win is held a moment with its sting before the panel
   const std::vector<std::string> screens = UI::VisibleScreens();
-  EXPECT_NE(std::find(screens.begin(), screens.end(), "UIWonGUI"), screens.end()) << "the victory screen is up at once";
+  EXPECT_NE(std::find(screens.begin(), screens.end(), "UIWonGUI"), screens.end())
+      << "the victory screen after the hold";
   const float score = ScoreManager::_score.Value();
   const int coins = ScoreManager::_coins.Value();
   EXPECT_GT(coins, 0) << "kill rewards were collected";
@@ -83,6 +89,7 @@ TEST(InvadersRunTest, TheVictoryScreensNextLevelLaysOutAFreshFormationOneLevelOn
   LaneRun run("Game-Invaders", 1, 6);
   ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
   ASSERT_EQ(LaneRun::State(), GameState::Won);
+  run.Run(1.05);  // the held win
   UIWonGUI* won = run.engine().FindObjectOfType<UIWonGUI>();
   ASSERT_NE(won, nullptr);
   won->OnButtonRestart();
@@ -153,6 +160,72 @@ TEST(InvadersRunTest, ABonusEnemyCrossesTheFieldAndLeavesThroughItsPortal) {
   EXPECT_FALSE(portal->IsActiveSelf()) << "the portal leaves with it";
   EXPECT_EQ(LaneRun::State(), GameState::Playing) << "no transition: the run goes on";
   EXPECT_EQ(ScoreManager::_coins.Value(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Screen x (pixels) of a point on the player's line, through the scene's own camera.
+float ScreenXOf(float x, const FriendlyEntity& ship) {
+  const glm::vec2 size = Input::ScreenSize();
+  const glm::vec3 p = ship.GetTransform().Position();
+  return Camera::Main()->WorldToViewportPoint({x, p.y, p.z}, size.x / size.y).x * size.x;
+}
+
+TEST(InvadersRunTest, OnATouchScreenAHeldThumbSteersTheShipWhileTheOtherTapsToFire) {
+  for (const glm::ivec2 size : {glm::ivec2(720, 1280), glm::ivec2(1280, 720)}) {
+    SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+    LaneRun run("Game-Invaders", 1, 3, false);
+    Input::Current()->SetScreenSize(size.x, size.y);
+    ASSERT_TRUE(run.RunUntil([] { return LaneRun::State() == GameState::Playing; }, 10));
+    EnemyInvadersControl::instance.Value()->_movementSpeed = 0;
+    EnemyInvadersControl::instance.Value()->_shootChance = 0;
+    FriendlyEntity* ship = run.Ship();
+    ASSERT_NE(ship, nullptr);
+    const float c = GameControl::_instance.Value()->_gameInvadersMovementConstraints;
+    const float x0 = ship->GetTransform().Position().x;
+    const float h = static_cast<float>(size.y);
+
+    // A thumb held low at the right edge of the screen: the ship runs to the right end of the strip.
+    ScriptedInput::TouchBegin({static_cast<float>(size.x) - 4, h * 0.1f}, 7);
+    run.Run(0.5);
+    EXPECT_GE(ship->GetTransform().Position().x - x0, 1.0f) << "at least a unit in half a second";
+    ASSERT_TRUE(run.RunUntil([&] { return ship->GetTransform().Position().x >= c - 1e-4f; }, 1));
+    // Dragged across to the left edge: the whole strip within 0.6 s.
+    ScriptedInput::TouchMove({4, h * 0.15f}, 7);
+    const double start = run.engine().Time();
+    ASSERT_TRUE(run.RunUntil([&] { return ship->GetTransform().Position().x <= -c + 1e-4f; }, 1));
+    EXPECT_LE(run.engine().Time() - start, 0.6 + 1e-9);
+    // Onto the screen point of x 0.5 on the player's line: the ship stops under the finger.
+    ScriptedInput::TouchMove({ScreenXOf(0.5f, *ship), h * 0.2f}, 7);
+    run.Run(0.6);
+    EXPECT_NEAR(ship->GetTransform().Position().x, 0.5f, 0.02f) << "the finger's side position";
+    // The other thumb taps high on the screen, away from the HUD, three times: three volleys.
+    // The player's shots, each counted once.
+    std::set<std::uint64_t> seen;
+    auto shots = [&] {
+      std::vector<ShootObject*> found;
+      run.engine().FindObjectsOfType<ShootObject>(found);
+      for (const ShootObject* so : found)
+        if (so->Source() == ship)
+          seen.insert(so->GetGameObject()->GetId().index * 1000003ull + so->GetGameObject()->GetId().generation);
+      return seen.size();
+    };
+    auto runCounting = [&](double seconds) { run.RunUntil([&] { return shots() > 1000; }, seconds); };
+    runCounting(0.8);
+    EXPECT_EQ(shots(), 0u) << "holding the steering thumb fires nothing";
+    ScriptedInput::Tap({static_cast<float>(size.x) * 0.5f, h * 0.6f}, 19);
+    runCounting(0.5);
+    const std::size_t perTap = shots();
+    EXPECT_GE(perTap, 1u);
+    for (int k = 0; k < 3; ++k) ScriptedInput::Tap({static_cast<float>(size.x) * 0.5f, h * 0.6f}, 20 + k, 15 * k);
+    runCounting(0.8);
+    EXPECT_EQ(shots(), 4 * perTap) << "every tap fired";
+    EXPECT_NEAR(ship->GetTransform().Position().x, 0.5f, 0.02f) << "the taps did not steer";
+    ScriptedInput::TouchEnd({ScreenXOf(0.5f, *ship), h * 0.2f}, 7);
+    run.Run(0.2);
+  }
 }
 
 }  // namespace

@@ -297,6 +297,85 @@ TEST(ControlManagerTest, HighwayLanesChangeOnReleaseInvadersStepsWhileHeld) {
   EXPECT_NEAR(invaders.X(), -0.2f, 0.02f);
 }
 
+// Invaders on a touch screen: a held finger pulls the ship to its side position (without a
+// camera the screen's width spans the strip), a flick steps one fixed distance, a tap by another
+// finger fires while one steers.
+struct InvadersTouchRig : Rig {
+  InvadersTouchRig() : Rig(GameControl::GameType::Invaders) {
+    world.control->_gameInvadersMovementConstraints = 1.5f;
+    rig_speed = control->_touchSideSpeed;
+  }
+  void Place(float x) { ship->GetTransform().SetPosition({x, 0, 0}); }
+  // Screen x of a strip position on the 1080 px wide phone.
+  static float ScreenX(float x) { return (x / 1.5f + 1) * 540; }
+  float rig_speed = 0;
+};
+
+TEST(ControlManagerTest, InvadersAHeldFingerPullsTheShipAcrossTheStripWithinAFractionOfASecond) {
+  for (float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side);
+    InvadersTouchRig rig;
+    rig.Place(-1.5f * side);
+    // A thumb put down at the far side and dragged a little further, then held.
+    ScriptedInput::TouchBegin({InvadersTouchRig::ScreenX(1.3f * side), 300}, 3);
+    for (int i = 1; i <= 6; ++i)
+      ScriptedInput::TouchMove({InvadersTouchRig::ScreenX((1.3f + 0.04f * static_cast<float>(i)) * side), 300}, 3, i);
+    int frames = 0;
+    while (side * rig.X() < 1.5f - 1e-4f && frames < 120) {
+      rig.Frames(1);
+      ++frames;
+    }
+    EXPECT_LE(frames * kFrame, 0.6) << "from one edge of the strip to the other";
+    rig.Frames(30);
+    EXPECT_NEAR(rig.X(), 1.5f * side, 1e-4f) << "it stays at the edge under the finger";
+    EXPECT_EQ(rig.Shots("Bolt"), 0) << "a drag never fires";
+  }
+}
+
+TEST(ControlManagerTest, InvadersTheShipFollowsTheFingerAndStopsWhenItIsLifted) {
+  InvadersTouchRig rig;
+  ScriptedInput::TouchBegin({InvadersTouchRig::ScreenX(0), 400}, 5);
+  rig.Frames(30);
+  EXPECT_FLOAT_EQ(rig.X(), 0) << "a finger held over the ship keeps it there";
+  ScriptedInput::TouchMove({InvadersTouchRig::ScreenX(-0.9f), 420}, 5);
+  rig.Frames(6);
+  const float x = rig.X();
+  EXPECT_LT(x, -0.4f) << "it heads for the finger at the touch side speed";
+  EXPECT_GT(x, -0.9f);
+  ScriptedInput::TouchEnd({InvadersTouchRig::ScreenX(-0.9f), 420}, 5);
+  rig.Frames(30);
+  EXPECT_FLOAT_EQ(rig.X(), x) << "it stops in the frame the finger is lifted";
+}
+
+TEST(ControlManagerTest, InvadersATapByTheOtherThumbFiresWhileOneSteers) {
+  InvadersTouchRig rig;
+  rig.Place(-1);
+  ScriptedInput::TouchBegin({InvadersTouchRig::ScreenX(1), 200}, 1);
+  rig.Frames(15);
+  ASSERT_GT(rig.X(), -0.9f) << "the first thumb steers";
+  for (int k = 0; k < 3; ++k) ScriptedInput::Tap({InvadersTouchRig::ScreenX(-1.2f), 900}, 2 + k, 10 * k);
+  rig.Frames(40);
+  EXPECT_EQ(rig.Shots("Bolt"), 3) << "every tap of the other thumb fires";
+  EXPECT_NEAR(rig.X(), 1, 1e-4f) << "and the taps never pull the ship their way";
+}
+
+TEST(ControlManagerTest, InvadersAFlickStepsAFixedDistanceAndQuickTapsDoNotSteer) {
+  InvadersTouchRig rig;
+  const float d = rig.control->_flickDistance;
+  ScriptedInput::Swipe({InvadersTouchRig::ScreenX(-1.4f), 600}, {InvadersTouchRig::ScreenX(-1.1f), 600}, 6);
+  rig.Frames(40);
+  EXPECT_NEAR(rig.X(), d, 1e-4f) << "a right flick far left of the ship still steps right";
+  ScriptedInput::Swipe({540, 600}, {300, 600}, 6);
+  ScriptedInput::Swipe({540, 600}, {300, 600}, 6, ScriptedInput::kFinger, 8);
+  rig.Frames(40);
+  EXPECT_NEAR(rig.X(), -d, 1e-4f) << "two left flicks, two steps";
+  ScriptedInput::Tap({InvadersTouchRig::ScreenX(1.5f), 600});
+  ScriptedInput::Tap({InvadersTouchRig::ScreenX(1.5f), 600}, 0, 5);
+  rig.Frames(20);
+  EXPECT_NEAR(rig.X(), -d, 1e-4f) << "taps fire; they do not steer";
+  EXPECT_EQ(rig.Shots("Bolt"), 2);
+}
+
 TEST(ControlManagerTest, RunActionsNeedARunningState) {
   for (GameState state : {GameState::Intro, GameState::Dead, GameState::Won}) {
     Rig rig(GameControl::GameType::Highway, state);

@@ -285,7 +285,29 @@ TEST_F(ShootObjectTest, AnActiveBeamLineReachesTheFirstShipAndHitsIt) {
   const float h = target->_currentHealth;
   world.Frames(3);
   EXPECT_NEAR(line->GetPosition(1).z, 5.85f, 1e-4);
-  EXPECT_FLOAT_EQ(h - target->_currentHealth, 3) << "one hit per frame on the ray";
+  // Frames of 0.02 s: each hit on the ray carries 1.2 of a 60 fps frame's damage.
+  EXPECT_NEAR(h - target->_currentHealth, 3 * 1.2f, 1e-3) << "one hit per frame on the ray";
+}
+
+// A beam line hits once per frame; its damage per second must not depend on the frame rate. The
+// 60 fps figure is the reference: 50 physics-step ticks and 60 ray hits per second.
+TEST_F(ShootObjectTest, ABeamBurnsTheSameDamagePerSecondAtAnyFrameRate) {
+  Entity* owner = Owner(false);
+  GameObject* tpl = world.BeamTemplate("Beam", 0.06f, 0.1f, 4);
+  world.engine.CreateTemplate("Line", &tpl->GetTransform())->AddComponent<Laser>();
+  const glm::vec3 at = owner->GetTransform().Position() + glm::vec3(0, 0, 0.4f);
+  GameObject* beam = world.engine.Instantiate(tpl, at, kForward);
+  beam->GetComponent<ShootObject>()->ShootBullet(owner);
+  Entity* target = Target("T", at + glm::vec3(0, 0, 2), EnemyEntity::SubClass::Enemy, 2000);
+  world.Frames(2);
+  constexpr double kSeconds = 6;
+  const double reference = 110 * 0.08 * kSeconds;
+  for (const double fps : {30.0, 60.0, 120.0}) {
+    SCOPED_TRACE(fps);
+    const float before = target->_currentHealth;
+    world.Seconds(kSeconds, 1.0 / fps);
+    EXPECT_NEAR(before - target->_currentHealth, reference, 0.02 * reference);
+  }
 }
 
 TEST_F(ShootObjectTest, AnEnemyShotLeavingAnEnvironmentEnemyIsTakenOut) {

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/WavWriter.h"
 
 namespace starvane {
 namespace {
@@ -15,6 +16,8 @@ bool SameId(ObjectId a, ObjectId b) { return a.index == b.index && a.generation 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
 }  // namespace
+
+AudioSystem::~AudioSystem() { StopRecording(); }
 
 AudioSystem* AudioSystem::Current() { return Engine::Exists() ? Engine::Get().GetSystem<AudioSystem>() : nullptr; }
 
@@ -164,6 +167,15 @@ void AudioSystem::Preload(const AudioLibrary& library) {
   for (std::size_t i = 0; i < library.Size(); ++i) Preload(library.At(i));
 }
 
+void AudioSystem::DuckMusic(float depth, float holdSeconds) {
+  const float d = Clamp01(depth);
+  if (d < duck_) {
+    duck_ = d;
+    RefreshGains(true);
+  }
+  if (std::isfinite(holdSeconds)) duckHold_ = std::max(duckHold_, holdSeconds);
+}
+
 float AudioSystem::BusLevel(AudioBus bus) const {
   const float listener = AudioListener::Volume();
   if (bus == AudioBus::Effects) return listener;
@@ -186,10 +198,13 @@ void AudioSystem::RefreshGains(bool musicOnly) {
 
 void AudioSystem::BeginFrame(Engine& engine) {
   const float dt = engine.UnscaledDeltaTime();
+  if (recording_ && !RecordsOwnOutput()) MixForRecording(dt);
   clock_ += dt;
   frame_ = engine.FrameCount();
   RetireFinished();
-  if (duck_ < 1.0f) {
+  if (duckHold_ > 0) {
+    duckHold_ -= std::max(dt, 0.0f);
+  } else if (duck_ < 1.0f) {
     // Real time, like playback: the music comes back while the game is paused too.
     duck_ += (1.0f - duck_) * (1.0f - std::exp(-std::max(dt, 0.0f) / kDuckRelease));
     if (duck_ > 0.97f) duck_ = 1.0f;  // the last quarter decibel is inaudible
@@ -214,6 +229,95 @@ void AudioSystem::Release(int index, bool tellBackend) {
 
 void AudioSystem::Record(const AudioPlayRecord& record) {
   log_[static_cast<std::size_t>((requests_ - 1) % kLogSize)] = record;
+}
+
+// Recording
+
+int AudioSystem::OutputRate() const { return AudioClip::kDefaultSampleRate; }
+
+bool AudioSystem::StartRecording(const std::string& path, std::string& error) {
+  StopRecording();
+  const int rate = OutputRate();
+  recording_ = WavWriter::Open(path, rate, &error);
+  if (!recording_) return false;
+  recordLimiter_ = Limiter{};
+  recordLimiter_.Configure(rate, 2);
+  mixScratch_.assign(static_cast<std::size_t>(rate), 0.0f);  // half a second of stereo; longer frames grow it
+  mixedFrames_ = std::llround(clock_ * rate);
+  OnRecordingChanged(true);
+  return true;
+}
+
+bool AudioSystem::StopRecording() {
+  if (!recording_) return true;
+  OnRecordingChanged(false);
+  const bool ok = recording_->Finish();
+  recording_.reset();
+  return ok;
+}
+
+void AudioSystem::RecordOutput(const float* stereo, std::size_t frames) {
+  if (recording_) recording_->Append(stereo, frames);
+}
+
+void AudioSystem::PanGains(float pan, float& left, float& right) {
+  const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+  left = std::min(1.0f, 1.0f - p);
+  right = std::min(1.0f, 1.0f + p);
+}
+
+void AudioSystem::MixForRecording(double dt) {
+  const int rate = recording_->SampleRate();
+  const std::int64_t target = std::llround((clock_ + std::max(0.0, dt)) * rate);
+  const std::int64_t frames = target - mixedFrames_;
+  if (frames <= 0) return;
+  const auto n = static_cast<std::size_t>(frames);
+  if (mixScratch_.size() < 2 * n) mixScratch_.resize(2 * n);
+  std::fill(mixScratch_.begin(), mixScratch_.begin() + static_cast<std::ptrdiff_t>(2 * n), 0.0f);
+  MixVoices(static_cast<double>(mixedFrames_) / rate, rate, n, mixScratch_.data());
+  recordLimiter_.Process(mixScratch_.data(), 2 * n);
+  recording_->Append(mixScratch_.data(), n);
+  mixedFrames_ = target;
+}
+
+void AudioSystem::MixVoices(double from, int rate, std::size_t frames, float* out) const {
+  if (rate <= 0) return;
+  for (const AudioVoice& v : voices_) {
+    if (!v.active || !v.clip || v.clip->FrameCount() == 0) continue;
+    const float gain = EffectiveGain(v);
+    if (gain <= 0) continue;
+    float left, right;
+    PanGains(v.pan, left, right);
+    left *= gain;
+    right *= gain;
+    const AudioClip& clip = *v.clip;
+    const std::vector<float>& pcm = clip.Samples();
+    const auto length = static_cast<double>(clip.FrameCount());
+    const auto last = clip.FrameCount() - 1;
+    const bool stereo = clip.Channels() == 2;
+    const double step = clip.SampleRate() * static_cast<double>(v.pitch) / rate;
+    double pos = (from - v.start) * clip.SampleRate() * static_cast<double>(v.pitch);
+    for (std::size_t i = 0; i < frames; ++i, pos += step) {
+      if (pos < 0) continue;
+      double p = pos;
+      if (v.loop) {
+        p = std::fmod(p, length);
+      } else if (p >= length) {
+        break;
+      }
+      const auto a = static_cast<std::size_t>(p);
+      const std::size_t b = a < last ? a + 1 : (v.loop ? 0 : a);
+      const auto f = static_cast<float>(p - static_cast<double>(a));
+      if (stereo) {
+        out[2 * i] += (pcm[2 * a] + (pcm[2 * b] - pcm[2 * a]) * f) * left;
+        out[2 * i + 1] += (pcm[2 * a + 1] + (pcm[2 * b + 1] - pcm[2 * a + 1]) * f) * right;
+      } else {
+        const float s = pcm[a] + (pcm[b] - pcm[a]) * f;
+        out[2 * i] += s * left;
+        out[2 * i + 1] += s * right;
+      }
+    }
+  }
 }
 
 std::unique_ptr<AudioSystem> CreateHeadlessAudioSystem() { return std::make_unique<HeadlessAudioSystem>(); }

@@ -3,7 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/audio/Limiter.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/core/Engine.h"
 
 namespace starvane {
@@ -79,8 +83,8 @@ class AudioSystem : public EngineSystem {
 
   /// A model with every voice free and the clock at 0.
   AudioSystem() = default;
-  /// Backends close their device here.
-  ~AudioSystem() override = default;
+  /// Backends close their device here; a recording still running is finished.
+  ~AudioSystem() override;
 
   /// The audio system of the current engine, or nullptr.
   static AudioSystem* Current();
@@ -112,6 +116,9 @@ class AudioSystem : public EngineSystem {
   float BusLevel(AudioBus bus) const;
   /// The music's duck factor now: 1 when nothing loud played lately.
   float Duck() const { return duck_; }
+  /// Pushes the music down to `depth` (0..1) and holds it there for `holdSeconds` of real time
+  /// before it recovers as after a loud effect (a deeper duck already running is kept).
+  void DuckMusic(float depth, float holdSeconds);
 
   /// Lowest level of the music bus while the listener is turned down but not muted.
   static constexpr float kMusicFloor = 0.6f;
@@ -145,6 +152,32 @@ class AudioSystem : public EngineSystem {
   /// Advances the audio clock by the frame's real time and retires finished voices.
   void BeginFrame(Engine& engine) override;
 
+  /// Starts writing what the mixer plays to `path` as a 16-bit stereo WAV; false with the reason in
+  /// `error`. A backend with a device records its real output; otherwise the model mixes its own
+  /// voices on the audio clock (so headless, at the fixed frame time) under the same limiter.
+  bool StartRecording(const std::string& path, std::string& error);
+  /// Finishes the recording (its header sizes); false when a write failed. Nothing when not recording.
+  bool StopRecording();
+  /// Whether a recording runs.
+  bool IsRecording() const { return recording_ != nullptr; }
+  /// Adds the voices as they sound from audio clock `from` on into `frames` interleaved stereo
+  /// frames at `rate` (no limiter): the model's own mix, the same pan and gains a device gets.
+  void MixVoices(double from, int rate, std::size_t frames, float* out) const;
+  /// Left and right gains of a stereo placement: a centred sound keeps its level, a side one fades
+  /// the far ear (balance, not equal power).
+  static void PanGains(float pan, float& left, float& right);
+
+ protected:
+  /// Whether the backend hands its real output to RecordOutput while recording.
+  virtual bool RecordsOwnOutput() const { return false; }
+  /// The recording starts (true) or ends (false); a backend that records its own output starts or
+  /// stops feeding it here, and hands over what it still holds before it stops.
+  virtual void OnRecordingChanged(bool) {}
+  /// Rate of the output a recording receives.
+  virtual int OutputRate() const;
+  /// Appends mixed, limited output to the recording (main thread only).
+  void RecordOutput(const float* stereo, std::size_t frames);
+
  protected:
   /// A voice began in slot `index` (replacing whatever the slot played).
   virtual void OnVoiceStarted(int, const AudioVoice&) {}
@@ -174,6 +207,12 @@ class AudioSystem : public EngineSystem {
   std::uint64_t stolen_ = 0;
   int nextSlot_ = 0;
   float duck_ = 1;
+  float duckHold_ = 0;              // seconds the duck stays down before it recovers
+  void MixForRecording(double dt);  // the model's own mix of the coming frame
+  std::unique_ptr<WavWriter> recording_;
+  Limiter recordLimiter_;
+  std::vector<float> mixScratch_;
+  std::int64_t mixedFrames_ = 0;  // frames recorded, counted on the audio clock
 };
 
 /// The headless backend: the full model, no output.

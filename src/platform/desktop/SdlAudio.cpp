@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/Limiter.h"
 #include "platform/services/Log.h"
 
 namespace starvane {
@@ -18,41 +20,33 @@ namespace {
 
 int MixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
 
-// The master bus: the mix runs in float so that sums above full scale survive until here, then a
-// stereo-linked peak limiter with instant attack holds every sample under the ceiling and releases
-// slowly enough not to pump. Loud moments get quieter instead of square.
-class Limiter {
+// Carries the device's output from the audio thread to the main thread while recording: one
+// writer (the post-mix hook), one reader (the frame), no locks. What does not fit is dropped.
+class OutputRing {
  public:
-  static constexpr float kCeiling = 0.89f;  // -1 dBFS
-  static constexpr float kPreGain = 0.9f;   // headroom so the limiter rests in quiet passages
-
-  void Configure(int rate, int channels) {
-    channels_ = std::max(1, channels);
-    release_ = 1.0f - std::exp(-1.0f / (0.18f * static_cast<float>(std::max(rate, 1))));
+  void Allocate(std::size_t samples) { data_.assign(samples, 0.0f); }
+  void Push(const float* in, std::size_t n) {
+    const std::size_t cap = data_.size(), head = head_.load(std::memory_order_relaxed);
+    const std::size_t used = head - tail_.load(std::memory_order_acquire);
+    if (cap == 0 || used + n > cap) return;
+    for (std::size_t i = 0; i < n; ++i) data_[(head + i) % cap] = in[i];
+    head_.store(head + n, std::memory_order_release);
   }
-
-  void Process(float* samples, std::size_t count) {
-    const std::size_t ch = static_cast<std::size_t>(channels_);
-    for (std::size_t i = 0; i + ch <= count; i += ch) {
-      float peak = 0;
-      for (std::size_t c = 0; c < ch; ++c) {
-        float& s = samples[i + c];
-        s = std::isfinite(s) ? s * kPreGain : 0.0f;
-        peak = std::max(peak, std::fabs(s));
-      }
-      const float wanted = peak * gain_ > kCeiling ? kCeiling / peak : 1.0f;
-      if (wanted < gain_)
-        gain_ = wanted;
-      else
-        gain_ += (wanted - gain_) * release_;
-      for (std::size_t c = 0; c < ch; ++c) samples[i + c] = std::clamp(samples[i + c] * gain_, -kCeiling, kCeiling);
-    }
+  // Hands what arrived to `sink` in at most two contiguous pieces.
+  template <class Sink>
+  void Drain(Sink&& sink) {
+    const std::size_t cap = data_.size(), tail = tail_.load(std::memory_order_relaxed);
+    const std::size_t n = head_.load(std::memory_order_acquire) - tail;
+    if (cap == 0 || n == 0) return;
+    const std::size_t at = tail % cap, first = std::min(n, cap - at);
+    sink(data_.data() + at, first);
+    if (first < n) sink(data_.data(), n - first);
+    tail_.store(tail + n, std::memory_order_release);
   }
 
  private:
-  int channels_ = 2;
-  float release_ = 1e-4f;
-  float gain_ = 1;
+  std::vector<float> data_;
+  std::atomic<std::size_t> head_{0}, tail_{0};
 };
 
 class SdlAudioSystem final : public AudioSystem {
@@ -86,6 +80,7 @@ class SdlAudioSystem final : public AudioSystem {
   }
 
   ~SdlAudioSystem() override {
+    StopRecording();  // while the hook still feeds it
     if (open_) {
       Mix_SetPostMix(nullptr, nullptr);
       Mix_HaltChannel(-1);
@@ -110,19 +105,33 @@ class SdlAudioSystem final : public AudioSystem {
       for (std::size_t i = sharedSeen_; i < shared.Size(); ++i) ChunkFor(shared.At(i), 1.0f);
       sharedSeen_ = shared.Size();
     }
+    if (tapping_.load(std::memory_order_relaxed)) DrainRecording();
   }
 
  protected:
+  bool RecordsOwnOutput() const override { return open_ && format_ == AUDIO_F32SYS && channels_ == 2; }
+  int OutputRate() const override { return RecordsOwnOutput() ? frequency_ : AudioSystem::OutputRate(); }
+  void OnRecordingChanged(bool on) override {
+    if (!RecordsOwnOutput()) return;
+    if (on) {
+      ring_.Allocate(static_cast<std::size_t>(frequency_) * 2 * 8);  // 8 s: a long load does not lose sound
+      tapping_.store(true, std::memory_order_release);
+      return;
+    }
+    // A hook call already past its check may still push a block; the ring outlives it unread.
+    tapping_.store(false, std::memory_order_release);
+    DrainRecording();
+  }
+
   void OnVoiceStarted(int index, const AudioVoice& voice) override {
     if (!open_ || !voice.clip) return;
     Mix_Chunk* chunk = ChunkFor(*voice.clip, voice.pitch);
     if (!chunk) return;
     Mix_Volume(index, MixVolume(EffectiveGain(voice)));
-    // Balance, not equal power: a centred sound keeps its level, a side one fades the far ear.
-    const float pan = voice.pan;
-    const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
-    const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
-    Mix_SetPanning(index, left, right);
+    float left, right;
+    PanGains(voice.pan, left, right);
+    Mix_SetPanning(index, static_cast<Uint8>(std::lround(255.0f * left)),
+                   static_cast<Uint8>(std::lround(255.0f * right)));
     if (Mix_PlayChannel(index, chunk, voice.loop ? -1 : 0) < 0) WarnOnce("Audio: a clip failed to play: ");
   }
   void OnVoiceStopped(int index) override {
@@ -182,8 +191,15 @@ class SdlAudioSystem final : public AudioSystem {
 
   static void PostMix(void* self, Uint8* stream, int len) {
     if (len <= 0) return;
-    static_cast<SdlAudioSystem*>(self)->limiter_.Process(reinterpret_cast<float*>(stream),
-                                                         static_cast<std::size_t>(len) / sizeof(float));
+    auto* system = static_cast<SdlAudioSystem*>(self);
+    auto* samples = reinterpret_cast<float*>(stream);
+    const std::size_t count = static_cast<std::size_t>(len) / sizeof(float);
+    system->limiter_.Process(samples, count);
+    if (system->tapping_.load(std::memory_order_acquire)) system->ring_.Push(samples, count);
+  }
+
+  void DrainRecording() {
+    ring_.Drain([this](const float* samples, std::size_t count) { RecordOutput(samples, count / 2); });
   }
 
   void WarnOnce(const char* what) {
@@ -201,6 +217,8 @@ class SdlAudioSystem final : public AudioSystem {
   std::unordered_map<std::uint64_t, Entry> chunks_;
   std::size_t sharedSeen_ = 0;
   Limiter limiter_;  // touched only on the audio thread once the post-mix hook is set
+  OutputRing ring_;
+  std::atomic<bool> tapping_{false};
 };
 
 }  // namespace

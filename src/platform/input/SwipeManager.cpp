@@ -36,6 +36,11 @@ bool SwipeManager::IsTap(int index) {
   return in && in->Swipes().TouchIsTap(*in, index);
 }
 
+bool SwipeManager::HasSwiped(int index) {
+  const Input* in = Input::Current();
+  return in && in->Swipes().TouchHasSwiped(*in, index);
+}
+
 SwipeDirection SwipeManager::Classify(glm::vec2 delta, const SwipeSettings& s) {
   if (delta.x == 0 && delta.y == 0) return SwipeDirection::None;
   constexpr float kPi = 3.14159265358979f;
@@ -59,6 +64,12 @@ bool SwipeManager::TouchIsTap(const Input& input, int index) const {
   if (index < 0 || index >= input.Count()) return false;
   const Track* track = Find(input.Touches()[index].fingerId);
   return track && !track->beyondTap && !track->swiped;
+}
+
+bool SwipeManager::TouchHasSwiped(const Input& input, int index) const {
+  if (index < 0 || index >= input.Count()) return false;
+  const Track* track = Find(input.Touches()[index].fingerId);
+  return track && track->swiped;
 }
 
 void SwipeManager::Update(const Input& input) {

@@ -70,6 +70,8 @@ class SwipeManager {
   /// Whether touch `index` of this frame is still a tap: it never left the tap tolerance and
   /// never swiped (false for an index out of range).
   static bool IsTap(int index);
+  /// Whether touch `index` of this frame has swiped (a touch swipes at most once).
+  static bool HasSwiped(int index);
 
   /// The sector of a movement (screen pixels, y up) under `settings`; None for a zero vector.
   static SwipeDirection Classify(glm::vec2 delta, const SwipeSettings& settings);
@@ -86,6 +88,8 @@ class SwipeManager {
   std::uint64_t Recognised() const { return recognised_; }
   /// Whether touch `index` of this frame is still a tap (see IsTap).
   bool TouchIsTap(const Input& input, int index) const;
+  /// Whether touch `index` of this frame has swiped (see HasSwiped).
+  bool TouchHasSwiped(const Input& input, int index) const;
   /// Follows this frame's touches (called by Input after its events).
   void Update(const Input& input);
 

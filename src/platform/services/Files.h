@@ -46,6 +46,11 @@ class Files {
                           Sync sync = Sync::Durable) {
     return WriteAtomic(path, bytes.data(), bytes.size(), error, sync);
   }
+  /// Overwrites a file's bytes where they are (created when missing): no temporary file, no rename,
+  /// no fsync, so it costs a fraction of WriteAtomic. A crash may leave it torn; only for copies
+  /// whose damage a checksum reveals. A link in its place is refused.
+  static bool WriteInPlace(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                           std::string* error = nullptr);
   /// Creates a directory and its parents; true when it exists afterwards.
   static bool CreateDirectories(const std::string& path);
   /// Removes a file; true when it is gone.
@@ -63,8 +68,31 @@ class Files {
   /// nullopt with the reason in `error`.
   static std::optional<std::string> KeepDamagedCopy(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                                     std::string* error);
+  /// A 64-bit FNV-1a checksum: any one changed byte changes it.
+  static std::uint64_t Checksum(const std::vector<std::uint8_t>& bytes);
   /// Joins a directory and a file name.
   static std::string Join(const std::string& dir, std::string_view name);
+};
+
+/// A file written in order, piece by piece (recordings), whose first bytes may be rewritten in place
+/// (a header that learns its sizes at the end). Created or truncated when opened; closed with the object.
+class OutputFile {
+ public:
+  /// Opens `path` for writing; nullptr with the reason in `error` when it cannot be created.
+  static std::unique_ptr<OutputFile> Open(const std::string& path, std::string* error);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  /// Appends `size` bytes; false once any write failed.
+  bool Append(const void* data, std::size_t size);
+  /// Rewrites `size` bytes at `offset` (inside what was appended); false on failure.
+  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+
+ private:
+  explicit OutputFile(int fd) : fd_(fd) {}
+  int fd_;
+  bool failed_ = false;
 };
 
 /// An exclusive hold on a data directory for the life of the object, so that two programs never
