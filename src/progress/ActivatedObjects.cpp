@@ -1,10 +1,10 @@
 #include "progress/ActivatedObjects.h"
 
-#include "flow/GameControl.h"
 #include "progress/LoadoutData.h"
+#include "progress/PlayerShip.h"
+#include "progress/SessionView.h"
 #include "progress/UnlockManager.h"
 #include "progress/Unlockable.h"
-#include "ships/FriendlyEntity.h"
 
 namespace starvane {
 
@@ -26,20 +26,20 @@ ActivatedObjects::Loadout ActivatedObjects::LaunchLoadout() {
 
 void ActivatedObjects::SetLaunchLoadout(const Loadout& loadout) { lastLoadout = loadout; }
 
-FriendlyEntity* ActivatedObjects::Ship() {
-  const GameControl* gc = GameControl::_instance;
-  return gc ? gc->_selectedShip.Get() : nullptr;
+PlayerShip* ActivatedObjects::Ship() {
+  const SessionView* session = SessionView::current;
+  return session ? session->SelectedShip() : nullptr;
 }
 
 void ActivatedObjects::LoadActivationObjects() {
   _secondaryWeapon = nullptr;
   _defence = nullptr;
   _primaryWeapon = nullptr;
-  const FriendlyEntity* ship = Ship();
+  const PlayerShip* ship = Ship();
   LoadoutData* loadouts = LoadoutData::control;
   const UnlockManager* unlocks = UnlockManager::instance;
   if (!ship || !loadouts || !unlocks) return;
-  const std::string name = ship->_entityName;
+  const std::string name = ship->ShipName();
   ActivateObject(unlocks->GetUnlockableObj(loadouts->GetPrimaryUnlockKey(name)));
   ActivateObject(unlocks->GetUnlockableObj(loadouts->GetSecondaryUnlockKey(name)));
   ActivateObject(unlocks->GetUnlockableObj(loadouts->GetDefenceUnlockKey(name)));
@@ -47,7 +47,7 @@ void ActivatedObjects::LoadActivationObjects() {
 
 void ActivatedObjects::ActivateObject(GameObject* obj) {
   Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!item || !ship) return;
   DeactivateObject(obj);
   switch (item->_unlockType) {
@@ -72,7 +72,7 @@ void ActivatedObjects::ActivateObject(GameObject* obj) {
 
 void ActivatedObjects::DeactivateObject(GameObject* obj) {
   const Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!item || !ship) return;
   switch (item->_unlockType) {
     case Type::Primary:
@@ -92,7 +92,7 @@ void ActivatedObjects::DeactivateObject(GameObject* obj) {
 
 bool ActivatedObjects::GetActivationStatus(GameObject* obj) const {
   const Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!item || !ship) return false;
   switch (item->_unlockType) {
     case Type::Shield:
@@ -110,7 +110,7 @@ bool ActivatedObjects::GetActivationStatus(GameObject* obj) const {
 }
 
 void ActivatedObjects::PreGameStartCheck() {
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!ship) return;
   if (ship->GetShieldStatus()) _defence = ship->GetShieldUnlockable();
   if (ship->GetPrimaryWeaponStatus()) _primaryWeapon = ship->GetPrimaryWeaponUnlockable();

@@ -4,7 +4,7 @@
 
 namespace starvane {
 
-class FriendlyEntity;
+class PlayerShip;
 class Unlockable;
 
 /// The active loadout of the selected hangar ship: fits the ship's stored loadout when it is
@@ -48,7 +48,7 @@ class ActivatedObjects final : public Component {
   void OnDestroy() override;
 
  private:
-  static FriendlyEntity* Ship();
+  static PlayerShip* Ship();
   static inline Resettable<Loadout> lastLoadout{Loadout{}};
 };
 

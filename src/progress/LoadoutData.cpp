@@ -1,14 +1,14 @@
 #include "progress/LoadoutData.h"
 
+#include "progress/PlayerShip.h"
 #include "progress/Unlockable.h"
-#include "ships/FriendlyEntity.h"
 
 namespace starvane {
 
-bool LoadoutData::GetShipExistsStatus(const FriendlyEntity* ship) const {
+bool LoadoutData::GetShipExistsStatus(const PlayerShip* ship) const {
   if (!ship) return false;
   for (const std::optional<ShipLoadout>& record : _shipLoadoutObjects.items)
-    if (record && record->_shipName == ship->_entityName) return true;
+    if (record && record->_shipName == ship->ShipName()) return true;
   return false;
 }
 
@@ -28,15 +28,15 @@ std::optional<std::string> ShipLoadout::*FieldOf(Unlockable::UnlockType type) {
 }
 }  // namespace
 
-void LoadoutData::AddToLoadout(const FriendlyEntity* ship, const Unlockable* item) {
+void LoadoutData::AddToLoadout(const PlayerShip* ship, const Unlockable* item) {
   if (!ship || !item) return;
   const auto field = FieldOf(item->_unlockType);
   if (GetShipExistsStatus(ship)) {
     for (std::optional<ShipLoadout>& record : _shipLoadoutObjects.items)
-      if (record && record->_shipName == ship->_entityName && field) (*record).*field = item->_unlockKey;
+      if (record && record->_shipName == ship->ShipName() && field) (*record).*field = item->_unlockKey;
   } else {
     ShipLoadout record;
-    record._shipName = ship->_entityName;
+    record._shipName = ship->ShipName();
     if (field) record.*field = item->_unlockKey;
     _shipLoadoutObjects.Add(std::move(record));
   }

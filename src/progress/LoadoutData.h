@@ -5,7 +5,7 @@
 
 namespace starvane {
 
-class FriendlyEntity;
+class PlayerShip;
 class Unlockable;
 
 /// Holder of the ship loadouts ("sv-loadout.dat").
@@ -19,9 +19,9 @@ class LoadoutData final : public SaveHolder<LoadoutData, SaveList<ShipLoadout>> 
   LoadoutData() : SaveHolder("sv-loadout.dat") {}
 
   /// Whether a record belongs to the ship (by `_entityName`).
-  bool GetShipExistsStatus(const FriendlyEntity* ship) const;
+  bool GetShipExistsStatus(const PlayerShip* ship) const;
   /// Records the item under its kind in the ship's loadout (a new record if the ship has none), then saves.
-  void AddToLoadout(const FriendlyEntity* ship, const Unlockable* item);
+  void AddToLoadout(const PlayerShip* ship, const Unlockable* item);
   /// Primary key of the first record of `shipName`: empty when there is none (an empty list reloads first).
   std::string GetPrimaryUnlockKey(const std::string& shipName);
   /// Secondary key, as GetPrimaryUnlockKey.
