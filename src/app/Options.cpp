@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <vector>
+
+#include "tools/BotProfile.h"
 
 namespace starvane {
 namespace {
@@ -56,6 +60,8 @@ std::string CheckSize(const std::string& s) {
              : "expected WxH, each from 1 to " + std::to_string(kMaxSide) + ", got \"" + s + "\"";
 }
 
+std::vector<std::string> BotNames() { return {std::begin(kBotProfileNames), std::end(kBotProfileNames)}; }
+
 // The options that pick and shape a run, which a replay may not change.
 struct RunChoices {
   CLI::Option* autoplay = nullptr;
@@ -71,6 +77,9 @@ RunChoices AddRunOptions(CLI::App& app, AppOptions& o) {
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed 1/60 s per frame");
   app.add_flag("--verbose", o.verbose, "Echo the debug log to standard error");
   c.autoplay = app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+  app.add_option("--bot", o.bot, "Profile of the --autoplay bot (human: late reactions, a screen's view)")
+      ->check(CLI::IsMember(BotNames()))
+      ->needs(c.autoplay);
   auto* windowed = app.add_flag("--windowed", o.windowed, "Open a window");
   app.add_flag("--fullscreen", o.fullscreen, "Open full screen")->excludes(windowed);
   app.add_option("--frames", o.frames, "Stop after N frames")->check(WholeNumber(0, 1'000'000'000));
@@ -158,6 +167,8 @@ void AddSimTool(CLI::App& app, SimOptions& o, Tools& t) {
   sim->add_option("--max-seconds", o.maxGameSeconds, "Game seconds after which a run counts as not ended")
       ->check(CLI::PositiveNumber);
   sim->add_flag("--json", o.json, "Print one JSON object");
+  sim->add_option("--bot", o.bot, "Bot profile (default human: late reactions, a screen's view)")
+      ->check(CLI::IsMember(BotNames()));
 }
 
 // Parses; an exit code when the program stops at once (help, version, a bad flag).

@@ -10,6 +10,7 @@
 #include "content/Catalogue.h"
 #include "content/MenuWidgets.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/Links.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIStyle.h"
@@ -22,6 +23,7 @@
 #include "ui/UIPromo.h"
 #include "ui/UIRate.h"
 #include "ui/UITutorial.h"
+#include "ui/UIVibrationToggle.h"
 
 namespace starvane::content {
 namespace {
@@ -249,6 +251,14 @@ void BuildSettings(GameObject* canvas) {
   dialog->_audioButtonImage = mute->GetGameObject()->GetComponent<Image>();
   dialog->_muteColor = UIStyle::kCyan;
   dialog->_unmuteColor = UIStyle::kSecondaryAmmo;
+
+  // Only devices that can vibrate (phones in the browser) offer the choice.
+  if (Haptics::Available()) {
+    Button* vibration = CaptionedButton(card, "Vibration", Row(row++, side), "Vibration", "ON");
+    auto* toggle = vibration->GetGameObject()->AddComponent<UIVibrationToggle>();
+    toggle->_label = ButtonLabel(vibration);
+    vibration->onClick.AddListener<&UIVibrationToggle::Toggle>(toggle);
+  }
 
   auto entry = [&](const char* name, std::string_view text) { return SecondaryAt(card, name, Row(row++, side), text); };
   entry("Promo", "PROMO CODE")->onClick.AddListener<&UIMenuDialog::OnButtonPromoClick>(dialog);

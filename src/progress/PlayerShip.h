@@ -47,6 +47,12 @@ class PlayerShip {
   virtual Unlockable* GetSecondaryWeaponUnlockable() const = 0;
   /// The item record of the mounted shield for the selected ship, or none.
   virtual Unlockable* GetShieldUnlockable() const = 0;
+  /// The primary weapon model the ship flies with (`_weaponMesh`), or none.
+  virtual GameObject* WeaponMesh() const = 0;
+  /// The secondary weapon model the ship flies with (`_specialWeaponMesh`), or none.
+  virtual GameObject* SpecialWeaponMesh() const = 0;
+  /// The shield item the ship flies with (`_shieldObj`), or none.
+  virtual GameObject* ShieldObject() const = 0;
 
   // Launch of a run's ship copy.
   /// Takes the loadout's item templates as the ship's shield, weapon models and weapons; an empty

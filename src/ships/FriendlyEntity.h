@@ -112,6 +112,9 @@ class FriendlyEntity : public Entity, public PlayerShip {
   FriendlyEntity* Ship() override { return this; }
   const Component& ShipComponent() const override { return *this; }
   const std::string& ShipName() const override { return _entityName; }
+  GameObject* WeaponMesh() const override { return _weaponMesh.Get(); }
+  GameObject* SpecialWeaponMesh() const override { return _specialWeaponMesh.Get(); }
+  GameObject* ShieldObject() const override { return _shieldObj.Get(); }
 
   void Awake() override;
   void Start() override;

@@ -73,7 +73,10 @@ void Weapon::AdvertiseAmmoDetails() {
 }
 
 void Weapon::Shoot(Transform& _barrel, bool _playAudio) {
-  if (_currentAmmo < 1) return;
+  if (_currentAmmo < 1) {
+    ClickEmpty(_barrel);
+    return;
+  }
   if (!session::In(GameState::Tutorial)) _currentAmmo -= 1;
   StartRoutine(ShootLoop(Ref<GameObject>(_barrel.GetGameObject()), _playAudio));
 }
@@ -101,6 +104,15 @@ void Weapon::Home(GameObject* shot) {
     shot->GetTransform().LookAt(at);
     return;
   }
+}
+
+void Weapon::ClickEmpty(const Transform& barrel) {
+  const Entity* owner = entity.Get();
+  if (!_emptyClip || !owner || !owner->IsFriendly()) return;
+  const double now = Time::Now();
+  if (now - lastEmptyClick_ < _emptyClickGap) return;
+  lastEmptyClick_ = now;
+  AudioManager::PlayClip(_emptyClip, barrel.Position());
 }
 
 Routine Weapon::ShootLoop(Ref<GameObject> _barrel, bool _playAudio) {

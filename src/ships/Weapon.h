@@ -43,6 +43,10 @@ class Weapon final : public Component {
   float _delayFire = 0;
   /// Firing sound.
   const AudioClip* _shootClip = nullptr;
+  /// Dry click when the player's weapon is fired without ammunition (at most one per `_emptyClickGap`).
+  const AudioClip* _emptyClip = nullptr;
+  /// Seconds of game time between two empty clicks.
+  float _emptyClickGap = 0.3f;
 
  private:
   Ref<Entity> entity;
@@ -87,6 +91,8 @@ class Weapon final : public Component {
   void AdvertiseAmmoDetails();
   bool BlockedByFormation(const Transform& barrel) const;
   void Home(GameObject* shot);
+  void ClickEmpty(const Transform& barrel);
+  double lastEmptyClick_ = -1e9;
 };
 
 }  // namespace starvane

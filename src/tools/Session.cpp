@@ -171,7 +171,7 @@ ScriptRunner::Outcome ScriptRunner::Run(Engine& engine, const Script::Step& s) {
     case Op::Pointer:
     case Op::Scroll:
     case Op::ReleaseAll:
-      return RawEvent(s);
+      return RawEvent(engine, s);
     case Op::AppPause:
     case Op::AppResume:
       engine.NotifyApplicationPause(s.op == Op::AppPause);
@@ -280,10 +280,12 @@ ScriptRunner::Outcome ScriptRunner::WriteFile(const Engine& engine, const Script
   return Outcome::Done;
 }
 
-ScriptRunner::Outcome ScriptRunner::RawEvent(const Script::Step& s) {
+ScriptRunner::Outcome ScriptRunner::RawEvent(const Engine& engine, const Script::Step& s) {
   switch (s.op) {
     case Script::Op::Touch:
       Queue(InputEvent::MakeTouch(s.touch, s.finger, ToInput(s.pos)), s.bot);
+      // Each touch line is a frame of its own; a recording's lines keep the frames they name.
+      if (s.when != Script::When::AtFrame) busyUntil_ = engine.FrameCount() + 2;
       break;
     case Script::Op::Pointer:
       Queue(InputEvent::MakePointer(ToInput(s.pos)), s.bot);
@@ -389,13 +391,13 @@ std::string SessionRecorder::Describe(const Entry& e, glm::ivec2 screen) {
     case InputEventType::KeyRepeat:
       return "key " + std::string(KeyName(ev.key)) + " repeat";
     case InputEventType::TouchBegin:
-      return "touch down " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch down " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::TouchMove:
-      return "touch move " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch move " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::TouchEnd:
-      return "touch up " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch up " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::TouchCancel:
-      return "touch cancel " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch cancel " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::PointerMove:
       return "pointer " + at(ev.position);
     case InputEventType::Scroll:

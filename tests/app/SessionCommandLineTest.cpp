@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "e2e/LaneRun.h"
 
@@ -121,6 +122,10 @@ TEST_F(SessionCli, AWindowSessionReplaysHeadlessToTheSameRun) {
   EXPECT_EQ(a.str(), b.str());
   ASSERT_TRUE(std::regex_search(window.out, a, seconds) && std::regex_search(replay.out, b, seconds));
   EXPECT_EQ(a.str(), b.str());
+  // The window reports what the headless run reports of the saves, the screens and the ship.
+  for (const std::regex& field : {std::regex(R"("failed_saves": 0)"), std::regex(R"("screens": \["UIPlayGUI")"),
+                                  std::regex(R"("ship": \{"x": -?[0-9.]+, "z": [0-9.]+\})")})
+    EXPECT_TRUE(std::regex_search(window.out, field)) << window.out;
 }
 
 TEST_F(SessionCli, AScriptTapsThroughTheIntroIntoTheHangarDumpsTheUiAndQuitsInUnderASecond) {
@@ -143,6 +148,25 @@ TEST_F(SessionCli, AScriptTapsThroughTheIntroIntoTheHangarDumpsTheUiAndQuitsInUn
   const std::string dump = Slurp(Path("hangar.json"));
   EXPECT_NE(dump.find("{\"name\": \"Select\", \"kind\": \"button\", \"label\": \"Select\""), std::string::npos) << dump;
   EXPECT_EQ(dump.find("ENTER HANGAR"), std::string::npos) << "the intro is gone";
+}
+
+TEST_F(SessionCli, RawTouchesSteerTheShipAndTheReportSaysWhereItIs) {
+  Spit(Path("drag.txt"),
+       "mode invaders\nlevel 1\nseed 3\nwait-until screen PlayGUI timeout 20\nwait 4\nreport\n"
+       "touch down 900 1500\ntouch move 1000 1500\nwait 0.5\nreport\ntouch up\nquit\n");
+  const CliRun r = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("drag.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  static const std::regex ship(R"("ship": \{"x": (-?[0-9.]+), "z": (-?[0-9.]+)\})");
+  std::vector<double> xs;
+  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), ship); it != std::sregex_iterator(); ++it)
+    xs.push_back(std::stod((*it)[1].str()));
+  ASSERT_EQ(xs.size(), 2u) << r.out;
+  EXPECT_GE(xs[1] - xs[0], 1.0) << "a finger held to the right moves the ship within half a second";
+
+  Spit(Path("hangar.txt"), "scene Hangar\nwait-until screen IntroMenu\nreport\n");
+  const CliRun menu = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("hangar.txt"));
+  ASSERT_EQ(menu.code, 0) << menu.err;
+  EXPECT_NE(menu.out.find("\"ship\": null"), std::string::npos) << "no run, no ship: " << menu.out;
 }
 
 TEST_F(SessionCli, ASessionThroughTheMenusIntoARunReplaysToTheSameReport) {

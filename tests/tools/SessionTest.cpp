@@ -44,6 +44,11 @@ TEST(ScriptTest, ErrorsNameTheirLine) {
       {"wait-until hangar\n", "s.txt:1: expected \"wait-until screen NAME"},
       {"wait-until screen Hangar timeout 0\n", "s.txt:1: timeout needs seconds above 0"},
       {"touch press 1 2 3\n", "s.txt:1: expected down, move, up or cancel"},
+      {"touch down 5\n", "s.txt:1: expected \"touch down|move X Y [ID]\""},
+      {"touch move 1 2 3 4\n", "s.txt:1: expected \"touch down|move X Y [ID]\""},
+      {"touch down 1 2 x\n", "s.txt:1: touch needs a whole finger number"},
+      {"touch down 1 2 3\ntouch up\n", "s.txt:2: finger 0 is not down (give X Y to lift it somewhere)"},
+      {"touch down 1 2\ntouch up\ntouch cancel\n", "s.txt:3: finger 0 is not down"},
       {"tap\n", "s.txt:1: tap needs"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseError(c.text).rfind(c.error, 0), 0u) << ParseError(c.text);
@@ -53,7 +58,7 @@ TEST(ScriptTest, WhatTheRecorderWritesReadsBack) {
   const std::string odd = "a \"quoted\" \\ path\twith\nnew line, # and \x01";
   std::string error;
   std::optional<Script> s = Script::Parse("type " + QuoteScriptText(odd) +
-                                              "\nat frame 3 bot touch down -9223372036854775808 540.25 0.5\n"
+                                              "\nat frame 3 bot touch down 540.25 0.5 -9223372036854775808\n"
                                               "dt 0.016666666666666666 x3\ndt 0.02\n# end",
                                           "r.txt", error);
   ASSERT_TRUE(s) << error;
@@ -67,6 +72,32 @@ TEST(ScriptTest, WhatTheRecorderWritesReadsBack) {
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(0xF0 + i * 7));
     EXPECT_EQ(DecodeBase64(EncodeBase64(bytes)), bytes) << n;
+  }
+}
+
+TEST(ScriptTest, RawTouchesTakeAPlaceAndAFingerAndLiftWhereTheyLastWere) {
+  std::string error;
+  const std::optional<Script> s = Script::Parse(
+      "touch down 10 20\ntouch move 30 40.5\ntouch down 5 6 2\ntouch up\ntouch move 7 8 2\ntouch cancel 2\n"
+      "touch up 1 2 9\n",
+      "t.txt", error);
+  ASSERT_TRUE(s) << error;
+  struct Want {
+    InputEventType type;
+    glm::dvec2 pos;
+    std::int64_t finger;
+  };
+  const Want want[] = {{InputEventType::TouchBegin, {10, 20}, 0}, {InputEventType::TouchMove, {30, 40.5}, 0},
+                       {InputEventType::TouchBegin, {5, 6}, 2},   {InputEventType::TouchEnd, {30, 40.5}, 0},
+                       {InputEventType::TouchMove, {7, 8}, 2},    {InputEventType::TouchCancel, {7, 8}, 2},
+                       {InputEventType::TouchEnd, {1, 2}, 9}};
+  ASSERT_EQ(s->steps.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s->steps[i].op, Script::Op::Touch);
+    EXPECT_EQ(s->steps[i].touch, want[i].type);
+    EXPECT_EQ(s->steps[i].pos, want[i].pos);
+    EXPECT_EQ(s->steps[i].finger, want[i].finger);
   }
 }
 
@@ -174,6 +205,19 @@ TEST(ScriptRunnerTest, ATapThatMatchesNoneOrSeveralWidgetsStopsTheScriptWithItsL
   }
 }
 
+TEST(ScriptRunnerTest, RawTouchLinesTakeAFrameEachThroughTheInputAndTheUi) {
+  MenuFixture m;
+  m.volume->SetInteractable(true);
+  Session session;
+  // The volume bar spans 240 to 840 px; its centre is 1620 px down.
+  session.runner = Runner("touch down 300 1620 4\ntouch move 700 1620 4\ntouch up 4\n");
+  EXPECT_EQ(m.Play(session), 3) << "one frame each";
+  EXPECT_EQ(session.runner->ExitCode(), 0);
+  EXPECT_NEAR(m.volume->Value(), (700.0f - 240.0f) / 600.0f, 0.01f) << "lifted where it last moved to";
+  ASSERT_EQ(m.input->Count(), 1);
+  EXPECT_EQ(m.input->Touches()[0].phase, TouchPhase::Ended) << "lifted in the last frame";
+}
+
 TEST(ScriptRunnerTest, WaitUntilAScreenShowsOrStopsAtItsTimeout) {
   MenuFixture m;
   std::vector<std::string> shown = {"UIIntroMenu"};
@@ -244,8 +288,8 @@ TEST(ScriptRunnerTest, ARecordedSessionReplaysToTheSameClicksFramesAndValues) {
     m.volume->SetInteractable(true);
     Session session;
     session.runner = Runner(
-        "tap start\nkey Left\nswipe up-left\n# drag the volume\ntouch down 7 300 1620\n"
-        "at frame 40 touch move 7 700 1620\nat frame 41 touch up 7 720 1620\nwait 0.5\n"
+        "tap start\nkey Left\nswipe up-left\n# drag the volume\ntouch down 300 1620 7\n"
+        "at frame 40 touch move 700 1620 7\nat frame 41 touch up 720 1620 7\nwait 0.5\n"
         "tap Leave\n");
     SessionRecorder::Start start;
     start.screen = m.input->ScreenSizePixels();
