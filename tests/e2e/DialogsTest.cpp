@@ -22,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/services/Application.h"
 #include "platform/services/Links.h"
 #include "platform/services/Preferences.h"
@@ -168,6 +169,15 @@ TEST(DialogsTest, TheGraphicsButtonStepsThroughTheLevelsInCapitalsAndEscapeClose
     EXPECT_EQ(Session::Label(graphics), upper(gm->_qualitySettings[next].qualityString));
   }
   EXPECT_EQ(Session::Label(graphics), first);
+
+  // A slow window steps itself down to the lowest level: the next press goes up from there.
+  QualitySettings::SetQualityLevel(0);
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Close"));
+  s.OpenSettings();
+  EXPECT_EQ(Session::Label(graphics), upper(gm->_qualitySettings[0].qualityString));
+  ASSERT_TRUE(s.Tap(graphics));
+  EXPECT_EQ(Session::Label(graphics), upper(gm->_qualitySettings[1].qualityString));
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
   ScriptedInput::TapKey(Key::Escape);
   s.Frames(3);
   EXPECT_FALSE(Session::Shown(kSettings));
