@@ -305,11 +305,17 @@ TEST(DialogsTest, TheRatingRequestComesAfterTheSetNumberOfHangarVisits) {
     EXPECT_EQ(Session::Shown(kRate), visit == interval) << "visit " << visit;
   }
   EXPECT_FALSE(Session::Shown("MenuCanvas/Hangar/ShipDetail")) << "the rating dialog replaces the ship detail";
-  // The tutorial prompt of this first start comes on top; once it is answered, maybe later: the count
-  // starts again.
-  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
+  // One dialog at a time: the tutorial prompt of this first start waits for the rating's answer.
+  EXPECT_FALSE(Session::Shown(kPrompt));
+  s.Seconds(1);
+  EXPECT_FALSE(Session::Shown(kPrompt));
+  // Maybe later: the count starts again, and the prompt has its turn.
   ASSERT_TRUE(s.Tap(kRate + "/Card/Maybe"));
   EXPECT_FALSE(Session::Shown(kRate));
+  ASSERT_TRUE(Session::Shown(kPrompt));
+  EXPECT_TRUE(Session::Shown("DialogCanvas/TutorialBlackout"));
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
+  EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
   EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
   s.engine().LoadScene("Hangar");
   s.Frames(2);
@@ -348,11 +354,9 @@ TEST(DialogsTest, StoredCountsAndBalancesStopAtTheTopOfTheirRange) {
 
   s.EnterHangar();
   EXPECT_EQ(rating->rateCount, kMax);
-  if (Session::Shown(kPrompt)) {
-    ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
-  }
   ASSERT_TRUE(Session::Shown(kRate)) << "a full count still asks";
   ASSERT_TRUE(s.Tap(kRate + "/Card/Yes"));
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
   EXPECT_EQ(Session::Balance(), kMax);
   EXPECT_EQ(Session::Label("MenuCanvas/Hangar/Overlay/TopBar/Balance"), std::to_string(kMax));
 
