@@ -138,6 +138,20 @@ TEST(DialogsTest, TheSettingsTutorialButtonShowsThePromptOverTheDialogWithoutThe
   EXPECT_TRUE(Session::Shown(kPrompt));
   EXPECT_TRUE(Session::Shown(kSettings)) << "the dialog stays beneath the prompt";
   EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
+  // ... hidden by it: every part of the dialog lies under the prompt, whose card is solid.
+  const GameObject* prompt = UIQuery::Find(kPrompt);
+  for (const char* part :
+       {"/Card", "/Card/Title", "/Card/GraphicsRow", "/Card/Promo", "/Card/Tutorial", "/Card/Close"}) {
+    const GameObject* under = UIQuery::Find(kSettings + part);
+    ASSERT_NE(under, nullptr) << part;
+    const UIRect& r = under->GetComponent<RectTransform>()->ScreenRect();
+    for (const glm::vec2 at : {r.Center(), r.min + glm::vec2(4), r.max - glm::vec2(4)}) {
+      const GameObject* hit = UIQuery::RaycastAt(at);
+      ASSERT_NE(hit, nullptr) << part;
+      EXPECT_TRUE(hit == prompt || hit->GetTransform().IsChildOf(&prompt->GetTransform())) << part;
+    }
+  }
+  EXPECT_EQ(UIQuery::Find(kPrompt + "/Card")->GetComponent<Image>()->Color().a, 1.0f);
   ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
   ASSERT_TRUE(s.Tap(kSettings + "/Card/Close"));
   EXPECT_FALSE(Session::Shown(kSettings));
