@@ -14,6 +14,7 @@
 #include "flow/CameraMenu.h"
 #include "flow/GameControl.h"
 #include "input/ControlManager.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -121,6 +122,7 @@ void PopulateHangar() {
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
 
+  AudioListener::SetStage(0, 1, 0);  // no lanes here
   // The menu loop: the hangar is where a session starts and where every run comes back to.
   auto* music = e.CreateObject("Music")->AddComponent<AudioSource>();
   music->SetClip(lib.sounds.musicMenu);

@@ -21,6 +21,7 @@
 #include "input/ControlManager.h"
 #include "levels/EnemyInvadersControl.h"
 #include "levels/Spawner.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -281,6 +282,7 @@ void PopulateInvaders() {
   framing->halfWidth = t::kField.movementConstraints + t::kCamera.sideMargin;
   framing->Frame();
 
+  AudioListener::SetStage(0, 1, 0);  // the camera stands still: where it sees a sound is enough
   AddMusic(lib.sounds.musicInvaders);
 
   // One of the environments as the sky, changing with the level.

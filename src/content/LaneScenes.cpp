@@ -18,7 +18,9 @@
 #include "flow/ShipLoader.h"
 #include "flow/TutorialLanes.h"
 #include "input/ControlManager.h"
+#include "levels/Lanes.h"
 #include "levels/Spawner.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -188,6 +190,9 @@ void PopulateLanes(bool tutorial) {
   Camera* cam = lens->AddComponent<Camera>();
   cam->fieldOfView = t::kCamera.fieldOfView;
   lens->AddComponent<CameraShake>();
+  // The chase camera keeps the ship in the middle of the screen: the lanes themselves lean the
+  // sound, so the outer lanes are heard left and right wherever the ship flies.
+  AudioListener::SetStage(0, Lanes::X(Lanes::count - 1), t::kStereoLaneLean);
 
   AddMusic(lib.sounds.musicHighway);
 

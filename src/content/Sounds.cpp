@@ -233,6 +233,75 @@ AudioClip ButtonRefuse(const char* name) {
   return s.Build(name);
 }
 
+// A band of noise sweeping up and back down: air rushing past as the ship slides a lane over.
+AudioClip LaneWhoosh(const char* name) {
+  Synth s(0.3f, 35);
+  s.Add(Filtered(Make(W::Noise, 0, 0.3f, 0, 1.0f, {0.06f, 0.1f, 0.6f, 0.14f}), F::BandPass, 500, 2600, 2.5f));
+  s.Add(Filtered(Make(W::Noise, 0.02f, 0.26f, 0, 0.5f, {0.05f, 0.1f, 0.5f, 0.12f}), F::HighPass, 3000, 6000));
+  s.Normalize(0.55f);
+  return s.Build(name);
+}
+
+// Two alternating tones, twice: an alarm that an enemy or the level banner is coming.
+AudioClip Warning(const char* name) {
+  Synth s(0.62f, 36);
+  for (int k = 0; k < 4; ++k) {
+    const float at = 0.15f * static_cast<float>(k);
+    const float hz = k % 2 ? Note(76) : Note(81);
+    Tone t = Filtered(Make(W::Square, at, 0.14f, hz, 1.0f, {0.004f, 0.03f, 0.7f, 0.03f}), F::LowPass, 3200);
+    t.duty = 0.35f;
+    s.Add(t);
+    s.Add(Make(W::Sine, at, 0.14f, hz / 2, 0.4f, {0.004f, 0.03f, 0.7f, 0.03f}));
+  }
+  s.Normalize(0.42f);
+  return s.Build(name);
+}
+
+// A dry, dead click: the trigger pulled on an empty weapon.
+AudioClip AmmoEmpty(const char* name) {
+  Synth s(0.07f, 37);
+  s.Add(Filtered(Make(W::Noise, 0, 0.012f, 0, 1.0f, {0.0005f, 0.01f, 0, 0.002f}), F::BandPass, 2200, 0, 3.0f));
+  s.Add(Swept(Make(W::Triangle, 0.012f, 0.05f, 260, 0.6f, {0.001f, 0.04f, 0, 0.008f}), 180));
+  s.Normalize(0.4f);
+  return s.Build(name);
+}
+
+// A rising major fanfare with a shimmer: the level is won.
+AudioClip WinSting(const char* name) {
+  Synth s(1.9f, 38);
+  const int notes[] = {72, 76, 79, 84};
+  for (int k = 0; k < 4; ++k) {
+    const float at = 0.11f * static_cast<float>(k);
+    const float len = k == 3 ? 1.45f : 0.5f;
+    const Adsr env{0.006f, 0.2f, 0.55f, k == 3 ? 0.9f : 0.2f};
+    Tone lead = Filtered(Make(W::Saw, at, len, Note(notes[k]), 0.5f, env), F::LowPass, 5000, 1800);
+    lead.vibratoRate = 5.5f;
+    lead.vibratoDepth = k == 3 ? 0.006f : 0;
+    s.Add(lead);
+    s.Add(Make(W::Triangle, at, len, Note(notes[k] + 12), 0.3f, env));
+  }
+  for (int n : {48, 55, 60, 64}) s.Add(Make(W::Triangle, 0.33f, 1.55f, Note(n), 0.25f, {0.05f, 0.3f, 0.6f, 0.9f}));
+  s.Add(Filtered(Make(W::Noise, 0.3f, 1.5f, 0, 0.12f, {0.4f, 0.3f, 0.4f, 0.7f}), F::HighPass, 6000));
+  s.Normalize(0.6f);
+  return s.Build(name);
+}
+
+// A falling minor figure over a sub drop: the ship is lost.
+AudioClip DeathSting(const char* name) {
+  Synth s(1.8f, 39);
+  const int notes[] = {67, 63, 60, 55};
+  for (int k = 0; k < 4; ++k) {
+    const float at = 0.16f * static_cast<float>(k);
+    const float len = k == 3 ? 1.3f : 0.4f;
+    const Adsr env{0.01f, 0.15f, 0.6f, k == 3 ? 0.9f : 0.15f};
+    s.Add(Filtered(Make(W::Square, at, len, Note(notes[k]), 0.45f, env), F::LowPass, 2400, 900));
+    s.Add(Make(W::Sine, at, len, Note(notes[k] - 12), 0.5f, env));
+  }
+  s.Add(Swept(Make(W::Sine, 0.48f, 1.3f, 90, 0.7f, {0.005f, 0.6f, 0.3f, 0.6f}), 30));
+  s.Normalize(0.6f);
+  return s.Build(name);
+}
+
 // Music: four bars over a chord loop, wrapped so every tail rings into the next lap.
 
 struct Chord {
@@ -344,6 +413,11 @@ constexpr Entry kEntries[] = {
     {sounds::kCountdownGo, CountdownGo, &SoundSet::countdownGo},
     {sounds::kButtonClick, ButtonClick, &SoundSet::buttonClick},
     {sounds::kButtonRefuse, ButtonRefuse, &SoundSet::buttonRefuse},
+    {sounds::kLaneWhoosh, LaneWhoosh, &SoundSet::laneWhoosh},
+    {sounds::kWarning, Warning, &SoundSet::warning},
+    {sounds::kAmmoEmpty, AmmoEmpty, &SoundSet::ammoEmpty},
+    {sounds::kWinSting, WinSting, &SoundSet::winSting},
+    {sounds::kDeathSting, DeathSting, &SoundSet::deathSting},
     {sounds::kMusicHighway, MusicHighway, &SoundSet::musicHighway},
     {sounds::kMusicInvaders, MusicInvaders, &SoundSet::musicInvaders},
     {sounds::kMusicMenu, MusicMenu, &SoundSet::musicMenu},

@@ -1,10 +1,15 @@
 #include "tools/Report.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "flow/GameControl.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Preferences.h"
+#include "progress/SaveStatus.h"
 #include "progress/ScoreManager.h"
+#include "ships/FriendlyEntity.h"
+#include "ui/UI.h"
 
 namespace starvane {
 
@@ -37,5 +42,25 @@ std::string RunFieldsJson(const Engine& engine) {
                 ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0, engine.Time());
   return buf;
 }
+
+std::string ScreensJson() {
+  std::string out = "\"screens\": [";
+  const std::vector<std::string> screens = UI::VisibleScreens();
+  for (std::size_t i = 0; i < screens.size(); ++i) out += (i ? ", \"" : "\"") + screens[i] + "\"";
+  return out + "]";
+}
+
+std::string ShipJson() {
+  const GameControl* gc = GameControl::_instance;
+  const FriendlyEntity* ship = gc ? gc->_inGameShip.Get() : nullptr;
+  const glm::vec3 p = ship ? ship->GetTransform().Position() : glm::vec3(NAN);
+  if (!std::isfinite(p.x) || !std::isfinite(p.z)) return "\"ship\": null";
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "\"ship\": {\"x\": %.3f, \"z\": %.3f}", static_cast<double>(p.x),
+                static_cast<double>(p.z));
+  return buf;
+}
+
+int FailedSaves(Engine& engine) { return SaveStatus::failedSaves.Value() + engine.Prefs().FailedWrites(); }
 
 }  // namespace starvane

@@ -14,4 +14,14 @@ const char* StateName(GameState s);
 /// `"key": value` pairs joined by commas.
 std::string RunFieldsJson(const Engine& engine);
 
+/// The screens on show for a JSON report: `"screens": ["UIPlayGUI", ...]`.
+std::string ScreensJson();
+
+/// Where the ship of the run is, for a JSON report: `"ship": {"x": X, "z": Z}` in world units
+/// (x across the lanes or the strip, z along the flight), or `"ship": null` outside a run.
+std::string ShipJson();
+
+/// Saves and preference writes that failed since the program started (retries included).
+int FailedSaves(Engine& engine);
+
 }  // namespace starvane

@@ -35,6 +35,11 @@ const char* const kAllNames[] = {
     sounds::kCountdownGo,
     sounds::kButtonClick,
     sounds::kButtonRefuse,
+    sounds::kLaneWhoosh,
+    sounds::kWarning,
+    sounds::kAmmoEmpty,
+    sounds::kWinSting,
+    sounds::kDeathSting,
     sounds::kMusicHighway,
     sounds::kMusicInvaders,
     sounds::kMusicMenu,
@@ -174,6 +179,23 @@ TEST_F(SoundsTest, InterfaceSoundsAreShortAndTheRefusalBuzzesTwice) {
   EXPECT_LT(gap, 0.05f * burst1);
   EXPECT_NEAR(burst2, burst1, 0.1f * burst1);
   EXPECT_LT(CrossingHz(r, At(0.01f), At(0.08f)), 250);  // low
+}
+
+TEST_F(SoundsTest, TheWinStingRisesTheDeathStingFallsAndTheWarningAlternates) {
+  const auto& win = S(set_.winSting);
+  const auto& death = S(set_.deathSting);
+  EXPECT_GT(CrossingHz(win, At(0.36f), At(0.42f)), CrossingHz(win, At(0.02f), At(0.09f)));
+  // Brightness: high-frequency energy for the level, which a falling figure loses.
+  auto bright = [&](float from, float to) {
+    const float r = Rms(death, At(from), At(to));
+    return Roughness(death, At(from), At(to)) / (r * r);
+  };
+  EXPECT_LT(bright(0.50f, 0.60f), 0.7f * bright(0.02f, 0.12f));
+  EXPECT_GT(set_.winSting->Length(), 1.0f);  // long enough to carry the hold before the panel
+  EXPECT_GT(set_.deathSting->Length(), 1.0f);
+  const auto& warn = S(set_.warning);
+  EXPECT_GT(CrossingHz(warn, At(0.02f), At(0.12f)), CrossingHz(warn, At(0.17f), At(0.27f)) * 1.2f);
+  EXPECT_LT(set_.ammoEmpty->Length(), 0.1f);  // a click, not a note
 }
 
 TEST_F(SoundsTest, LoopsJoinWithoutAClickAndMusicStaysQuiet) {
