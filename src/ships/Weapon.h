@@ -90,7 +90,7 @@ class Weapon final : public Component {
   Routine AmmoRefresh();
   void AdvertiseAmmoDetails();
   bool BlockedByFormation(const Transform& barrel) const;
-  void Home(GameObject* shot);
+  void Home(GameObject* shot, const glm::vec3& origin);
   void ClickEmpty(const Transform& barrel);
   double lastEmptyClick_ = -1e9;
 };
