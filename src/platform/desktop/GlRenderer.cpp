@@ -307,15 +307,17 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
   glClearDepth(1.0);
 #endif
   const bool backdrop = list.view.hasCamera && list.view.drawBackdrop;
-  // The sky covers every pixel, so only depth needs clearing under it.
-  glClear(backdrop ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool sky = backdrop && q.nebula;
+  // The sky covers every pixel, so only depth needs clearing under it; without its clouds the
+  // clear colour is the sky's base colour.
+  glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   ++stats_.drawCalls;
 
   if (list.view.hasCamera) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    if (backdrop) DrawBackdrop(list, sh);
+    if (backdrop) DrawBackdrop(list, sh, sky);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -418,7 +420,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
   }
 }
 
-void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
+void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight, bool clouds) {
   const RenderSettings& s = list.settings;
   glUseProgram(backdropProgram_);
   const glm::mat4 viewRot = glm::mat4(glm::mat3(list.view.view));
@@ -435,7 +437,7 @@ void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
   // and on a software rasteriser every triangle outside it still costs setup and clipping.
   stats_.skyTriangles = 0;
   const backdrop::SkyView view = backdrop::MakeSkyView(vp, turn);
-  const std::size_t patches = skyPatches_.size();
+  const std::size_t patches = clouds ? skyPatches_.size() : 0;
   for (std::size_t k = 0; k < patches;) {
     if (!backdrop::PatchInView(skyPatches_[k], view)) {
       ++k;

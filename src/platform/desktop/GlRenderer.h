@@ -89,7 +89,8 @@ class GlRenderer {
   GpuMesh& Upload(const Mesh& mesh);
   void EnsureTargets(int width, int height, float scale, bool bloom, bool direct);
   void DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent);
-  void DrawBackdrop(const RenderList& list, int viewHeight);
+  // The sky (its clouds when `clouds`) and the stars.
+  void DrawBackdrop(const RenderList& list, int viewHeight, bool clouds);
   void DrawParticles(const RenderList& list);
   void DrawLines(const RenderList& list);
   void RunBloom(GLuint target, int width, int height);
