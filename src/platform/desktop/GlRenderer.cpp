@@ -244,8 +244,12 @@ void GlRenderer::EnsureTargets(int width, int height, float scale, bool bloom, b
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     if (scene_.width != sw || scene_.height != sh || !scene_.fbo) scene_.Create(sw, sh, true);
   }
+  if (bloom) EnsureBloomTargets(width, height);
+}
+
+void GlRenderer::EnsureBloomTargets(int width, int height) {
   const int hw = std::max(1, width / 2), hh = std::max(1, height / 2);
-  if (bloom && (bloomHalf_.width != hw || bloomHalf_.height != hh || !bloomHalf_.fbo)) {
+  if (bloomHalf_.width != hw || bloomHalf_.height != hh || !bloomHalf_.fbo) {
     const int qw = std::max(1, hw / 2), qh = std::max(1, hh / 2);
     const int ew = std::max(1, qw / 2), eh = std::max(1, qh / 2);
     bloomHalf_.Create(hw, hh, false);
@@ -342,7 +346,10 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
   }
 
   if (!direct) Composite(target, width, height);
-  if (bloom) RunBloom(target, width, height);
+  if (bloom)
+    RunBloom(target, width, height, 1.0f);
+  else if (frame_ == 2)
+    WarmBloom(target, width, height);
   DrawUi(ui, width, height, uiScreen);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
@@ -508,7 +515,15 @@ void GlRenderer::FullscreenPass() {
   ++stats_.drawCalls;
 }
 
-void GlRenderer::RunBloom(GLuint target, int width, int height) {
+// Bloom's targets, and the first use of its programs (the software rasteriser builds its code for
+// each at its first draw), made one long frame at the step up to High. The second frame of every
+// run makes them instead, and adds a glow of strength 0, which changes no pixel.
+void GlRenderer::WarmBloom(GLuint target, int width, int height) {
+  EnsureBloomTargets(width, height);
+  RunBloom(target, width, height, 0.0f);
+}
+
+void GlRenderer::RunBloom(GLuint target, int width, int height, float strength) {
   glDisable(GL_BLEND);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // The finished frame, halved (one filtered read per half-size pixel).
@@ -558,6 +573,8 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   BuildBloomTiles(*lastList_, width, height);
+  if (strength <= 0 && tileVertices_.empty())
+    tileVertices_.insert(tileVertices_.end(), {{0, 0}, {0.01f, 0}, {0.01f, 0.01f}, {0, 0}, {0.01f, 0.01f}, {0, 0.01f}});
   if (!tileVertices_.empty()) {
     if (!gridVao_) {
       glGenVertexArrays(1, &gridVao_);
@@ -571,7 +588,7 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
     glUseProgram(gridProgram_);
     glBindTexture(GL_TEXTURE_2D, bloomB_.color);
     glUniform1i(gridU_.bloom, 0);
-    glUniform1f(gridU_.strength, 1.0f);
+    glUniform1f(gridU_.strength, strength);
     glBindVertexArray(gridVao_);
     TimedDraw([&] { glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tileVertices_.size())); });
   }
