@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -59,6 +60,12 @@ class EnemyInvadersControl final : public Component {
   void ContinueGame();
   /// Health multiplier of the level (set by the last AddEnemyToSpawn).
   float DifficultyModifier() const { return _difficultyModifier; }
+  /// How often the formation has turned, checked once a frame: the whole formation turns (and
+  /// each ship steps forward) when its outermost ship in the direction of travel reaches an edge,
+  /// so it moves as one block and no column trails off on its own.
+  int FormationTurns();
+  /// The formation's sideways direction, +1 or -1.
+  float FormationDirection() const { return formationDir_; }
 
   /// One firing cycle; starts the next.
   Routine ShootEnemies();
@@ -74,6 +81,9 @@ class EnemyInvadersControl final : public Component {
  private:
   // The ships of one firing cycle, taken at its start; kept for its capacity.
   std::vector<Ref<EnemyEntity>> cycle_;
+  float formationDir_ = 1;
+  int turns_ = 0;
+  std::uint64_t turnCheckedFrame_ = ~std::uint64_t{0};
 };
 
 }  // namespace starvane

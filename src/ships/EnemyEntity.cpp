@@ -35,19 +35,15 @@ void EnemyEntity::Start() {
 void EnemyEntity::Update() {
   if (!session::In(GameState::Playing) || !session::Invaders() || _subClass == SubClass::Environment) return;
   if (const BonusInvadersEnemy* bonus = GetComponent<BonusInvadersEnemy>(); bonus && bonus->_activated) return;
-  const EnemyInvadersControl* formation = EnemyInvadersControl::instance;
-  const GameControl* gc = GameControl::_instance;
-  if (!formation || !gc) return;
-  const float c = gc->_gameInvadersMovementConstraints;
+  EnemyInvadersControl* formation = EnemyInvadersControl::instance;
+  if (!formation) return;
+  // The formation turns as one: every ship follows the controller's turn, whichever ship reached
+  // the edge, so the block keeps its shape.
   Transform& t = GetTransform();
-  const glm::vec3 p = t.Position();
-  if (p.x <= -c) {
-    moveDir.x = 1;
-    StartRoutine(MoveToPosition(p.z - formation->_moveForwardDistance));
-  }
-  if (p.x >= c) {
-    moveDir.x = -1;
-    StartRoutine(MoveToPosition(p.z - formation->_moveForwardDistance));
+  if (const int turns = formation->FormationTurns(); turns != formationTurns_) {
+    formationTurns_ = turns;
+    moveDir.x = formation->FormationDirection();
+    StartRoutine(MoveToPosition(t.Position().z - formation->_moveForwardDistance));
   }
   t.SetPosition(t.Position() + moveDir * (formation->_movementSpeed * Time::DeltaTime()));
 }
