@@ -10,14 +10,29 @@ ROOT=$CACHE/trixie
 PORT=${STARVANE_WEB_PORT:-8080}
 MIRROR=${STARVANE_WEB_MIRROR:-http://deb.debian.org/debian}
 JOBS=${JOBS:-8}
+HOST=${STARVANE_WEB_HOST:-127.0.0.1}
 MODE=${1:-serve}
 case "$MODE" in
   serve | build | test) ;;
   *)
-    echo "usage: ./web.sh [serve|build|test]" >&2
+    echo "usage: ./web.sh [serve|build|test] [--host ADDRESS]" >&2
     exit 2
     ;;
 esac
+[ $# -gt 0 ] && shift
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --host)
+      [ $# -ge 2 ] || { echo "web: --host needs an address (0.0.0.0 serves every interface)" >&2; exit 2; }
+      HOST=$2
+      shift 2
+      ;;
+    *)
+      echo "usage: ./web.sh [serve|build|test] [--host ADDRESS]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -33,7 +48,7 @@ need_host() { # packages of the host (Debian 12)
   $APT install -y -qq --no-install-recommends $missing
 }
 
-need_host debootstrap python3
+need_host debootstrap python3 fonttools brotli
 
 MOUNTED=
 cleanup() {
@@ -73,16 +88,25 @@ if [ ! -f "$ROOT/.starvane-toolchain" ]; then
   $SUDO touch "$ROOT/.starvane-toolchain"
 fi
 
+# The fonts cut down to what the game writes (ASCII, Latin-1 and common punctuation and symbols):
+# a tenth of their size, on every first load.
+mkdir -p build-web/fonts
+for face in DejaVuSans DejaVuSans-Bold; do
+  if [ ! -s "build-web/fonts/$face.ttf" ] || [ "$0" -nt "build-web/fonts/$face.ttf" ]; then
+    pyftsubset "/usr/share/fonts/truetype/dejavu/$face.ttf" --output-file="build-web/fonts/$face.ttf" \
+      --unicodes="U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+2190-2195,U+2212,U+2022,U+25A0-25CF,U+2605,U+2713" \
+      --layout-features=kern --name-IDs='*' --notdef-outline
+  fi
+done
+
 # The libraries, once; then the game from this checkout.
 $SUDO cp "$REPO/scripts/web/build-deps.sh" "$ROOT/usr/local/bin/starvane-web-deps"
 in_root sh /usr/local/bin/starvane-web-deps
 bind "$REPO" "$ROOT/starvane"
 in_root sh -c 'set -e
   export PKG_CONFIG_PATH=/opt/starvane-web/lib/pkgconfig
-  if [ ! -f /starvane/build-web/build.ninja ]; then
-    emcmake cmake -S /starvane -B /starvane/build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DSTARVANE_WEB=ON -DCMAKE_FIND_ROOT_PATH=/opt/starvane-web >/dev/null
-  fi
+  emcmake cmake -S /starvane -B /starvane/build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSTARVANE_WEB=ON -DCMAKE_FIND_ROOT_PATH=/opt/starvane-web -DSTARVANE_WEB_FONTS=/starvane/build-web/fonts >/dev/null
   if ! cmake --build /starvane/build-web -j "$JOBS" >/starvane/build-web/build.log 2>&1; then
     grep -E -A3 "error|FAILED" /starvane/build-web/build.log | head -n 60
     echo "web: the build failed (build-web/build.log)" >&2
@@ -91,17 +115,33 @@ in_root sh -c 'set -e
 [ -z "$SUDO" ] || $SUDO chown -R "$(id -u):$(id -g)" "$REPO/build-web"
 cleanup
 
-for f in starvane.html starvane.js starvane.wasm starvane.data; do
+for f in starvane.html starvane.js starvane.wasm starvane.data loader.js; do
   [ -f "build-web/$f" ] || { echo "web: build-web/$f is missing" >&2; exit 1; }
 done
-size=$(cat build-web/starvane.html build-web/starvane.js build-web/starvane.wasm build-web/starvane.data | gzip -9 | wc -c)
-echo "web: build-web/ is ready ($((size / 1024)) KiB compressed: page, script, wasm, data)"
+
+# The page's icons, rendered by the desktop game as the desktop's launcher icons are.
+if [ ! -s build-web/icon-512.png ] || [ build-web/starvane.wasm -nt build-web/icon-512.png ]; then
+  "$REPO/scripts/setup.sh" "$REPO/build" Release >/dev/null
+  icondata=$(mktemp -d)
+  for size in 180 192 512; do
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$REPO/build/starvane" --scene Icon --size "${size}x$size" \
+      --at-frame 2 --screenshot "build-web/icon-$size.png" --data-dir "$icondata" >/dev/null
+  done
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$REPO/build/starvane" --scene IconMaskable --size 512x512 \
+    --at-frame 2 --screenshot build-web/icon-maskable-512.png --data-dir "$icondata" >/dev/null
+  rm -rf "$icondata"
+fi
+python3 scripts/web/package.py build-web web
+size=0
+for f in starvane.html loader.js starvane.js starvane.wasm starvane.data; do
+  size=$((size + $(wc -c <"build-web/$f.br")))
+done
+echo "web: build-web/ is ready ($((size / 1024)) KiB with brotli: page, loader, script, wasm, data)"
 
 case "$MODE" in
   build) exit 0 ;;
   serve)
-    echo "Starvane in the browser: http://localhost:$PORT/starvane.html (Ctrl+C stops the server)"
-    exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build-web
+    exec python3 scripts/web/serve.py build-web "$PORT" "$HOST"
     ;;
   test)
     need_host chromium
@@ -112,7 +152,7 @@ case "$MODE" in
       echo "web: installing the test tools (npm)"
       (cd web && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
     fi
-    python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build-web >/dev/null 2>&1 &
+    python3 scripts/web/serve.py build-web "$PORT" 127.0.0.1 >/dev/null 2>&1 &
     server=$!
     trap 'kill $server 2>/dev/null || true; cleanup' EXIT
     node web/test.js "http://127.0.0.1:$PORT/starvane.html" build-web/screenshots

@@ -1,5 +1,7 @@
 // Plays the browser build in headless chromium with touch, as a phone would: intro, hangar, a
-// Highway run, lane changes by swipes, and a reload that must keep the dark matter balance.
+// Highway run, lane changes by swipes, a lost and restored WebGL context, sound suspended and
+// resumed, a reload that must keep the dark matter balance, an offline reload, a second tab; then
+// a browser without WebGL 2, one without storage, and the first load on a throttled phone.
 // Usage: node web/test.js URL SCREENSHOT-DIR
 'use strict';
 const fs = require('fs');
@@ -14,6 +16,9 @@ if (!url) {
 }
 const phone = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// The first load's targets on a phone: 4x slower CPU, DevTools' "Fast 4G" (9 Mbit/s down, 1.5 up, 60 ms).
+const FIRST_FRAME_MS = 3000;
+const DOWNLOAD_BYTES = 1500 * 1000;
 let failures = 0;
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
@@ -86,6 +91,11 @@ async function main() {
       if (m.type() === 'error' && !m.text().startsWith('Ignored attempt to cancel')) errors.push(m.text());
     });
 
+    // What the game asks the phone to vibrate.
+    await page.evaluateOnNewDocument(() => {
+      window.starvaneVibrations = [];
+      navigator.vibrate = (p) => { window.starvaneVibrations.push(p); return true; };
+    });
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.starvaneFirstFrameMs || window.starvaneFailed, { timeout: 120000 });
     const first = await page.evaluate(() => window.starvaneFirstFrameMs);
@@ -108,6 +118,11 @@ async function main() {
     // A first visit offers the tutorial.
     const offer = await waitFor(page, 'the tutorial offer', (st) => findWidget(st, 'Not now') !== null, 3).catch(() => null);
     if (offer) await tap(page, 'Not now');
+    // A phone that can vibrate offers the choice in the settings.
+    await tap(page, 'Settings');
+    const vib = await waitFor(page, 'the vibration choice', (st) => findWidget(st, 'Vibration') !== null, 5).catch(() => null);
+    check(!!vib, 'the settings offer vibration on a phone');
+    await tap(page, 'Close');
     await tap(page, 'Select');
     await tap(page, 'Launch');
     await tap(page, 'Highway');
@@ -155,6 +170,40 @@ async function main() {
     const t2 = (await waitFor(page, 'the run to go on', (st) => st.game_seconds > t1 + 0.5, 10)).game_seconds;
     check(t2 > t1, 'Resume goes on with the run');
 
+    // A phone drops the WebGL context: the run pauses, the GL objects are made again, the run goes on.
+    await page.evaluate(() => {
+      window.starvaneLoseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.starvaneLoseContext.loseContext();
+    });
+    await page.waitForFunction(() => window.starvaneContextLost >= 1, { timeout: 5000 });
+    await sleep(300);
+    const l0 = (await state(page)).game_seconds;
+    await sleep(700);
+    const l1 = (await state(page)).game_seconds;
+    check(l1 === l0, `a lost WebGL context pauses the run (game time ${l0} -> ${l1})`);
+    await page.evaluate(() => window.starvaneLoseContext.restoreContext());
+    await page.waitForFunction(() => window.starvaneContextRestored >= 1 || window.starvaneFailed, { timeout: 10000 });
+    check(!(await page.evaluate(() => window.starvaneFailed)), 'the restored context is drawn with again');
+    await tap(page, 'Resume');
+    const l2 = (await waitFor(page, 'the run to go on after the restore', (st) => st.game_seconds > l1 + 0.5, 10)).game_seconds;
+    check(l2 > l1, 'the run goes on after the context came back');
+    await sleep(500);
+    await page.screenshot({ path: path.join(shots, 'web-restored.png') });
+
+    // Sound the browser suspended again (a call, another app) comes back with the next gesture
+    // and with the return to the page.
+    const suspend = () => page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await suspend();
+    await page.keyboard.press('Shift');
+    await sleep(300);
+    check((await audio()) === 'running', 'sound suspended a second time resumes on the next gesture');
+    await suspend();
+    await setHidden(true);
+    await setHidden(false);
+    await sleep(300);
+    check((await audio()) === 'running', 'sound suspended again resumes on returning to the page');
+    await tap(page, 'Resume');
+
     // Play on until the run ends: its coins go to the balance, which a reload must keep.
     // A run that picked up no coins leaves the balance as it was: retry until one does.
     let balance = hangar.dark_matter;
@@ -169,12 +218,44 @@ async function main() {
       balance = (await state(page)).dark_matter;
     }
     console.log(`info the run ended ${s.state} with ${s.coins} coins; balance ${balance}`);
+    const felt = await page.evaluate(() => window.starvaneVibrations.map((p) => JSON.stringify(p)));
+    check(felt.includes('[90,60,260]') || felt.includes('[40,70,40,70,160]'),
+      `the end of a run vibrates (${felt.length} vibrations: ${felt.slice(-3).join(' ')})`);
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.starvaneFirstFrameMs, { timeout: 120000 });
     await waitFor(page, 'the intro after the reload', (s) => findWidget(s, 'Enter hangar') !== null, 30);
     const again = (await state(page)).dark_matter;
     check(again === balance && balance > hangar.dark_matter,
       `the dark matter balance survives a reload (${hangar.dark_matter} before the run, ${balance} after, ${again} reloaded)`);
+    // After one visit the service worker holds the build: the game starts with the network gone.
+    const controlled = await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
+      { timeout: 30000 }).then(() => true, () => false);
+    check(controlled, 'a service worker controls the page after the first visit');
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.starvaneFirstFrameMs || window.starvaneFailed, { timeout: 60000 });
+    const offline = await page.evaluate(() => ({ first: window.starvaneFirstFrameMs, failed: window.starvaneFailed }));
+    check(!!offline.first && !offline.failed, `an offline reload starts the game${offline.failed ? ': ' + offline.failed : ''}`);
+    await waitFor(page, 'the intro offline', (st) => findWidget(st, 'Enter hangar') !== null, 30);
+    await page.setOfflineMode(false);
+
+    // A second tab on the same saves asks before it plays; taking over stops the first one.
+    const second = await browser.newPage();
+    second.on('pageerror', (e) => errors.push(String(e)));
+    await second.goto(url, { waitUntil: 'load' });
+    const asked = await second.waitForFunction(() => {
+      const h = document.querySelector('#screen:not([hidden]) h1');
+      return h && h.textContent === 'Starvane is open in another tab';
+    }, { timeout: 10000 }).then(() => true, () => false);
+    check(asked, 'a second tab says the game is open elsewhere');
+    await second.screenshot({ path: path.join(shots, 'web-second-tab.png') });
+    await second.click('button[name="Play here"]');
+    await second.waitForFunction(() => window.starvaneFirstFrameMs || window.starvaneFailed, { timeout: 60000 });
+    check(!!(await second.evaluate(() => window.starvaneFirstFrameMs)), 'Play here starts the game in the second tab');
+    const stopped = await page.waitForFunction(() => window.starvaneTakenOver, { timeout: 10000 }).then(() => true, () => false);
+    check(stopped, 'the first tab stops when the second takes over');
+    await second.close();
+
     // The hangar and the run side by side, as the README shows them.
     const pair = await browser.newPage();
     await pair.setViewport({ width: phone.width * 2, height: phone.height });
@@ -182,13 +263,97 @@ async function main() {
     await pair.setContent(`<body style="margin:0;display:flex;background:#000"><img src="${img('web-hangar.png')}">` +
       `<img src="${img('web-run.png')}"></body>`, { waitUntil: 'load' });
     await pair.screenshot({ path: path.join(shots, 'web-phone.png') });
+    // The installed app's icon as launchers show it: the full icon, and the maskable one cut to a
+    // circle and a rounded square.
+    const home = await browser.newPage();
+    await home.setViewport({ width: 560, height: 260 });
+    const icon = (f) => 'data:image/png;base64,' + fs.readFileSync(path.join(path.dirname(shots), f)).toString('base64');
+    const tile = (src, radius) => `<figure style="margin:0 18px;text-align:center"><img src="${src}" width="128" height="128"` +
+      ` style="border-radius:${radius};display:block"><figcaption style="color:#fff;font:15px sans-serif;margin-top:8px">Starvane</figcaption></figure>`;
+    await home.setContent('<body style="margin:0;height:100vh;display:flex;align-items:center;justify-content:center;' +
+      'background:linear-gradient(160deg,#2b3a67,#0d1226)">' + tile(icon('icon-512.png'), '0') +
+      tile(icon('icon-maskable-512.png'), '50%') + tile(icon('icon-maskable-512.png'), '28%') + '</body>', { waitUntil: 'load' });
+    await home.screenshot({ path: path.join(shots, 'web-icon.png') });
+    await home.close();
     check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join(' | ') : ''}`);
+    await withoutWebGL2(browser);
+    await withoutStorage(browser);
+    await firstLoad(browser);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log(failures ? `${failures} check(s) failed` : 'web test passed');
   process.exit(failures ? 1 : 0);
+}
+
+// A fresh profile: no cache, no service worker, no saves.
+async function freshPage(browser, viewport = phone) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  return { context, page };
+}
+
+async function withoutWebGL2(browser) {
+  const { context, page } = await freshPage(browser);
+  await page.evaluateOnNewDocument(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return type === 'webgl2' ? null : get.call(this, type, ...rest);
+    };
+  });
+  const fetched = [];
+  page.on('request', (r) => fetched.push(r.url()));
+  await page.goto(url, { waitUntil: 'load' });
+  await sleep(500);
+  const shown = await page.evaluate(() => ({
+    failed: window.starvaneFailed, title: document.querySelector('#screen h1').textContent,
+  }));
+  check(shown.failed === 'webgl2' && shown.title === 'This game needs WebGL 2', `no WebGL 2: "${shown.title}" on screen`);
+  check(!fetched.some((u) => u.includes('.wasm')), 'no WebGL 2: the game is not downloaded');
+  await page.screenshot({ path: path.join(shots, 'web-no-webgl2.png') });
+  await context.close();
+}
+
+async function withoutStorage(browser) {
+  const { context, page } = await freshPage(browser);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.starvaneFirstFrameMs || window.starvaneFailed, { timeout: 60000 });
+  const s = await page.evaluate(() => ({ first: window.starvaneFirstFrameMs, storage: window.starvaneStorageFailed,
+    note: document.getElementById('note').textContent }));
+  check(!!s.first && !!s.storage && s.note.startsWith('Progress will not be kept'),
+    `no storage: the game plays and says "${s.note}"`);
+  await context.close();
+}
+
+async function firstLoad(browser) {
+  const threePx = { ...phone, deviceScaleFactor: 3 };
+  const { context, page } = await freshPage(browser, threePx);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 60, downloadThroughput: (9000 * 1000) / 8, uploadThroughput: (1500 * 1000) / 8 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.starvaneFirstFrameMs || window.starvaneFailed, { timeout: 120000 });
+  const first = await page.evaluate(() => window.starvaneFirstFrameMs);
+  const density = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c.width / c.clientWidth;
+  });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  console.log(`info first load on 4x CPU and Fast 4G: first frame ${Math.round(first)} ms, ${(bytes / 1e6).toFixed(2)} MB`);
+  check(first > 0 && first <= FIRST_FRAME_MS, `first frame within ${FIRST_FRAME_MS} ms of navigation (${Math.round(first)} ms)`);
+  check(bytes <= DOWNLOAD_BYTES, `the download is at most ${DOWNLOAD_BYTES / 1e6} MB (${(bytes / 1e6).toFixed(2)} MB)`);
+  check(density <= 2.01, `a 3x phone's canvas is drawn at ${density.toFixed(2)} pixels per CSS pixel (at most 2)`);
+  await context.close();
 }
 
 main().catch((e) => {

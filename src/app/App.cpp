@@ -27,6 +27,7 @@
 #include "progress/SaveStatus.h"
 #include "progress/ScoreManager.h"
 #include "tools/Autoplay.h"
+#include "tools/BotProfile.h"
 #include "tools/Host.h"
 #include "tools/InvadersAutoplay.h"
 #include "tools/Report.h"
@@ -39,20 +40,6 @@ namespace starvane {
 namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
-
-// The end of the program is the last chance for saves that failed: try them once more.
-// The number of failed saves of the run; `code` becomes 1 when progress is still unsaved, so that
-// a lost save never ends as a success.
-int FinishSaves(Engine& engine, int& code) {
-  const bool saved = IPersistantData::RetryFailedSaves();
-  const bool prefsSaved = engine.Prefs().RetryFailedWrite();
-  if (!saved || !prefsSaved) {
-    std::fprintf(stderr, "starvane: %s\n",
-                 saved ? "Progress could not be saved: the preferences" : SaveStatus::notice.Value().c_str());
-    if (code == 0) code = 1;
-  }
-  return SaveStatus::failedSaves.Value() + engine.Prefs().FailedWrites();
-}
 
 bool RunOver() {
   const GameState s = GameStateManager::GameState.Value();
@@ -68,25 +55,22 @@ struct HeadlessRun {
   const Autoplay::Stats* bot = nullptr;
   const Autoplay::Stats* invadersBot = nullptr;  // reported in Invaders runs
 
-  int failedSaves = 0;  // known at the end
-
   void Report(Engine& engine) const {
     const double cpu = ProcessCpuSeconds() - cpu0;
     const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
     const GameControl* gc = GameControl::_instance;
     const bool invaders = gc && gc->_gameType == GameControl::GameType::Invaders;
+    const double best = invaders ? ScoreManager::GetHighScoreInvaders() : ScoreManager::GetHighScoreLanes();
     std::printf(
-        "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, "
-        "\"high_score\": %.0f, \"frames\": %lld, \"game_seconds\": %.3f, \"cpu_seconds\": %.3f, "
-        "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f, \"failed_saves\": %d",
+        "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %s, \"coins\": %d, \"level\": %d, "
+        "\"high_score\": %s, \"frames\": %lld, \"game_seconds\": %s, \"cpu_seconds\": %s, "
+        "\"load_cpu_seconds\": %s, \"realtime_factor\": %s, \"failed_saves\": %d, \"saves_written_again\": %d",
         engine.ActiveScene().Name().c_str(), StateName(GameStateManager::GameState.Value()),
-        static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
-        static_cast<double>(invaders ? ScoreManager::GetHighScoreInvaders() : ScoreManager::GetHighScoreLanes()),
-        frames, engine.Time(), cpu, loadCpu, simCpu > 0 ? simTime / simCpu : 0.0, failedSaves);
-    std::printf(", \"screens\": [");
-    const std::vector<std::string> screens = UI::VisibleScreens();
-    for (std::size_t i = 0; i < screens.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", screens[i].c_str());
-    std::printf("]");
+        JsonNumber(static_cast<double>(ScoreManager::_score.Value()), 0).c_str(), ScoreManager::_coins.Value(),
+        gc ? gc->gameLevel : 0, JsonNumber(best, 0).c_str(), frames, JsonNumber(engine.Time(), 3).c_str(),
+        JsonNumber(cpu, 3).c_str(), JsonNumber(loadCpu, 3).c_str(),
+        JsonNumber(simCpu > 0 ? simTime / simCpu : 0.0, 0).c_str(), FailedSaves(engine), SaveStatus::rewrites.Value());
+    std::printf(", %s, %s", ScreensJson().c_str(), ShipJson().c_str());
     if (const Autoplay::Stats* shown = invaders && invadersBot ? invadersBot : bot) {
       const Autoplay::Stats& st = *shown;
       std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",
@@ -104,6 +88,17 @@ struct HeadlessRun {
 };
 
 }  // namespace
+
+void FinishSaves(Engine& engine, int& code) {
+  IPersistantData::RestoreVanishedFiles();
+  if (SaveStatus::rewrites.Value() > 0) std::fprintf(stderr, "starvane: %s\n", SaveStatus::kRewrittenText);
+  const bool saved = IPersistantData::RetryFailedSaves();
+  const bool prefsSaved = engine.Prefs().RetryFailedWrite();
+  if (saved && prefsSaved) return;
+  std::fprintf(stderr, "starvane: %s\n",
+               saved ? "Progress could not be saved: the preferences" : SaveStatus::notice.Value().c_str());
+  if (code == 0) code = 1;
+}
 
 bool StartAudioOut(const AppOptions& o, Engine& engine) {
   if (o.audioOut.empty()) return true;
@@ -127,8 +122,10 @@ namespace {
 int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
   constexpr double kFrame = 1.0 / 60.0;
   // The bot's run is over once it is won or lost; the extra time lets the win's delayed
-  // announcement and the banking happen.
+  // announcement and the banking happen. A script goes on to its own end (the end screens, the
+  // menu after them).
   constexpr double kAfterRun = 1.5;
+  const bool endWithRun = bot && !session.runner;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   HeadlessRun run;
@@ -143,7 +140,7 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Sessio
   while (!gStop) {
     if (o.frames && run.frames >= *o.frames) break;
     if (o.seconds && engine.Time() + 1e-9 >= *o.seconds) break;
-    if (bot && endedAt >= 0 && engine.Time() >= endedAt + kAfterRun) break;
+    if (endWithRun && endedAt >= 0 && engine.Time() >= endedAt + kAfterRun) break;
     double dt = kFrame;
     if (!session.BeforeFrame(engine, dt, false)) break;
     engine.RunFrame(dt);
@@ -156,7 +153,7 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Sessio
     if (endedAt < 0 && RunOver()) endedAt = engine.Time();
   }
   int code = session.Finish(run.frames, 0);
-  run.failedSaves = FinishSaves(engine, code);
+  FinishSaves(engine, code);
   if (o.report == "json") run.Report(engine);
   return code;
 }
@@ -226,6 +223,110 @@ AppOptions WithScriptSettings(const AppOptions& o, const Script& s) {
   return e;
 }
 
+// The data directory of a run, locked and with its log open.
+struct DataDir {
+  std::string path;
+  bool scratch = false;  // a replay's own, removed at the end
+  std::unique_ptr<DirectoryLock> lock;
+  std::vector<Script::File> startFiles;  // what a recording starts from
+};
+
+// Makes, locks and opens the log of the run's data directory; false after a line on standard error.
+bool OpenDataDir(const AppOptions& o, const std::optional<Script>& script, DataDir& dir) {
+  const bool replay = !o.replay.empty();
+  dir.path = replay ? PrepareReplayDir(o, *script, dir.scratch) : ResolveDataDir(o.dataDir);
+  if (dir.path.empty()) return false;
+  if (!replay && !Files::CreateDirectories(dir.path)) {
+    std::fprintf(stderr, "starvane: cannot create the data directory %s\n", dir.path.c_str());
+    return false;
+  }
+  // Two programs on one directory would interleave their read-modify-write saves and lose changes.
+  std::string lockError;
+  const DirectoryLock::Outcome locked = DirectoryLock::Acquire(dir.path, dir.lock, &lockError);
+  if (locked == DirectoryLock::Outcome::Busy) {
+    std::fprintf(stderr, "starvane: another Starvane is running on the data directory %s\n", dir.path.c_str());
+    return false;
+  }
+  // The files a recording starts from, before this run writes any.
+  if (!o.record.empty()) dir.startFiles = SnapshotDataDir(dir.path);
+  Log::Open(Files::Join(dir.path, "starvane.log"), o.verbose);
+  if (locked == DirectoryLock::Outcome::Unavailable)
+    Log::Problem("the data directory cannot be locked, so a second program on it is not refused: ", lockError);
+  if (const int stale = Files::RemoveStaleTemporaries(dir.path); stale > 0)
+    Log::Write("removed temporary files of interrupted saves: ", std::to_string(stale));
+  return true;
+}
+
+void ApplyQuality(const std::string& quality) {
+  if (quality.empty()) return;
+  const std::vector<std::string>& names = QualitySettings::Names();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (strcasecmp(names[i].c_str(), quality.c_str()) == 0) QualitySettings::SetQualityLevel(static_cast<int>(i));
+}
+
+// The scene the run starts in, and the run it asks for (level, ship); false after a line on
+// standard error when the scene or the ship is unknown.
+bool ChooseRun(const AppOptions& o, const Engine& engine, std::string& scene, content::RunRequest& run) {
+  scene = o.scene;
+  if (scene.empty())
+    scene = o.mode == "invaders" ? "Game-Invaders" : o.mode == "highway" ? "Game-Lanes" : content::DefaultScene();
+  if (!engine.HasScene(scene)) {
+    std::fprintf(stderr, "starvane: unknown scene \"%s\"\n", scene.c_str());
+    return false;
+  }
+  run.level = o.level.value_or(1);
+  run.ship = o.ship;
+  if (run.ship.empty()) return true;
+  const std::vector<std::string> ships = content::ShipNames();
+  if (std::find(ships.begin(), ships.end(), run.ship) != ships.end()) return true;
+  std::string known;
+  for (const std::string& n : ships) known += (known.empty() ? "" : ", ") + n;
+  std::fprintf(stderr, "starvane: unknown ship \"%s\" (ships: %s)\n", run.ship.c_str(), known.c_str());
+  return false;
+}
+
+// The script runner of --script or --replay: waits on the screens the game and the UI show.
+std::unique_ptr<ScriptRunner> MakeRunner(const AppOptions& o, Script script) {
+  ScriptRunner::Hooks hooks;
+  hooks.screens = [] {
+    std::vector<std::string> shown = ShownScreens();
+    for (std::string& n : UI::VisibleScreens())
+      if (std::find(shown.begin(), shown.end(), n) == shown.end()) shown.push_back(std::move(n));
+    return shown;
+  };
+  auto runner = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
+  runner->endWhenFinished = o.headless && o.replay.empty();
+  return runner;
+}
+
+// Starts the recording of --record: everything the input system queues from now on.
+void StartRecording(const AppOptions& o, const EngineConfig& config, const std::string& scene,
+                    const content::RunRequest& run, DataDir& dir, Input& input, Session& session) {
+  SessionRecorder::Start start;
+  start.seed = config.seed;
+  start.scene = scene;
+  start.level = run.level;
+  start.ship = run.ship;
+  start.autoplay = o.autoplay;
+  start.files = std::move(dir.startFiles);
+  start.screen = input.ScreenSizePixels();
+  session.recorder = std::make_unique<SessionRecorder>(std::move(start));
+  session.recordPath = o.record;
+  input.SetObserver(session.recorder.get());
+}
+
+// Runs the loaded scene headless, in the browser or in a window; returns the exit code.
+int RunLoop(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
+  if (o.headless) return StartAudioOut(o, engine) ? RunHeadless(o, engine, bot, session) : 1;
+#ifdef STARVANE_WEB
+  int code = RunWeb(o, engine, session);
+  FinishSaves(engine, code);
+  return code;
+#else
+  return RunDesktop(o, engine, session);
+#endif
+}
+
 }  // namespace
 
 int RunApp(const AppOptions& given) {
@@ -235,35 +336,13 @@ int RunApp(const AppOptions& given) {
   std::optional<Script> script;
   if (!LoadScript(given, script)) return 2;
   const AppOptions o = script ? WithScriptSettings(given, *script) : given;
-  const bool replay = !o.replay.empty();
 
-  bool scratchDir = false;
-  const std::string dataDir = replay ? PrepareReplayDir(o, *script, scratchDir) : ResolveDataDir(o.dataDir);
-  if (dataDir.empty()) return 1;
-  if (!replay && !Files::CreateDirectories(dataDir)) {
-    std::fprintf(stderr, "starvane: cannot create the data directory %s\n", dataDir.c_str());
-    return 1;
-  }
-  // Two programs on one directory would interleave their read-modify-write saves and lose changes.
-  std::unique_ptr<DirectoryLock> lock;
-  std::string lockError;
-  const DirectoryLock::Outcome locked = DirectoryLock::Acquire(dataDir, lock, &lockError);
-  if (locked == DirectoryLock::Outcome::Busy) {
-    std::fprintf(stderr, "starvane: another Starvane is running on the data directory %s\n", dataDir.c_str());
-    return 1;
-  }
-  // The files a recording starts from, before this run writes any.
-  std::vector<Script::File> startFiles;
-  if (!o.record.empty()) startFiles = SnapshotDataDir(dataDir);
-  Log::Open(Files::Join(dataDir, "starvane.log"), o.verbose);
-  if (locked == DirectoryLock::Outcome::Unavailable)
-    Log::Problem("the data directory cannot be locked, so a second program on it is not refused: ", lockError);
-  if (const int stale = Files::RemoveStaleTemporaries(dataDir); stale > 0)
-    Log::Write("removed temporary files of interrupted saves: ", std::to_string(stale));
+  DataDir dir;
+  if (!OpenDataDir(o, script, dir)) return 1;
 
   EngineConfig config;
   config.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));
-  config.dataDir = dataDir;
+  config.dataDir = dir.path;
 #ifdef STARVANE_WEB
   // The page's frame callbacks run after this function's stack frame is gone: what they use lives
   // on the heap for as long as the page.
@@ -271,34 +350,15 @@ int RunApp(const AppOptions& given) {
 #else
   Engine engine(config);
 #endif
-  if (!o.quality.empty()) {
-    const std::vector<std::string>& names = QualitySettings::Names();
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (strcasecmp(names[i].c_str(), o.quality.c_str()) == 0) QualitySettings::SetQualityLevel(static_cast<int>(i));
-  }
+  ApplyQuality(o.quality);
   content::RegisterScenes(engine);
-  std::string scene = o.scene;
-  if (scene.empty())
-    scene = o.mode == "invaders" ? "Game-Invaders" : o.mode == "highway" ? "Game-Lanes" : content::DefaultScene();
-  if (!engine.HasScene(scene)) {
-    std::fprintf(stderr, "starvane: unknown scene \"%s\"\n", scene.c_str());
-    return 2;
-  }
+  std::string scene;
   content::RunRequest run;
-  run.level = o.level.value_or(1);
-  run.ship = o.ship;
-  if (!run.ship.empty()) {
-    const std::vector<std::string> ships = content::ShipNames();
-    if (std::find(ships.begin(), ships.end(), run.ship) == ships.end()) {
-      std::string known;
-      for (const std::string& n : ships) known += (known.empty() ? "" : ", ") + n;
-      std::fprintf(stderr, "starvane: unknown ship \"%s\" (ships: %s)\n", run.ship.c_str(), known.c_str());
-      return 2;
-    }
-  }
+  if (!ChooseRun(o, engine, scene, run)) return 2;
   content::RequestRun(run);
 
-  const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps);
+  const BotProfile* profile = FindBotProfile(o.bot);
+  const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps, profile ? *profile : kPerfectBot);
   Input* input = engine.GetSystem<Input>();
   if (int w = 0, h = 0; o.headless && !o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &w, &h) == 2)
     input->SetScreenSize(w, h);
@@ -308,52 +368,19 @@ int RunApp(const AppOptions& given) {
 #else
   Session session;
 #endif
-  session.replay = replay;
+  session.replay = !o.replay.empty();
   session.dumpUiPath = o.dumpUi;
-  if (script) {
-    ScriptRunner::Hooks hooks;
-    hooks.screens = [] {
-      std::vector<std::string> shown = ShownScreens();
-      for (std::string& n : UI::VisibleScreens())
-        if (std::find(shown.begin(), shown.end(), n) == shown.end()) shown.push_back(std::move(n));
-      return shown;
-    };
-    session.runner = std::make_unique<ScriptRunner>(std::move(*script), std::move(hooks));
-    session.runner->endWhenFinished = o.headless && !replay;
-  }
-  if (!o.record.empty()) {
-    SessionRecorder::Start start;
-    start.seed = config.seed;
-    start.scene = scene;
-    start.level = run.level;
-    start.ship = run.ship;
-    start.autoplay = o.autoplay;
-    start.files = std::move(startFiles);
-    start.screen = input->ScreenSizePixels();
-    session.recorder = std::make_unique<SessionRecorder>(std::move(start));
-    session.recordPath = o.record;
-    input->SetObserver(session.recorder.get());
-  }
+  if (script) session.runner = MakeRunner(o, std::move(*script));
+  if (!o.record.empty()) StartRecording(o, config, scene, run, dir, *input, session);
   engine.LoadScene(scene);
 
-  int code;
-  if (o.headless) {
-    if (!StartAudioOut(o, engine)) return 1;
-    code = RunHeadless(o, engine, bot, session);
-  } else {
-#ifdef STARVANE_WEB
-    code = RunWeb(o, engine, session);
-#else
-    code = RunDesktop(o, engine, session);
-#endif
-    FinishSaves(engine, code);
-  }
+  int code = RunLoop(o, engine, bot, session);
   if (!FinishAudioOut(o, engine) && code == 0) code = 1;
   input->SetObserver(nullptr);
   Log::Close();
-  if (scratchDir) {
+  if (dir.scratch) {
     std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
+    std::filesystem::remove_all(dir.path, ec);
   }
   return code;
 }

@@ -63,8 +63,6 @@ double PeakMemoryMb() {
   return kb / 1024.0;
 }
 
-}  // namespace
-
 // The screen size a recording starts with (its last size step of frame 1), or nothing.
 bool RecordedScreen(const Session& session, int& w, int& h) {
   if (!session.replay || !session.runner) return false;
@@ -79,180 +77,267 @@ bool RecordedScreen(const Session& session, int& w, int& h) {
   return found;
 }
 
-int RunDesktop(const AppOptions& o, Engine& engine, Session& session) {
-  using Clock = std::chrono::steady_clock;
-  const bool screenshot = !o.screenshot.empty();
-  // A replay plays the recorded input alone, in the recorded screen size.
-  const bool replay = session.replay;
+using Clock = std::chrono::steady_clock;
 
+double SecondsBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// One window session: the window, its renderer and input bridge, and the frame loop around the
+// engine with its timing, captures, quality adaptation and report.
+class DesktopRun {
+ public:
+  DesktopRun(const AppOptions& o, Engine& engine, Session& session)
+      : o_(o), engine_(engine), session_(session), screenshot_(!o.screenshot.empty()), replay_(session.replay) {}
+
+  // Opens the window and the renderer; false after a line on standard error.
+  bool Open();
+  // Runs frames until the session, the options or the window end it; returns the exit code.
+  int Loop();
+  // Closes the renderer, the input bridge and the window, in that order.
+  void Close();
+  void PrintReport() const;
+
+ private:
+  void UpdateSize();
+  void HookScript();
+  bool ReachedLimit() const;
+  bool PumpEvents();  // false when the window was closed
+  void NoteFrameTiming(Clock::time_point frameStart);
+  bool RunOneFrame(Clock::time_point frameStart, bool capture, double& realDt);  // false: the session ended
+  void WriteScriptShot();
+  void WriteScreenshot();
+  void AdaptQuality(Clock::time_point frameStart, double realDt);
+  void Pace(Clock::time_point frameStart) const;
+
+  const AppOptions& o_;
+  Engine& engine_;
+  Session& session_;
+  const bool screenshot_;
+  // A replay plays the recorded input alone, in the recorded screen size.
+  const bool replay_;
+  std::unique_ptr<Window> window_;
+  RenderSystem* render_ = nullptr;
+#ifdef STARVANE_HAS_SDL_INPUT
+  std::unique_ptr<SdlInputBridge> bridge_;
+#endif
+  double cpu0_ = 0;
+  Clock::time_point start_, last_, previousStart_;
+  long long frames_ = 0;
+  int code_ = 0;
+  FrameStats stats_;
+  AdaptiveQuality adaptive_;
+  int hitchesLogged_ = 0;
+  std::string shotFile_;  // a script's screenshot, of the frame after its step
+};
+
+bool DesktopRun::Open() {
   WindowOptions wo;
-  if (!o.size.empty()) std::sscanf(o.size.c_str(), "%dx%d", &wo.width, &wo.height);
-  if (o.size.empty()) RecordedScreen(session, wo.width, wo.height);
-  wo.fullscreen = o.fullscreen && !screenshot;
-  wo.hidden = screenshot;
-  wo.vsync = !screenshot;
+  if (!o_.size.empty()) std::sscanf(o_.size.c_str(), "%dx%d", &wo.width, &wo.height);
+  if (o_.size.empty()) RecordedScreen(session_, wo.width, wo.height);
+  wo.fullscreen = o_.fullscreen && !screenshot_;
+  wo.hidden = screenshot_;
+  wo.vsync = !screenshot_;
   std::string error;
-  std::unique_ptr<Window> window = Window::Open(wo, error);
-  if (!window) {
+  window_ = Window::Open(wo, error);
+  if (!window_) {
     std::fprintf(stderr, "starvane: %s; run with --headless\n", error.c_str());
-    return 1;
+    return false;
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: pads simply do not work without it
 
-  AddDesktopSystems(engine);
-  if (!StartAudioOut(o, engine)) return 1;
-  auto* render = engine.AddSystem(std::make_unique<RenderSystem>());
-  render->SetWindowHasDepth(window->HasDepth());
-  if (!render->Init(error)) {
+  AddDesktopSystems(engine_);
+  if (!StartAudioOut(o_, engine_)) return false;
+  render_ = engine_.AddSystem(std::make_unique<RenderSystem>());
+  render_->SetWindowHasDepth(window_->HasDepth());
+  if (!render_->Init(error)) {
     std::fprintf(stderr, "starvane: renderer: %s\n", error.c_str());
-    render->Shutdown();
-    return 1;
+    render_->Shutdown();
+    return false;
   }
 #ifdef STARVANE_HAS_SDL_INPUT
-  auto bridge = std::make_unique<SdlInputBridge>(engine);
+  bridge_ = std::make_unique<SdlInputBridge>(engine_);
 #endif
-  auto updateSize = [&] {
-    const glm::ivec2 size = window->Size();
-    render->SetOutputSize(window->DrawableSize(), glm::vec2(size));
-    if (replay) return;
-#ifdef STARVANE_HAS_SDL_INPUT
-    bridge->SetWindowSize(size.x, size.y);
-#else
-    if (Input* in = engine.GetSystem<Input>()) in->SetScreenSize(size.x, size.y);
-#endif
-  };
-  updateSize();
-
-  // A screenshot is frame N of a run at a fixed 1/60 s per frame, so it is the same every time.
-  const long long captureFrame = std::max(1LL, o.atFrame);
-  const double cpu0 = CpuSeconds();
-  const Clock::time_point start = Clock::now();
-  Clock::time_point last = start;
-  long long frames = 0;
-  int code = 0;
-  bool quit = false;
-  FrameStats stats;
+  UpdateSize();
   // A chosen level stands; otherwise the window finds the level this machine can hold.
-  AdaptiveQuality adaptive;
-  if (o.quality.empty() && !screenshot) adaptive.Enable(QualitySettings::Count() - 1);
-  Clock::time_point previousStart = start;
-  int hitchesLogged = 0;
-  auto printReport = [&] {
-    const double real = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf(
-        "{\"scene\": \"%s\", %s, \"frames\": %lld, \"real_seconds\": %.3f, \"average_fps\": %.2f, %s, "
-        "\"quality\": \"%s\", \"quality_changes\": %d, \"cpu_seconds\": %.3f, \"peak_memory_mb\": %.1f, "
-        "\"renderer\": \"%s\"}\n",
-        engine.ActiveScene().Name().c_str(), RunFieldsJson(engine).c_str(), frames, real,
-        real > 0 ? static_cast<double>(frames) / real : 0.0, stats.JsonFields().c_str(),
-        QualitySettings::Current().name.c_str(), adaptive.Changes(), CpuSeconds() - cpu0, PeakMemoryMb(),
-        window->GlRendererName().c_str());
-    std::fflush(stdout);
-  };
-  // A script's screenshot is of the frame after its step.
-  std::string shotFile;
-  if (session.runner) {
-    session.runner->SetReport(printReport);
-    session.runner->SetScreenshot([&](const std::string& file, std::string&) {
-      shotFile = file;
-      render->CaptureNextFrame();
-      return true;
-    });
+  if (o_.quality.empty() && !screenshot_) adaptive_.Enable(QualitySettings::Count() - 1);
+  HookScript();
+  return true;
+}
+
+void DesktopRun::UpdateSize() {
+  const glm::ivec2 size = window_->Size();
+  render_->SetOutputSize(window_->DrawableSize(), glm::vec2(size));
+  if (replay_) return;
+#ifdef STARVANE_HAS_SDL_INPUT
+  bridge_->SetWindowSize(size.x, size.y);
+#else
+  if (Input* in = engine_.GetSystem<Input>()) in->SetScreenSize(size.x, size.y);
+#endif
+}
+
+void DesktopRun::HookScript() {
+  if (!session_.runner) return;
+  session_.runner->SetReport([this] { PrintReport(); });
+  session_.runner->SetScreenshot([this](const std::string& file, std::string&) {
+    shotFile_ = file;
+    render_->CaptureNextFrame();
+    return true;
+  });
+}
+
+void DesktopRun::PrintReport() const {
+  const double real = SecondsBetween(start_, Clock::now());
+  std::printf(
+      "{\"scene\": \"%s\", %s, \"frames\": %lld, \"real_seconds\": %.3f, \"average_fps\": %.2f, %s, "
+      "\"quality\": \"%s\", \"quality_changes\": %d, \"cpu_seconds\": %.3f, \"peak_memory_mb\": %.1f, "
+      "\"renderer\": \"%s\", \"failed_saves\": %d, %s, %s}\n",
+      engine_.ActiveScene().Name().c_str(), RunFieldsJson(engine_).c_str(), frames_, real,
+      real > 0 ? static_cast<double>(frames_) / real : 0.0, stats_.JsonFields().c_str(),
+      QualitySettings::Current().name.c_str(), adaptive_.Changes(), CpuSeconds() - cpu0_, PeakMemoryMb(),
+      window_->GlRendererName().c_str(), FailedSaves(engine_), ScreensJson().c_str(), ShipJson().c_str());
+  std::fflush(stdout);
+}
+
+bool DesktopRun::ReachedLimit() const {
+  if (screenshot_) return false;
+  if (o_.frames && frames_ >= *o_.frames) return true;
+  return o_.seconds && engine_.Time() + 1e-9 >= *o_.seconds;
+}
+
+bool DesktopRun::PumpEvents() {
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) open = false;
+    if (replay_) continue;
+    if (window_->HandleEvent(e)) continue;
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+      UpdateSize();
+#ifdef STARVANE_HAS_SDL_INPUT
+    bridge_->Handle(e);
+#endif
   }
-  while (!quit) {
-    if (!screenshot) {
-      if (o.frames && frames >= *o.frames) break;
-      if (o.seconds && engine.Time() + 1e-9 >= *o.seconds) break;
+  return open;
+}
+
+void DesktopRun::NoteFrameTiming(Clock::time_point frameStart) {
+  if (frames_ > 0) {
+    const double period = SecondsBetween(previousStart_, frameStart);
+    const double elapsed = SecondsBetween(start_, frameStart);
+    stats_.Add(period, elapsed);
+    // Hitches are logged with where they happened, so a report's worst frame can be traced.
+    if (elapsed > FrameStats::kWarmUp && period > 0.05 && hitchesLogged_ < 20) {
+      ++hitchesLogged_;
+      Log::Write("Slow frame: " + std::to_string(static_cast<int>(period * 1000.0 + 0.5)) + " ms at frame ",
+                 std::to_string(frames_) + ", game time " + std::to_string(engine_.Time()));
     }
+  }
+  previousStart_ = frameStart;
+}
+
+bool DesktopRun::RunOneFrame(Clock::time_point frameStart, bool capture, double& realDt) {
+  // A screenshot is frame N of a run at a fixed 1/60 s per frame, so it is the same every time.
+  realDt = screenshot_ ? 1.0 / 60.0 : SecondsBetween(last_, frameStart);
+  last_ = frameStart;
+  double dt = frames_ == 0 && !screenshot_ ? 1.0 / 60.0 : realDt;
+  bool appPaused = false;
+#ifdef STARVANE_HAS_SDL_INPUT
+  appPaused = bridge_->Paused();
+#endif
+  if (!session_.BeforeFrame(engine_, dt, appPaused)) return false;
+  if (capture) render_->CaptureNextFrame();
+  engine_.RunFrame(dt);
+  session_.AfterFrame(dt);
+  ++frames_;
+  return true;
+}
+
+void DesktopRun::WriteScriptShot() {
+  if (shotFile_.empty()) return;
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+  std::string error;
+  if (!render_->TakeCapture(pixels, w, h) || !WritePng(shotFile_, w, h, pixels, error)) {
+    std::fprintf(stderr, "starvane: cannot write the screenshot %s: %s\n", shotFile_.c_str(),
+                 error.empty() ? "the frame was not rendered" : error.c_str());
+    code_ = 1;
+  }
+  shotFile_.clear();
+}
+
+void DesktopRun::WriteScreenshot() {
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+  std::string error;
+  if (!render_->TakeCapture(pixels, w, h)) {
+    std::fprintf(stderr, "starvane: the screenshot frame was not rendered\n");
+    code_ = 1;
+  } else if (!WritePng(o_.screenshot, w, h, pixels, error)) {
+    std::fprintf(stderr, "starvane: %s\n", error.c_str());
+    code_ = 1;
+  }
+}
+
+void DesktopRun::AdaptQuality(Clock::time_point frameStart, double realDt) {
+  if (!adaptive_.Enabled()) return;
+  const double period = SecondsBetween(frameStart, Clock::now());
+  const double budget = 1.0 / std::max(1, engine_.TargetFrameRate());
+  const int to = adaptive_.Frame(std::max(period, realDt), period, budget);
+  if (to < 0) return;
+  Log::Write("Graphics quality adapted to " + QualitySettings::Level(to).name + " after frames of ",
+             std::to_string(static_cast<int>(realDt * 1000.0 + 0.5)) + " ms");
+  QualitySettings::SetQualityLevel(to);
+}
+
+void DesktopRun::Pace(Clock::time_point frameStart) const {
+  if (screenshot_) return;
+  // Pace to the target frame rate when the swap did not wait (no vsync, or a faster display).
+  const int fps = std::max(1, engine_.TargetFrameRate());
+  const auto period = std::chrono::duration<double>(1.0 / fps);
+  const auto wake = frameStart + std::chrono::duration_cast<Clock::duration>(period - std::chrono::microseconds(300));
+  if (Clock::now() < wake) std::this_thread::sleep_until(wake);
+}
+
+int DesktopRun::Loop() {
+  const long long captureFrame = std::max(1LL, o_.atFrame);
+  cpu0_ = CpuSeconds();
+  start_ = last_ = previousStart_ = Clock::now();
+  while (!ReachedLimit()) {
     const Clock::time_point frameStart = Clock::now();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) quit = true;
-      if (replay) continue;
-      if (window->HandleEvent(e)) continue;
-      if (e.type == SDL_WINDOWEVENT &&
-          (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
-        updateSize();
-#ifdef STARVANE_HAS_SDL_INPUT
-      bridge->Handle(e);
-#endif
-    }
-    if (quit) break;
-    if (frames > 0) {
-      const double period = std::chrono::duration<double>(frameStart - previousStart).count();
-      const double elapsed = std::chrono::duration<double>(frameStart - start).count();
-      stats.Add(period, elapsed);
-      // Hitches are logged with where they happened, so a report's worst frame can be traced.
-      if (elapsed > FrameStats::kWarmUp && period > 0.05 && hitchesLogged < 20) {
-        ++hitchesLogged;
-        Log::Write("Slow frame: " + std::to_string(static_cast<int>(period * 1000.0 + 0.5)) + " ms at frame ",
-                   std::to_string(frames) + ", game time " + std::to_string(engine.Time()));
-      }
-    }
-    previousStart = frameStart;
-    const double realDt = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
-    last = frameStart;
-    double dt = frames == 0 && !screenshot ? 1.0 / 60.0 : realDt;
-    bool appPaused = false;
-#ifdef STARVANE_HAS_SDL_INPUT
-    appPaused = bridge->Paused();
-#endif
-    if (!session.BeforeFrame(engine, dt, appPaused)) break;
-    const bool capture = screenshot && frames + 1 == captureFrame;
-    if (capture) render->CaptureNextFrame();
-    engine.RunFrame(dt);
-    session.AfterFrame(dt);
-    ++frames;
-    if (!shotFile.empty()) {
-      std::vector<std::uint8_t> pixels;
-      int w = 0, h = 0;
-      if (!render->TakeCapture(pixels, w, h) || !WritePng(shotFile, w, h, pixels, error)) {
-        std::fprintf(stderr, "starvane: cannot write the screenshot %s: %s\n", shotFile.c_str(),
-                     error.empty() ? "the frame was not rendered" : error.c_str());
-        code = 1;
-      }
-      shotFile.clear();
-    }
+    if (!PumpEvents()) break;
+    NoteFrameTiming(frameStart);
+    const bool capture = screenshot_ && frames_ + 1 == captureFrame;
+    double realDt = 0;
+    if (!RunOneFrame(frameStart, capture, realDt)) break;
+    WriteScriptShot();
     if (capture) {
-      std::vector<std::uint8_t> pixels;
-      int w = 0, h = 0;
-      if (!render->TakeCapture(pixels, w, h)) {
-        std::fprintf(stderr, "starvane: the screenshot frame was not rendered\n");
-        code = 1;
-      } else if (!WritePng(o.screenshot, w, h, pixels, error)) {
-        std::fprintf(stderr, "starvane: %s\n", error.c_str());
-        code = 1;
-      }
+      WriteScreenshot();
       break;
     }
-    window->Swap();
-    if (adaptive.Enabled()) {
-      const double period = std::chrono::duration<double>(Clock::now() - frameStart).count();
-      const double budget = 1.0 / std::max(1, engine.TargetFrameRate());
-      const int to = adaptive.Frame(std::max(period, realDt), period, budget);
-      if (to >= 0) {
-        Log::Write("Graphics quality adapted to " + QualitySettings::Level(to).name + " after frames of ",
-                   std::to_string(static_cast<int>(realDt * 1000.0 + 0.5)) + " ms");
-        QualitySettings::SetQualityLevel(to);
-      }
-    }
-    if (!screenshot) {
-      // Pace to the target frame rate when the swap did not wait (no vsync, or a faster display).
-      const int fps = std::max(1, engine.TargetFrameRate());
-      const auto period = std::chrono::duration<double>(1.0 / fps);
-      const auto wake =
-          frameStart + std::chrono::duration_cast<Clock::duration>(period - std::chrono::microseconds(300));
-      if (Clock::now() < wake) std::this_thread::sleep_until(wake);
-    }
+    window_->Swap();
+    AdaptQuality(frameStart, realDt);
+    Pace(frameStart);
   }
+  return session_.Finish(frames_, code_);
+}
 
-  code = session.Finish(frames, code);
-  if (o.report == "json") printReport();
-  render->Shutdown();
+void DesktopRun::Close() {
+  render_->Shutdown();
 #ifdef STARVANE_HAS_SDL_INPUT
-  bridge.reset();
+  bridge_.reset();
 #endif
-  window.reset();
+  window_.reset();
+}
+
+}  // namespace
+
+int RunDesktop(const AppOptions& o, Engine& engine, Session& session) {
+  DesktopRun run(o, engine, session);
+  if (!run.Open()) return 1;
+  int code = run.Loop();
+  FinishSaves(engine, code);
+  if (o.report == "json") run.PrintReport();
+  run.Close();
   return code;
 }
 

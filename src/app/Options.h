@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   bool verbose = false;
   bool autoplay = false;
+  std::string bot = "perfect";  // profile of the --autoplay bot
   bool windowed = false;
   bool fullscreen = false;
   std::optional<long long> frames;

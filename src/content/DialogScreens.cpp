@@ -10,6 +10,7 @@
 #include "content/Catalogue.h"
 #include "content/MenuWidgets.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/Links.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIStyle.h"
@@ -22,6 +23,7 @@
 #include "ui/UIPromo.h"
 #include "ui/UIRate.h"
 #include "ui/UITutorial.h"
+#include "ui/UIVibrationToggle.h"
 
 namespace starvane::content {
 namespace {
@@ -250,6 +252,14 @@ void BuildSettings(GameObject* canvas) {
   dialog->_muteColor = UIStyle::kCyan;
   dialog->_unmuteColor = UIStyle::kSecondaryAmmo;
 
+  // Only devices that can vibrate (phones in the browser) offer the choice.
+  if (Haptics::Available()) {
+    Button* vibration = CaptionedButton(card, "Vibration", Row(row++, side), "Vibration", "ON");
+    auto* toggle = vibration->GetGameObject()->AddComponent<UIVibrationToggle>();
+    toggle->_label = ButtonLabel(vibration);
+    vibration->onClick.AddListener<&UIVibrationToggle::Toggle>(toggle);
+  }
+
   auto entry = [&](const char* name, std::string_view text) { return SecondaryAt(card, name, Row(row++, side), text); };
   entry("Promo", "PROMO CODE")->onClick.AddListener<&UIMenuDialog::OnButtonPromoClick>(dialog);
   entry("Tutorial", "TUTORIAL")->onClick.AddListener<&UIMenuDialog::OnButtonTutorialClick>(dialog);
@@ -426,11 +436,14 @@ void BuildTutorials(GameObject* canvas) {
       });
 }
 
+// The prompt also opens over the settings dialog: its shade and a solid card hide the dialog, so
+// their texts never run into each other.
 void BuildPrompt(GameObject* canvas) {
-  GameObject* root = Element(canvas, "TutorialPrompt", P::Fill());
+  GameObject* root = DialogRoot(canvas, "TutorialPrompt");
   auto* prompt = root->AddComponent<UIGameSelectionTutorial>();
   const vec2 up = kDialog.rateUpright, side = kDialog.rateSideways;
   GameObject* card = Card(root, up, side);
+  card->GetComponent<Image>()->SetColor(vec4(glm::vec3(UIStyle::kPanelFill), 1.0f));
   Title(card, "NEW PILOT?");
   Label(card, "Body", P::Top(170, 200, kDialog.inset),
         "Fly a short training run on the five lanes: steer, fire and shield with nothing at stake.", ms::kBody, false,

@@ -1,6 +1,7 @@
 #include "content/RunScreens.h"
 
 #include <string>
+#include <type_traits>
 
 #include "content/InvadersScene.h"
 #include "content/InvadersTuning.h"
@@ -12,9 +13,11 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UIStyle.h"
 #include "platform/ui/UISystem.h"
+#include "ui/RunMoments.h"
 #include "ui/UI.h"
 #include "ui/UIBossBar.h"
 #include "ui/UIDeadGUI.h"
+#include "ui/UIHaptics.h"
 #include "ui/UIHitFlash.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
@@ -146,10 +149,38 @@ void BuildBossBar(GameObject* hud, UIBossBar* boss) {
   panel->SetActive(false);
 }
 
+// The pause button: a thumb-sized square (144 units, about 10 mm on a phone held upright) at the
+// top right, under the share of the level where that is shown.
+struct PauseButtonLook {
+  float size = 144;
+  float belowWarp = -200;  ///< top edge under "TO WARP"
+  float barWidth = 18;
+  float barHeight = 60;
+  float barGap = 20;
+};
+constexpr PauseButtonLook kPause{};
+
+void BuildPauseButton(GameObject* hud, UIPlayGUI* gui, bool underWarp) {
+  const float top = underWarp ? kPause.belowWarp : -40.0f;
+  Button* pause = MakeButton("Pause", hud, {1, 1}, {-kMargin, top}, glm::vec2(kPause.size), "", false);
+  pause->onClick.AddListener<&UIPlayGUI::OnButtonPause>(gui);
+  for (const float x : {-1.0f, 1.0f}) {
+    Image* bar = Element("Bar", pause->GetGameObject(), {0.5f, 0.5f}, {x * (kPause.barGap + kPause.barWidth) / 2, 0},
+                         {kPause.barWidth, kPause.barHeight})
+                     ->AddComponent<Image>();
+    bar->SetColor(UIStyle::kCyan);
+    bar->SetCornerRadius(4);
+    bar->SetRaycastTarget(false);
+  }
+}
+
 void BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* hud = FullScreen("HUD", canvas);
   UIPlayGUI* gui = hud->AddComponent<UIPlayGUI>();
+  gui->_bannerClip = Sounds().warning;
   BuildHitFlash(hud, hud->AddComponent<UIHitFlash>());
+  // On the canvas, which stays up when the HUD gives way to the end screens.
+  canvas->AddComponent<UIHaptics>();
   BuildBossBar(hud, hud->AddComponent<UIBossBar>());
 
   // Top left: distance (or score) and the run's dark matter.
@@ -171,6 +202,8 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
     Label("WarpCaption", hud, {1, 1}, {-kMargin - 4, -140}, {380, 44}, "TO WARP", kCaptionSize, false, kCaption,
           TextAlign::UpperRight);
   }
+  // The tutorial cannot be paused: it has its own exit button instead.
+  if (kind != RunUIKind::Tutorial) BuildPauseButton(hud, gui, target);
 
   // The message line: a banner in the enemy's colours (it only ever warns of enemies).
   GameObject* message = Element("Message", hud, {0.5f, 1}, {0, -420}, {920, 124});
@@ -243,13 +276,17 @@ Text* Line(const char* name, GameObject* panel, glm::vec2 size, const char* text
 void Gap(GameObject* panel, float height) { Element("Gap", panel, {0.5f, 1}, {0, 0}, {10, height}); }
 
 // The parts the death and victory screens share; returns the button row.
+// The death screen adds what ended the run under the title and the best result under this one.
 template <class Screen>
 GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, glm::vec4 titleColor,
                           const char* resultCaption) {
+  constexpr bool causeAndBest = std::is_same_v<Screen, UIDeadGUI>;
   Line("Title", panel, {800, 110}, title, 80, true, titleColor);
+  if constexpr (causeAndBest) screen->_causeText = Line("Cause", panel, {800, 52}, "", 38, false, Rgb(0xFFC2D4));
   Gap(panel, 12);
   screen->_resultCaption = Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
   screen->_distanceScore = Line("Result", panel, {800, 130}, "0", 120, true, UIStyle::kLightText);
+  if constexpr (causeAndBest) screen->_bestText = Line("Best", panel, {800, 48}, "", 36, true, UIStyle::kCyan);
   Gap(panel, 8);
   Line("DarkMatterCaption", panel, {800, 44}, "DARK MATTER", 36, false, kCaption);
   screen->_darkMatterCollected = Line("DarkMatter", panel, {800, 124}, "0", 50, true, kDarkMatter);
@@ -301,6 +338,7 @@ void BuildDeadScreen(GameObject* canvas, RunUIKind kind) {
   UIDeadGUI* dead = root->AddComponent<UIDeadGUI>();
   GameObject* row =
       FillEndScreen(dead, panel, "SHIP DESTROYED", kDeath, kind == RunUIKind::Invaders ? "SCORE" : "DISTANCE");
+
   Button* retry = MakeButton("Retry", row, {0.5f, 0.5f}, {0, 0}, {380, 124}, "RETRY", true);
   retry->onClick.AddListener<&UIDeadGUI::OnButtonRestart>(dead);
   dead->_defaultButton = retry;
@@ -341,6 +379,19 @@ void BuildPauseScreen(GameObject* canvas) {
   menu->GetGameObject()->SetActive(HasMenuScene());
 }
 
+// The death beat's flash over the whole run view, under the end screens.
+void BuildMoments(GameObject* canvas) {
+  GameObject* flash = FullScreen("MomentFlash", canvas);
+  Image* img = flash->AddComponent<Image>();
+  img->SetColor(glm::vec4(1, 1, 1, 0));
+  img->SetRaycastTarget(false);
+  flash->SetActive(false);
+  RunMoments* moments = Engine::Get().CreateObject("Moments")->AddComponent<RunMoments>();
+  moments->_flash = img;
+  moments->_deathSting = Sounds().deathSting;
+  moments->_winSting = Sounds().winSting;
+}
+
 }  // namespace
 
 void BuildRunUI(RunUIKind kind) {
@@ -353,6 +404,7 @@ void BuildRunUI(RunUIKind kind) {
   canvas->AddComponent<OrientationReference>()->landscape = glm::vec2(1920, 1080);
 
   BuildHud(canvas, kind);
+  BuildMoments(canvas);
   GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 0}, {900, 380});
   Text* timer = nullptr;
   if (kind == RunUIKind::Invaders) {
@@ -373,6 +425,8 @@ void BuildRunUI(RunUIKind kind) {
   // Last: its creation step shows the screens above, which must exist by then.
   UI* root = e.CreateObject("UI")->AddComponent<UI>();
   root->_countdownTimer = timer;
+  root->_deathPanelDelay = MomentTuning{}.deathBeat;
+  root->_winPanelHold = MomentTuning{}.winHold;
 }
 
 }  // namespace starvane::content

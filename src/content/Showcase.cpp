@@ -541,7 +541,7 @@ void BuildShowcase(Engine& e, const ShowcaseOptions& options) {
   if (options.withUi) BuildUi(e);
 }
 
-void BuildIcon(Engine& e) {
+void BuildIcon(Engine& e, float distance) {
   RenderSettings& rs = RenderSettings::Get();
   rs = RenderSettings{};
   // Teal and cyan behind a cyan-trimmed ship: the icon says "this is you" at 16 px as at 512 px.
@@ -550,8 +550,9 @@ void BuildIcon(Engine& e) {
   rs.nebulaIntensity = 0.7f;
   rs.starDensity = 0.6f;
 
-  GameObject* camObj = Object(e, "Main Camera", {0.0f, 1.85f, -2.25f});
-  camObj->GetTransform().LookAt({0.0f, -0.05f, 0.1f});
+  const glm::vec3 target{0.0f, -0.05f, 0.1f};
+  GameObject* camObj = Object(e, "Main Camera", target + distance * (glm::vec3{0.0f, 1.85f, -2.25f} - target));
+  camObj->GetTransform().LookAt(target);
   camObj->AddComponent<Camera>()->fieldOfView = 40;
 
   GameObject* ship = Object(e, "PlayerShip", {0.0f, 0.0f, 0.0f}, {0, 40, -18});
@@ -561,6 +562,9 @@ void BuildIcon(Engine& e) {
 void RegisterShowcase(Engine& engine) {
   engine.RegisterScene("Showcase", 50, [](SceneSetup& s) { s.Populate([] { BuildShowcase(Engine::Get()); }); });
   engine.RegisterScene("Icon", 51, [](SceneSetup& s) { s.Populate([] { BuildIcon(Engine::Get()); }); });
+  // Launchers that crop icons to a circle or a squircle keep only the middle 80 %: the ship stands
+  // further off so that none of it is cut.
+  engine.RegisterScene("IconMaskable", 52, [](SceneSetup& s) { s.Populate([] { BuildIcon(Engine::Get(), 1.45f); }); });
 }
 
 }  // namespace starvane::content

@@ -25,9 +25,10 @@ struct ShowcaseOptions {
 void BuildShowcase(Engine& engine, const ShowcaseOptions& options = {});
 
 /// Builds the application icon's picture: the player's ship on the backdrop, framed for a square.
-void BuildIcon(Engine& engine);
+void BuildIcon(Engine& engine, float distance = 1.0f);
 
-/// Registers the "Showcase" scene (build index 50) and the "Icon" scene (51).
+/// Registers the "Showcase" scene (build index 50), the "Icon" scene (51) and the "IconMaskable"
+/// scene (52), the icon with room around it for launchers that crop.
 void RegisterShowcase(Engine& engine);
 
 }  // namespace content

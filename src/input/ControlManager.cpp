@@ -64,6 +64,16 @@ void ControlManager::Awake() {
   if (Input* input = Input::Current()) input->Swipes().Settings() = kSwipeSettings;
 }
 
+void ControlManager::OnEnable() {
+  FriendlyEntity::onInputE.Join<&ControlManager::OnShipInput>(this);
+  GameControl::onHangarInputE.Join<&ControlManager::OnHangarInput>(this);
+}
+
+void ControlManager::OnDisable() {
+  FriendlyEntity::onInputE.Leave<&ControlManager::OnShipInput>(this);
+  GameControl::onHangarInputE.Leave<&ControlManager::OnHangarInput>(this);
+}
+
 void ControlManager::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;
 }

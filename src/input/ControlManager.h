@@ -55,9 +55,18 @@ class ControlManager final : public Component {
   void RevertUnlockView() { unlockView = false; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  // The newest manager answers; an older one of a scene on its way out stays silent.
+  void OnShipInput(FriendlyEntity* entity) {
+    if (instance.Value() == this) CheckInput(entity);
+  }
+  void OnHangarInput() {
+    if (instance.Value() == this) CheckInput();
+  }
   void ProcessSwipes();
   void ProcessTouches();
   void ProcessInvadersTouches(FriendlyEntity& ship);

@@ -32,6 +32,7 @@ bool Alive(const EnemyEntity* e) {
 
 void EnemyInvadersControl::Awake() {
   instance = this;
+  FormationPace::current = this;
   // The modifier still holds its construction value here.
   _enemyShootInterval -= _difficultyModifier;
   _spawnedEnemies.reserve(32);
@@ -53,6 +54,7 @@ void EnemyInvadersControl::Start() {
 
 void EnemyInvadersControl::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;
+  if (FormationPace::current.Value() == this) FormationPace::current = nullptr;
 }
 
 void EnemyInvadersControl::AddEnemyToSpawn(EnemyEntity* e) {
@@ -64,7 +66,7 @@ void EnemyInvadersControl::AddEnemyToSpawn(EnemyEntity* e) {
   _spawnedEnemies.emplace_back(e);
 }
 
-int EnemyInvadersControl::FormationTurns() {
+int EnemyInvadersControl::FormationTurns() const {
   const std::uint64_t frame = Time::FrameCount();
   if (frame == turnCheckedFrame_) return turns_;
   turnCheckedFrame_ = frame;

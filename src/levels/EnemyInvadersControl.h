@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/StaticState.h"
+#include "ships/PlayField.h"
 
 namespace starvane {
 
@@ -13,7 +14,7 @@ class EnemyEntity;
 /// Controller of the Invaders formation: the formation's shared movement values, the health of
 /// each formation ship for the level, the firing cycles in which randomly chosen ships shoot, and
 /// the win once no formation ship is left. One lives in the Invaders scene.
-class EnemyInvadersControl final : public Component {
+class EnemyInvadersControl final : public Component, public FormationPace {
   STARVANE_COMPONENT(EnemyInvadersControl)
 
  public:
@@ -60,17 +61,20 @@ class EnemyInvadersControl final : public Component {
   void ContinueGame();
   /// Health multiplier of the level (set by the last AddEnemyToSpawn).
   float DifficultyModifier() const { return _difficultyModifier; }
-  /// How often the formation has turned, checked once a frame: the whole formation turns (and
-  /// each ship steps forward) when its outermost ship in the direction of travel reaches an edge,
-  /// so it moves as one block and no column trails off on its own.
-  int FormationTurns();
+  /// How often the formation has turned as one (see FormationPace).
+  int FormationTurns() const override;
   /// The formation's sideways direction, +1 or -1.
-  float FormationDirection() const { return formationDir_; }
+  float FormationDirection() const override { return formationDir_; }
 
   /// One firing cycle; starts the next.
   Routine ShootEnemies();
   /// One win check a second; starts the next until the formation is destroyed.
   Routine ConfirmDeath();
+
+  /// `_movementSpeed`.
+  float SidewaysSpeed() const override { return _movementSpeed; }
+  /// `_moveForwardDistance`.
+  float ForwardStep() const override { return _moveForwardDistance; }
 
   void Awake() override;
   void OnEnable() override;
@@ -81,9 +85,10 @@ class EnemyInvadersControl final : public Component {
  private:
   // The ships of one firing cycle, taken at its start; kept for its capacity.
   std::vector<Ref<EnemyEntity>> cycle_;
-  float formationDir_ = 1;
-  int turns_ = 0;
-  std::uint64_t turnCheckedFrame_ = ~std::uint64_t{0};
+  // The turn is worked out by the first ship that asks in a frame, before any of them moves.
+  mutable float formationDir_ = 1;
+  mutable int turns_ = 0;
+  mutable std::uint64_t turnCheckedFrame_ = ~std::uint64_t{0};
 };
 
 }  // namespace starvane

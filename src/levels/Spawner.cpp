@@ -39,6 +39,8 @@ bool IsDescendantOrSelf(const GameObject* candidate, const GameObject* root) {
 void Spawner::Awake() {
   Engine::Get().SetTargetFrameRate(60);
   instance = this;
+  PlayField::current = this;
+  GameControl::_winHold = this;
   if (session::Highway())
     if (FriendlyEntity* f = Engine::Get().FindObjectOfType<FriendlyEntity>()) _player = f->GetGameObject();
 }
@@ -94,6 +96,8 @@ void Spawner::ObstaclePlaced() {
 void Spawner::OnDestroy() {
   // The scene ends with its spawner; the controller outlives both and must not reach a dead one.
   if (instance.Value() == this) instance = nullptr;
+  if (PlayField::current.Value() == this) PlayField::current = nullptr;
+  if (GameControl::_winHold.Value() == this) GameControl::_winHold = nullptr;
 }
 
 void Spawner::SetPlayer(FriendlyEntity* entity) {

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "flow/GameControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/StaticState.h"
+#include "ships/PlayField.h"
 
 namespace starvane {
 
@@ -21,7 +23,7 @@ class FriendlyEntity;
 /// fifth brings the environment's boss now and then. In Invaders runs it lays out the blockades and
 /// the formation once, sends a bonus enemy with its portal now and then, and drops kill rewards.
 /// Every copy comes from the object pool.
-class Spawner final : public Component {
+class Spawner final : public Component, public PlayField, public WinHold {
   STARVANE_COMPONENT(Spawner)
 
  public:
@@ -111,8 +113,6 @@ class Spawner final : public Component {
   float _invaderRowSpacing = 0.5f;
   /// An enemy ship is announced or alive on the Highway.
   bool _enemySpawned = false;
-  /// Raised right after a Highway enemy ship (or a boss) is placed, with its ship body.
-  static inline Event<EnemyEntity*> onEnemySpawnedE;
   /// Raised when a Highway enemy ship (or a boss) is announced, with the warning text.
   static inline Event<const std::string&> onEnemySpawningE;
 
@@ -167,7 +167,13 @@ class Spawner final : public Component {
   /// Starts the Invaders layout routines whose template arrays are not empty.
   void ConfigureInvadersSpawns();
   /// With probability one half, a random collectable at `_transform`, handed straight to the player.
-  void SpawnRandomCollectable(const Transform& _transform);
+  void SpawnRandomCollectable(const Transform& _transform) override;
+  /// The player's ship object (`_player`).
+  GameObject* PlayerObject() const override { return _player.Get(); }
+  /// DestroyAllObjects().
+  void ClearLanes() override { DestroyAllObjects(); }
+  /// An enemy ship is announced or alive (`_enemySpawned`).
+  bool HoldsWin() const override { return _enemySpawned; }
   /// Pushes a placed object 2 units ahead (and to height 0) when something else overlaps it;
   /// objects placed by the same wave (`wave`, `waveCount`) do not count.
   void CheckDistance(GameObject* obj, GameObject* const* wave = nullptr, int waveCount = 0);

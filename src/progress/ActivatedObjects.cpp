@@ -1,10 +1,10 @@
 #include "progress/ActivatedObjects.h"
 
-#include "flow/GameControl.h"
 #include "progress/LoadoutData.h"
+#include "progress/PlayerShip.h"
+#include "progress/SessionView.h"
 #include "progress/UnlockManager.h"
 #include "progress/Unlockable.h"
-#include "ships/FriendlyEntity.h"
 
 namespace starvane {
 
@@ -26,29 +26,87 @@ ActivatedObjects::Loadout ActivatedObjects::LaunchLoadout() {
 
 void ActivatedObjects::SetLaunchLoadout(const Loadout& loadout) { lastLoadout = loadout; }
 
-FriendlyEntity* ActivatedObjects::Ship() {
-  const GameControl* gc = GameControl::_instance;
-  return gc ? gc->_selectedShip.Get() : nullptr;
+PlayerShip* ActivatedObjects::Ship() {
+  const SessionView* session = SessionView::current;
+  return session ? session->SelectedShip() : nullptr;
 }
 
+namespace {
+
+// The catalogue item of `model` (an item template) that the ship may carry, or none.
+Unlockable* CatalogueItem(const GameObject* model, const PlayerShip* ship) {
+  const UnlockManager* unlocks = UnlockManager::instance;
+  if (!model || !unlocks) return nullptr;
+  for (const Ref<Unlockable>& ref : unlocks->_unlockables)
+    if (Unlockable* item = ref.Get(); item && item->GetGameObject() == model && item->CompatibleWith(ship->ShipName()))
+      return item;
+  return nullptr;
+}
+
+// What the ship flies with in a kind that has no stored item: the item mounted in the hangar, else
+// the stock item of its template.
+Unlockable* StockItem(const PlayerShip* ship, Type type) {
+  switch (type) {
+    case Type::Primary:
+      if (Unlockable* mounted = ship->GetPrimaryWeaponUnlockable()) return mounted;
+      return CatalogueItem(ship->WeaponMesh(), ship);
+    case Type::Secondary:
+      if (Unlockable* mounted = ship->GetSecondaryWeaponUnlockable()) return mounted;
+      return CatalogueItem(ship->SpecialWeaponMesh(), ship);
+    case Type::Shield:
+      if (Unlockable* mounted = ship->GetShieldUnlockable()) return mounted;
+      return CatalogueItem(ship->ShieldObject(), ship);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+// Fitting what is stored writes nothing: only an adopted stock item changes the record.
 void ActivatedObjects::LoadActivationObjects() {
   _secondaryWeapon = nullptr;
   _defence = nullptr;
   _primaryWeapon = nullptr;
-  const FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   LoadoutData* loadouts = LoadoutData::control;
   const UnlockManager* unlocks = UnlockManager::instance;
   if (!ship || !loadouts || !unlocks) return;
-  const std::string name = ship->_entityName;
-  ActivateObject(unlocks->GetUnlockableObj(loadouts->GetPrimaryUnlockKey(name)));
-  ActivateObject(unlocks->GetUnlockableObj(loadouts->GetSecondaryUnlockKey(name)));
-  ActivateObject(unlocks->GetUnlockableObj(loadouts->GetDefenceUnlockKey(name)));
+  const std::string name = ship->ShipName();
+  Fit(unlocks->GetUnlockableObj(loadouts->GetPrimaryUnlockKey(name)));
+  Fit(unlocks->GetUnlockableObj(loadouts->GetSecondaryUnlockKey(name)));
+  Fit(unlocks->GetUnlockableObj(loadouts->GetDefenceUnlockKey(name)));
+  // A locked ship is only on show: it has no loadout yet.
+  if (unlocks->GetSelectedShipUnlockStatus() && AdoptStockItems(ship)) loadouts->Save();
+}
+
+bool ActivatedObjects::AdoptStockItems(PlayerShip* ship) {
+  LoadoutData* loadouts = LoadoutData::control;
+  bool changed = false;
+  const struct {
+    Ref<Unlockable>& active;
+    Type type;
+  } kinds[] = {{_primaryWeapon, Type::Primary}, {_secondaryWeapon, Type::Secondary}, {_defence, Type::Shield}};
+  for (const auto& kind : kinds) {
+    if (kind.active) continue;
+    Unlockable* stock = StockItem(ship, kind.type);
+    if (!stock || !Fit(stock->GetGameObject())) continue;
+    changed = loadouts->Record(ship, stock) || changed;
+  }
+  return changed;
 }
 
 void ActivatedObjects::ActivateObject(GameObject* obj) {
-  Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
+  Unlockable* item = Fit(obj);
   if (!item || !ship) return;
+  if (LoadoutData* loadouts = LoadoutData::control) loadouts->AddToLoadout(ship, item);
+}
+
+Unlockable* ActivatedObjects::Fit(GameObject* obj) {
+  Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
+  PlayerShip* ship = Ship();
+  if (!item || !ship) return nullptr;
   DeactivateObject(obj);
   switch (item->_unlockType) {
     case Type::Primary:
@@ -67,12 +125,12 @@ void ActivatedObjects::ActivateObject(GameObject* obj) {
     case Type::BonusShip:
       break;
   }
-  if (LoadoutData* loadouts = LoadoutData::control) loadouts->AddToLoadout(ship, item);
+  return item;
 }
 
 void ActivatedObjects::DeactivateObject(GameObject* obj) {
   const Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!item || !ship) return;
   switch (item->_unlockType) {
     case Type::Primary:
@@ -92,7 +150,7 @@ void ActivatedObjects::DeactivateObject(GameObject* obj) {
 
 bool ActivatedObjects::GetActivationStatus(GameObject* obj) const {
   const Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!item || !ship) return false;
   switch (item->_unlockType) {
     case Type::Shield:
@@ -110,7 +168,7 @@ bool ActivatedObjects::GetActivationStatus(GameObject* obj) const {
 }
 
 void ActivatedObjects::PreGameStartCheck() {
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!ship) return;
   if (ship->GetShieldStatus()) _defence = ship->GetShieldUnlockable();
   if (ship->GetPrimaryWeaponStatus()) _primaryWeapon = ship->GetPrimaryWeaponUnlockable();

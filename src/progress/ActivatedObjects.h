@@ -4,7 +4,7 @@
 
 namespace starvane {
 
-class FriendlyEntity;
+class PlayerShip;
 class Unlockable;
 
 /// The active loadout of the selected hangar ship: fits the ship's stored loadout when it is
@@ -27,7 +27,9 @@ class ActivatedObjects final : public Component {
   /// The component of the current scene.
   static inline Resettable<ActivatedObjects*> instance{nullptr};
 
-  /// Fits the selected ship's stored loadout.
+  /// Fits the selected ship's stored loadout. An available ship without a stored item of a kind
+  /// keeps the stock item it carries, which becomes its stored item of that kind: the slots show
+  /// what the run flies, and the file keeps it.
   void LoadActivationObjects();
   /// Fits the item on `obj` to the selected ship and stores it in the ship's loadout.
   void ActivateObject(GameObject* obj);
@@ -48,7 +50,12 @@ class ActivatedObjects final : public Component {
   void OnDestroy() override;
 
  private:
-  static FriendlyEntity* Ship();
+  static PlayerShip* Ship();
+  /// Mounts the item on `obj` and makes it the active one of its kind; the item, or none.
+  Unlockable* Fit(GameObject* obj);
+  /// Fits the stock items of the kinds that have no active item and records them (unsaved);
+  /// whether the ship's record changed.
+  bool AdoptStockItems(PlayerShip* ship);
   static inline Resettable<Loadout> lastLoadout{Loadout{}};
 };
 

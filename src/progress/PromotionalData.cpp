@@ -1,8 +1,11 @@
 #include "progress/PromotionalData.h"
 
+#include <cstdint>
+
 #include "platform/services/Log.h"
 #include "progress/BalanceJournal.h"
 #include "progress/ResourceData.h"
+#include "progress/StoredCount.h"
 
 namespace starvane {
 
@@ -21,7 +24,7 @@ void PromotionalData::UseCode(const CodeReward& code) {
   // Without its note a crash could credit twice; the claim still goes ahead, as the saves that
   // follow would fail the same way and be reported.
   BalanceJournal::Begin(kClaimNote, {code._code.value_or(""), before, -code._reward}, "promo claim");
-  balance->SetResourceValue(before + code._reward);
+  balance->SetResourceValue(SaturatingAdd(before, code._reward));
   _usedCodes.Add(code);
   Save();
   BalanceJournal::End(kClaimNote);
@@ -56,7 +59,8 @@ void PromotionalData::RecoverClaim() {
   }
   // Nothing else changes the balance while the note exists, so the old value means the credit
   // did not reach the file.
-  if (balance->GetResourceValue() == note->balanceBefore) balance->SetResourceValue(note->balanceBefore - note->cost);
+  if (balance->GetResourceValue() == note->balanceBefore)
+    balance->SetResourceValue(SaturateInt32(static_cast<std::int64_t>(note->balanceBefore) - note->cost));
   BalanceJournal::End(kClaimNote);
 }
 

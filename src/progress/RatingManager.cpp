@@ -5,6 +5,7 @@
 #include "platform/services/Preferences.h"
 #include "progress/RatingData.h"
 #include "progress/ResourceData.h"
+#include "progress/StoredCount.h"
 
 namespace starvane {
 
@@ -22,7 +23,7 @@ void RatingManager::RequestRating() {
   if (!data) return;
   data->Load();
   if (data->rated) return;
-  data->rateCount += 1;
+  data->rateCount = SaturatingAdd(data->rateCount, 1);
   data->Save();
   data->Load();
   if (data->rateCount >= _ratingRequestInterval) _RequestAndroidReview.Raise();
@@ -38,7 +39,7 @@ void RatingManager::AndroidSubmitRating() {
   data->Save();
   if (first) {
     if (ResourceData* balance = ResourceData::control)
-      balance->SetResourceValue(balance->GetResourceValue() + _ratingReward);
+      balance->SetResourceValue(SaturatingAdd(balance->GetResourceValue(), _ratingReward));
   }
   if (!_androidAppStoreURL.empty()) Application::OpenURL(_androidAppStoreURL);
 }

@@ -4,21 +4,17 @@
 #include <cstdint>
 #include <limits>
 
-#include "flow/GameControl.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "progress/ResourceData.h"
+#include "progress/SessionView.h"
+#include "progress/StoredCount.h"
 
 namespace starvane {
 namespace {
 constexpr const char* kHighScoreLanes = "highScoreLanes";
 constexpr const char* kHighScoreInvaders = "highScoreInvaders";
-
-int Saturate(std::int64_t v) {
-  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-  return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
-}
+Resettable<float> gReportedBest{0.0f};  // the damaged best last logged, so that each read does not log it
 
 // Truncation towards zero; a score beyond the int32 range (or NaN) must not be undefined.
 std::int64_t TruncateScore(float score) {
@@ -35,19 +31,19 @@ void ScoreManager::ApplyScore(float score) {
 }
 
 void ScoreManager::ApplyCoins(int coins) {
-  _coins = Saturate(static_cast<std::int64_t>(_coins.Value()) + coins);
+  _coins = SaturateInt32(static_cast<std::int64_t>(_coins.Value()) + coins);
   _CoinChanged.Raise();
 }
 
 int ScoreManager::BonusFor(float score, int coins) {
   // 64-bit product: a long run must not wrap into a negative bonus.
-  return Saturate(static_cast<std::int64_t>(coins) * TruncateScore(score) / 250);
+  return SaturateInt32(static_cast<std::int64_t>(coins) * TruncateScore(score) / 250);
 }
 
 int ScoreManager::GetBonusCoins() const { return BonusFor(_score, _coins); }
 
 int ScoreManager::GetFinalCoinTotal() {
-  return Saturate(static_cast<std::int64_t>(_coins.Value()) + BonusFor(_score, _coins));
+  return SaturateInt32(static_cast<std::int64_t>(_coins.Value()) + BonusFor(_score, _coins));
 }
 
 int ScoreManager::GetCoinsCollected() const { return _coins; }
@@ -62,23 +58,23 @@ void ScoreManager::SetFinalCoinTotal() {
   if (self->_finalScoreSet) return;
   self->_finalScoreSet = true;
   const int balance = resources->GetResourceValue();
-  resources->SetResourceValue(Saturate(static_cast<std::int64_t>(balance) + GetFinalCoinTotal()));
+  resources->SetResourceValue(SaturateInt32(static_cast<std::int64_t>(balance) + GetFinalCoinTotal()));
 }
 
 void ScoreManager::SetHighScore() {
   ScoreManager* self = instance;
-  GameControl* control = GameControl::_instance;
-  if (!self || !control) return;
+  const SessionView* session = SessionView::current;
+  if (!self || !session) return;
   const float score = _score;
-  switch (control->_gameType) {
-    case GameControl::GameType::Highway:
+  switch (session->Mode()) {
+    case SessionView::GameType::Highway:
       if (score > self->_highScoreLanes) {
         Preferences::SetFloat(kHighScoreLanes, score);
         _previousScore = self->_highScoreLanes;
         self->_highScoreLanes = score;
       }
       break;
-    case GameControl::GameType::Invaders:
+    case SessionView::GameType::Invaders:
       if (score > self->_highScoreInvaders) {
         Preferences::SetFloat(kHighScoreInvaders, score);
         _previousScore = self->_highScoreInvaders;
@@ -90,9 +86,21 @@ void ScoreManager::SetHighScore() {
   }
 }
 
-float ScoreManager::GetHighScoreLanes() { return Preferences::GetFloat(kHighScoreLanes, 0.0f); }
+// A stored best outside what a run can score is damage: it could never be beaten. It reads as none.
+static float StoredHighScore(const char* key) {
+  const float best = Preferences::GetFloat(key, 0.0f);
+  if (best >= 0.0f && best <= ScoreManager::kMaxHighScore) return best;
+  Resettable<float>& reported = gReportedBest;
+  if (reported.Value() != best) {
+    Log::Problem(std::string("preferences: ") + key + " holds " + std::to_string(best), ", out of range; not used");
+    reported = best;
+  }
+  return 0.0f;
+}
 
-float ScoreManager::GetHighScoreInvaders() { return Preferences::GetFloat(kHighScoreInvaders, 0.0f); }
+float ScoreManager::GetHighScoreLanes() { return StoredHighScore(kHighScoreLanes); }
+
+float ScoreManager::GetHighScoreInvaders() { return StoredHighScore(kHighScoreInvaders); }
 
 void ScoreManager::Awake() { instance = this; }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "levels/EnemyInvadersControl.h"
 #include "platform/core/Ease.h"
 #include "ships/BonusInvadersEnemy.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
+#include "ships/PlayField.h"
 
 namespace starvane {
 
@@ -35,17 +35,17 @@ void EnemyEntity::Start() {
 void EnemyEntity::Update() {
   if (!session::In(GameState::Playing) || !session::Invaders() || _subClass == SubClass::Environment) return;
   if (const BonusInvadersEnemy* bonus = GetComponent<BonusInvadersEnemy>(); bonus && bonus->_activated) return;
-  EnemyInvadersControl* formation = EnemyInvadersControl::instance;
+  const FormationPace* formation = FormationPace::current;
   if (!formation) return;
-  // The formation turns as one: every ship follows the controller's turn, whichever ship reached
+  // The formation turns as one: every ship follows the formation's turn, whichever ship reached
   // the edge, so the block keeps its shape.
   Transform& t = GetTransform();
   if (const int turns = formation->FormationTurns(); turns != formationTurns_) {
     formationTurns_ = turns;
     moveDir.x = formation->FormationDirection();
-    StartRoutine(MoveToPosition(t.Position().z - formation->_moveForwardDistance));
+    StartRoutine(MoveToPosition(t.Position().z - formation->ForwardStep()));
   }
-  t.SetPosition(t.Position() + moveDir * (formation->_movementSpeed * Time::DeltaTime()));
+  t.SetPosition(t.Position() + moveDir * (formation->SidewaysSpeed() * Time::DeltaTime()));
 }
 
 void EnemyEntity::FixedUpdate() {

@@ -5,7 +5,6 @@
 
 #include "flow/AudioManager.h"
 #include "flow/PerkManager.h"
-#include "levels/Spawner.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ease.h"
@@ -14,6 +13,7 @@
 #include "ships/EnemyEntity.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
+#include "ships/PlayField.h"
 #include "ships/Weapon.h"
 
 namespace starvane {
@@ -197,7 +197,7 @@ Routine Entity::_Dead(float _delay) {
       _scoreFix = 1;
       if (session::Invaders()) {
         ScoreManager::ApplyScore(_scoreValue);
-        if (Spawner* spawner = Spawner::instance) spawner->SpawnRandomCollectable(GetTransform());
+        if (PlayField* field = PlayField::current) field->SpawnRandomCollectable(GetTransform());
         onSpeedDestroyedE.Raise();
       }
     }

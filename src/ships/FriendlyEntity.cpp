@@ -5,8 +5,6 @@
 #include <glm/gtc/constants.hpp>
 
 #include "flow/Environment.h"
-#include "input/ControlManager.h"
-#include "levels/Spawner.h"
 #include "platform/physics/Physics.h"
 #include "progress/ScoreManager.h"
 #include "progress/UnlockManager.h"
@@ -14,6 +12,7 @@
 #include "ships/Collectable.h"
 #include "ships/EnemyEntity.h"
 #include "ships/GameSession.h"
+#include "ships/PlayField.h"
 #include "ships/Portal.h"
 #include "ships/Shield.h"
 #include "ships/SpawnedObject.h"
@@ -41,19 +40,19 @@ void FriendlyEntity::Start() {
 
 void FriendlyEntity::OnEnable() {
   Environment::_EnvironmentChanged.Join<&FriendlyEntity::ResetDistanceTravelled>(this);
-  Spawner::onEnemySpawnedE.Join<&FriendlyEntity::SetCurrentEnemy>(this);
+  PlayField::onEnemySpawnedE.Join<&FriendlyEntity::SetCurrentEnemy>(this);
   onDestroyedE.Join<&FriendlyEntity::ConfirmEnemyShip>(this);
 }
 
 void FriendlyEntity::OnDisable() {
   Environment::_EnvironmentChanged.Leave<&FriendlyEntity::ResetDistanceTravelled>(this);
-  Spawner::onEnemySpawnedE.Leave<&FriendlyEntity::SetCurrentEnemy>(this);
+  PlayField::onEnemySpawnedE.Leave<&FriendlyEntity::SetCurrentEnemy>(this);
   onDestroyedE.Leave<&FriendlyEntity::ConfirmEnemyShip>(this);
 }
 
 void FriendlyEntity::Update() {
   if (!session::PlayingOrTutorial()) return;
-  if (ControlManager* control = ControlManager::instance) control->CheckInput(this);
+  onInputE.Raise(this);
 }
 
 void FriendlyEntity::FixedUpdate() {
@@ -246,6 +245,31 @@ void FriendlyEntity::Destroy() {
   ScoreManager::SetHighScore();
   GameStateManager::GameState = GameState::Dead;
   GameControl::GameStatusChanged();
+}
+
+// Launch
+
+void FriendlyEntity::FitLoadout(const ActivatedObjects::Loadout& loadout) {
+  if (const Unlockable* defence = loadout.defence.Get()) _shieldObj = defence->GetGameObject();
+  if (const Unlockable* primary = loadout.primary.Get()) {
+    _weaponMesh = primary->GetGameObject();
+    if (const Weapon* w = primary->_linkedWeaponObj.Get()) _weaponObj = w->GetGameObject();
+  }
+  if (const Unlockable* secondary = loadout.secondary.Get()) {
+    _specialWeaponMesh = secondary->GetGameObject();
+    if (const Weapon* w = secondary->_linkedWeaponObj.Get()) _specialWeaponObj = w->GetGameObject();
+  }
+}
+
+void FriendlyEntity::FitShieldValues() {
+  const GameObject* shieldObj = _shieldObj.Get();
+  const Shield* shield = shieldObj ? shieldObj->GetComponent<Shield>() : nullptr;
+  if (!shield) return;
+  _defaultShield = shield->_defaultShield;
+  _currentShield = shield->_defaultShield;
+  const bool regenerates = Shield::Regenerates(shield->_shieldType);
+  _shieldRegenRate = regenerates ? shield->_shieldRegenRate : 0.0f;
+  _shieldInterval = regenerates ? shield->_shieldRegenInterval : 0.0f;
 }
 
 void FriendlyEntity::Warp() {

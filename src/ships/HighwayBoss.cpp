@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "levels/Spawner.h"
 #include "platform/core/Ease.h"
 #include "ships/EnemyEntity.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
+#include "ships/PlayField.h"
 
 namespace starvane {
 
 void HighwayBoss::Awake() {
-  if (const Spawner* s = Spawner::instance; s && s->_player)
-    _player = s->_player;
+  if (const PlayField* field = PlayField::current; field && field->PlayerObject())
+    _player = field->PlayerObject();
   else if (FriendlyEntity* f = Engine::Get().FindObjectOfType<FriendlyEntity>())
     _player = f->GetGameObject();
 }

@@ -2,7 +2,7 @@
 
 #include "flow/AudioManager.h"
 #include "flow/Environment.h"
-#include "levels/Spawner.h"
+#include "ships/PlayField.h"
 
 namespace starvane {
 
@@ -14,7 +14,7 @@ void Portal::Transition(Transform& _transform) {
   _playerTransform = _transform.GetGameObject();
   AudioManager::PlayClip(_portalClip);
   RemovePortal();
-  Spawner::DestroyAllObjects();
+  if (PlayField* field = PlayField::current) field->ClearLanes();
   Environment::SwitchEnvironment();
 }
 

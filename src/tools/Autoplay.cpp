@@ -11,6 +11,7 @@
 #include "levels/Spawner.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "ships/Collectable.h"
 #include "ships/EnemyEntity.h"
 #include "ships/FriendlyEntity.h"
@@ -59,7 +60,7 @@ glm::vec3 HalfExtents(const Collider* col) {
 
 }  // namespace
 
-const Autoplay::Parts& Autoplay::PartsOf(const GameObject& go) {
+Autoplay::Parts& Autoplay::PartsOf(const GameObject& go) {
   const ObjectId id = go.GetId();
   Parts& p = parts_[id.index % parts_.size()];
   if (p.id.index == id.index && p.id.generation == id.generation) return p;
@@ -76,7 +77,14 @@ const Autoplay::Parts& Autoplay::PartsOf(const GameObject& go) {
   return p;
 }
 
-Autoplay* AddAutoplay(Engine& engine) { return engine.AddSystem(std::make_unique<Autoplay>()); }
+Autoplay* AddAutoplay(Engine& engine, const BotProfile& profile) {
+  Autoplay* bot = engine.AddSystem(std::make_unique<Autoplay>());
+  bot->profile = profile;
+  bot->Reseed(engine.Config().seed);
+  return bot;
+}
+
+void Autoplay::Reseed(std::uint64_t seed) { random_.Seed(seed ^ 0x0b07'0b07ull); }
 
 void Autoplay::Tally(const InputEvent& e, Stats& stats) {
   if (e.type == InputEventType::TouchBegin) ++stats.shots;
@@ -130,6 +138,31 @@ void Autoplay::EndFrame(Engine& engine) {
   Act(*ship, view_, PlanLane(view_), now);
 }
 
+bool Autoplay::Notices(Parts& parts, const glm::vec3& pos, bool hazard) {
+  const BotProfile& pr = profile;
+  if (pr.onScreenOnly) {
+    const Camera* cam = camera_;
+    const glm::vec3 v = cam ? cam->WorldToViewportPoint(pos, aspect_) : glm::vec3(0.5f, 0.5f, 1.0f);
+    if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return false;
+  }
+  // Out of sight at the last scan (or never seen): it comes into view now.
+  if (parts.seenScan + 1 < scan_ || parts.seenScan == 0) {
+    parts.seenSince = now_;
+    parts.misread = 0;
+    if (hazard && pr.misreadChance > 0 && random_.Value() < pr.misreadChance) {
+      const float side = random_.Value() < 0.5f ? -1.0f : 1.0f;
+      const float dx = side * Lanes::spacing;
+      parts.misread = std::abs(pos.x + dx) > Lanes::X(Lanes::count - 1) + 0.01f ? -dx : dx;
+    }
+  }
+  parts.seenScan = scan_;
+  return now_ - parts.seenSince >= static_cast<double>(pr.reactionSeconds) - 1e-6;
+}
+
+float Autoplay::SeenX(const Parts& parts, float x, float from) const {
+  return from < profile.misreadSeenWithin ? x : x + parts.misread;
+}
+
 void Autoplay::Add(View& view, float x, float halfWidth, float from, float to, float cost) const {
   if (view.count == view.found.size()) return;
   Obstruction& o = view.found[view.count++];
@@ -156,6 +189,11 @@ void Autoplay::Scan(FriendlyEntity& ship, const Spawner& spawner, View& view) {
   view.primaryFraction = primary ? view.primaryAmmo / std::max(1.0f, primary->GetMaximumAmmo()) : 1.0f;
   view.specialAmmo = special ? special->GetCurrentAmmo() : 0.0f;
   view.specialFraction = special ? view.specialAmmo / std::max(1.0f, special->GetMaximumAmmo()) : 1.0f;
+  ++scan_;
+  now_ = Engine::Get().Time();
+  camera_ = Camera::Main();
+  const glm::vec2 screen = Input::ScreenSize();
+  aspect_ = screen.y > 0 ? screen.x / screen.y : 1.0f;
   view.count = 0;
   view.target = nullptr;
   view.targetHalfWidth = 0;
@@ -199,11 +237,12 @@ void Autoplay::ScanLaneObjects(const FriendlyEntity& ship, const Spawner& spawne
     for (std::size_t i = 0; i < pt.ChildCount(); ++i) {
       const GameObject* go = pt.Child(i)->GetGameObject();
       if (!go->IsActiveSelf()) continue;
-      const Parts& parts = PartsOf(*go);
+      Parts& parts = PartsOf(*go);
       const glm::vec3 p = go->GetTransform().Position();
       const float dz = p.z - view.pos.z;
       const EnemyEntity* enemy = parts.enemy;
       if (!enemy && dz > horizon + 1.0f) continue;
+      if (!Notices(parts, p, !parts.collectable && !parts.portal)) continue;
       const glm::vec3 half = HalfExtents(parts.collider);
       if (enemy && enemy->_subClass != EnemyEntity::SubClass::Environment) {
         if (dz > 0.3f && dz < view.targetDz) {
@@ -217,7 +256,7 @@ void Autoplay::ScanLaneObjects(const FriendlyEntity& ship, const Spawner& spawne
       const float from = std::max(0.0f, (dz - half.z - kShipHalfLength) / v);
       const float to = (dz + half.z + kShipHalfLength) / v;
       const SpawnedObject* so = parts.spawned;
-      const float x = (so && playing) ? p.x - so->_movementSpeed * from : p.x;
+      const float x = SeenX(parts, (so && playing) ? p.x - so->_movementSpeed * from : p.x, from);
       if (const Collectable* c = parts.collectable) {
         Add(view, x, half.x, from, to, -PickupGain(ship, *c, view));
         continue;
@@ -260,18 +299,20 @@ void Autoplay::ScanEnemyFire(View& view) {
   const float v = view.speed;
   for (GameObject* root : Engine::Get().ActiveScene().Roots()) {
     if (!root->IsActiveSelf()) continue;
-    const ShootObject* shot = PartsOf(*root).shot;
+    Parts& parts = PartsOf(*root);
+    const ShootObject* shot = parts.shot;
     if (!shot || shot->_localisedSpawn || !shot->IsShot()) continue;
     const Entity* owner = shot->Source();
     if (owner && !owner->IsEnemy()) continue;
     const Transform& st = root->GetTransform();
-    const glm::vec3 dir = st.Forward() * shot->_shootSpeed;
+    if (!Notices(parts, st.Position(), true)) continue;
+    const glm::vec3 dir = st.Forward() * shot->_shootSpeed + shot->CarrierVelocity();
     const float closing = v - dir.z;
     const float dz = st.Position().z - view.pos.z;
     if (closing <= 0.1f || dz < -kShipHalfLength) continue;
     const float t = std::max(0.0f, dz / closing);
     if (t > w.shotHorizon) continue;
-    const float x = st.Position().x + dir.x * t;
+    const float x = SeenX(parts, st.Position().x + dir.x * t, t);
     Add(view, x, 0.06f, std::max(0.0f, t - 0.06f), t + 0.06f, w.shotBase + w.shotWhenHurt * (1.0f - view.health));
     if (std::abs(x - view.pos.x) < 0.06f + kShipHalfWidth + kMargin)
       view.incomingInLane = std::min(view.incomingInLane, t);

@@ -6,8 +6,10 @@
 
 #include "levels/Lanes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/input/Key.h"
+#include "tools/BotProfile.h"
 
 namespace starvane {
 
@@ -71,6 +73,8 @@ class Autoplay final : public EngineSystem {
   bool active = true;
   /// The bot's judgement.
   Weights weights;
+  /// The bot's limits: what it sees and how soon it acts on it.
+  BotProfile profile = kPerfectBot;
 
   /// Tag of the bot's input events (the input system's origin), so a recording can tell them apart.
   static constexpr std::uint8_t kOrigin = 1;
@@ -79,11 +83,14 @@ class Autoplay final : public EngineSystem {
 
   /// Observes the frame that just ended and queues the input for the next.
   void EndFrame(Engine& engine) override;
+  /// Restarts the bot's own random sequence (its misreads) from a seed.
+  void Reseed(std::uint64_t seed);
   /// The counters so far.
   const Stats& GetStats() const { return stats_; }
 
  private:
-  // What an object in the lanes is, looked up once per object (pooled copies keep their parts).
+  // What an object in the lanes is, looked up once per object (pooled copies keep their parts),
+  // and what the bot has made of it so far.
   struct Parts {
     ObjectId id;
     const class Collider* collider = nullptr;
@@ -92,6 +99,9 @@ class Autoplay final : public EngineSystem {
     const class Collectable* collectable = nullptr;
     const class ShootObject* shot = nullptr;
     bool portal = false;
+    std::uint64_t seenScan = 0;  // the last scan that saw it (0: none)
+    double seenSince = 0;        // game time it came into view
+    float misread = 0;           // x offset of a misread lane
   };
   // Something in the lanes ahead: which lanes it covers and from when to when (seconds from now).
   struct Obstruction {
@@ -121,7 +131,9 @@ class Autoplay final : public EngineSystem {
     float firstHit = 0;
   };
 
-  const Parts& PartsOf(const GameObject& go);
+  Parts& PartsOf(const GameObject& go);
+  bool Notices(Parts& parts, const glm::vec3& pos, bool hazard);
+  float SeenX(const Parts& parts, float x, float from) const;
   void Scan(FriendlyEntity& ship, const Spawner& spawner, View& view);
   void ScanLaneObjects(const FriendlyEntity& ship, const Spawner& spawner, View& view);
   void ScanEnemyFire(View& view);
@@ -142,11 +154,17 @@ class Autoplay final : public EngineSystem {
   bool moving_ = false;
   Ref<FriendlyEntity> ship_;
   Ref<class Weapon> primary_, special_;
-  std::array<Parts, 1024> parts_{};
-  View view_;  // kept between decisions: its tables are large
+  std::array<Parts, 4096> parts_{};
+  const class Camera* camera_ = nullptr;  // the main camera of this scan
+  float aspect_ = 1;
+  double now_ = 0;
+  std::uint64_t scan_ = 0;
+  RandomGenerator random_{0x0b07};  // its own: the game's sequence stays the same with any bot
+  View view_;                       // kept between decisions: its tables are large
 };
 
-/// Adds the bot to the engine's systems (after its input system, which it feeds).
-Autoplay* AddAutoplay(Engine& engine);
+/// Adds the bot with `profile` to the engine's systems (after its input system, which it feeds); its
+/// misreads follow the engine's seed.
+Autoplay* AddAutoplay(Engine& engine, const BotProfile& profile = kPerfectBot);
 
 }  // namespace starvane

@@ -14,10 +14,11 @@
 
 namespace starvane {
 
-Autoplay* AddRunSystems(Engine& engine, bool autoplay, bool headless, const std::vector<std::string>& taps) {
+Autoplay* AddRunSystems(Engine& engine, bool autoplay, bool headless, const std::vector<std::string>& taps,
+                        const BotProfile& profile) {
   engine.AddSystem(std::make_unique<Input>());
   engine.AddSystem(std::make_unique<PhysicsWorld>());
-  Autoplay* bot = autoplay ? AddAutoplay(engine) : nullptr;
+  Autoplay* bot = autoplay ? AddAutoplay(engine, profile) : nullptr;
   // Each bot plays its own mode only.
   if (autoplay) AddInvadersAutoplay(engine);
   if (!taps.empty()) engine.AddSystem(std::make_unique<TapScript>(taps));

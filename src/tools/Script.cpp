@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -119,136 +120,14 @@ class Parser {
     Script::Step step;
     step.line = number;
     std::size_t i = 0;
-    if (!t[0].quoted && t[0].text == "at") {
-      if (t.size() > 2 && t[1].text == "frame") {
-        if (!Integer(t[2].text, step.frame) || step.frame < 1)
-          return Fail("expected a frame number from 1 after \"at frame\"");
-        if (step.frame < lastFrame_) return Fail("frame " + t[2].text + " comes before an earlier line's");
-        lastFrame_ = step.frame;
-        step.when = Script::When::AtFrame;
-        i = 3;
-      } else {
-        if (t.size() < 2 || !Number(t[1].text, step.time) || step.time < 0)
-          return Fail("expected seconds (0 or more) or \"frame N\" after \"at\"");
-        if (step.time < lastTime_) return Fail("time " + t[1].text + " comes before an earlier line's");
-        lastTime_ = step.time;
-        step.when = Script::When::AtTime;
-        i = 2;
-      }
-      if (i >= t.size()) return Fail("nothing to do after \"at\"");
-    }
-    if (t[i].text == "bot" && !t[i].quoted) {
-      step.bot = true;
-      if (++i >= t.size()) return Fail("nothing to do after \"bot\"");
-    }
+    if (!When(t, step, i) || !Bot(t, step, i)) return false;
     const std::string& cmd = t[i].text;
-    const std::size_t args = t.size() - i - 1;
-    auto arg = [&](std::size_t k) -> const std::string& { return t[i + 1 + k].text; };
-    const bool timed = step.when != Script::When::Next;
-
-    if (cmd == "seed" || cmd == "scene" || cmd == "mode" || cmd == "level" || cmd == "ship" || cmd == "autoplay" ||
-        cmd == "file" || cmd == "dt") {
-      if (timed || step.bot) return Fail("\"" + cmd + "\" sets up the session and takes no time");
+    if (IsHeader(cmd)) {
+      if (step.when != Script::When::Next || step.bot)
+        return Fail("\"" + cmd + "\" sets up the session and takes no time");
       return Header(cmd, t, i + 1);
     }
-    if (cmd == "tap") {
-      double x = 0, y = 0;
-      if (args == 2 && !t[i + 1].quoted && Number(arg(0), x) && Number(arg(1), y)) {
-        if (x < 0 || y < 0) return Fail("tap position must not be negative");
-        step.op = Script::Op::TapAt;
-        step.pos = {x, y};
-      } else if (args >= 1) {
-        step.op = Script::Op::TapName;
-        step.text = Rest(t, i + 1);
-        if (step.text.empty()) return Fail("tap needs a widget name or label");
-      } else {
-        return Fail("tap needs a widget name or label, or X Y");
-      }
-    } else if (cmd == "swipe") {
-      if (args != 1) return Fail("swipe needs one of left, right, up, down, up-left, up-right");
-      for (SwipeDirection d : {SwipeDirection::Left, SwipeDirection::Right, SwipeDirection::Up, SwipeDirection::Down,
-                               SwipeDirection::UpLeft, SwipeDirection::UpRight})
-        if (Same(arg(0), SwipeDirectionName(d))) step.direction = d;
-      if (step.direction == SwipeDirection::None)
-        return Fail("unknown swipe direction \"" + arg(0) + "\" (left, right, up, down, up-left, up-right)");
-      step.op = Script::Op::Swipe;
-    } else if (cmd == "key") {
-      if (args < 1 || args > 2) return Fail("key needs a key name and optionally down, up or repeat");
-      step.key = ScriptKey(arg(0));
-      if (step.key == Key::None) return Fail("unknown key \"" + arg(0) + "\"");
-      step.op = Script::Op::Key;
-      if (args == 2) {
-        if (arg(1) == "down")
-          step.op = Script::Op::KeyDown;
-        else if (arg(1) == "up")
-          step.op = Script::Op::KeyUp;
-        else if (arg(1) == "repeat")
-          step.op = Script::Op::KeyRepeat;
-        else
-          return Fail("expected down, up or repeat after the key name, not \"" + arg(1) + "\"");
-      }
-    } else if (cmd == "type") {
-      if (args < 1) return Fail("type needs the text to type");
-      step.op = Script::Op::Type;
-      step.text = Rest(t, i + 1);
-    } else if (cmd == "wait") {
-      if (args != 1 || !Number(arg(0), step.seconds) || step.seconds < 0) return Fail("wait needs seconds (0 or more)");
-      step.op = Script::Op::Wait;
-    } else if (cmd == "wait-until") {
-      if (args < 2 || arg(0) != "screen") return Fail("expected \"wait-until screen NAME [timeout SECONDS]\"");
-      step.op = Script::Op::WaitScreen;
-      step.seconds = 10;
-      std::size_t end = t.size();
-      if (args >= 4 && t[t.size() - 2].text == "timeout") {
-        if (!Number(t.back().text, step.seconds) || step.seconds <= 0) return Fail("timeout needs seconds above 0");
-        end -= 2;
-      }
-      std::vector<Token> name(t.begin() + static_cast<std::ptrdiff_t>(i + 2),
-                              t.begin() + static_cast<std::ptrdiff_t>(end));
-      if (name.empty()) return Fail("wait-until screen needs a screen name");
-      step.text = Rest(name, 0);
-    } else if (cmd == "screenshot" || cmd == "dump-ui") {
-      if (args != 1) return Fail(cmd + " needs one file name");
-      step.op = cmd == "screenshot" ? Script::Op::Screenshot : Script::Op::DumpUi;
-      step.text = arg(0);
-    } else if (cmd == "report" || cmd == "quit" || cmd == "release-all") {
-      if (args != 0) return Fail(cmd + " takes nothing after it");
-      step.op = cmd == "report" ? Script::Op::Report : cmd == "quit" ? Script::Op::Quit : Script::Op::ReleaseAll;
-    } else if (cmd == "touch") {
-      if (args != 4) return Fail("expected \"touch down|move|up|cancel FINGER X Y\"");
-      const std::string& phase = arg(0);
-      if (phase == "down")
-        step.touch = InputEventType::TouchBegin;
-      else if (phase == "move")
-        step.touch = InputEventType::TouchMove;
-      else if (phase == "up")
-        step.touch = InputEventType::TouchEnd;
-      else if (phase == "cancel")
-        step.touch = InputEventType::TouchCancel;
-      else
-        return Fail("expected down, move, up or cancel after touch, not \"" + phase + "\"");
-      if (!Integer(arg(1), step.finger)) return Fail("touch needs a whole finger number");
-      if (!Number(arg(2), step.pos.x) || !Number(arg(3), step.pos.y)) return Fail("touch needs X and Y");
-      step.op = Script::Op::Touch;
-    } else if (cmd == "pointer") {
-      if (args != 2 || !Number(arg(0), step.pos.x) || !Number(arg(1), step.pos.y)) return Fail("pointer needs X and Y");
-      step.op = Script::Op::Pointer;
-    } else if (cmd == "scroll") {
-      if (args != 1 || !Number(arg(0), step.amount)) return Fail("scroll needs a number of notches");
-      step.op = Script::Op::Scroll;
-    } else if (cmd == "app") {
-      if (args != 1 || (arg(0) != "pause" && arg(0) != "resume"))
-        return Fail("expected \"app pause\" or \"app resume\"");
-      step.op = arg(0) == "pause" ? Script::Op::AppPause : Script::Op::AppResume;
-    } else if (cmd == "screen") {
-      std::int64_t w = 0, h = 0;
-      if (args != 2 || !Integer(arg(0), w) || !Integer(arg(1), h) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
-        return Fail("screen needs a width and a height in pixels");
-      step.op = Script::Op::Screen;
-      step.size = {static_cast<int>(w), static_cast<int>(h)};
-    } else {
-      return Fail("unknown action \"" + cmd + "\"");
-    }
+    if (!Action(cmd, Words{t, i + 1}, step)) return false;
     script_.steps.push_back(std::move(step));
     return true;
   }
@@ -256,6 +135,208 @@ class Parser {
   const std::string& Error() const { return error_; }
 
  private:
+  // The words of a line after its command.
+  struct Words {
+    const std::vector<Token>& t;
+    std::size_t from;
+    std::size_t Count() const { return t.size() - from; }
+    const std::string& operator[](std::size_t k) const { return t[from + k].text; }
+    bool Quoted(std::size_t k) const { return t[from + k].quoted; }
+  };
+
+  static bool IsHeader(const std::string& cmd) {
+    return cmd == "seed" || cmd == "scene" || cmd == "mode" || cmd == "level" || cmd == "ship" || cmd == "autoplay" ||
+           cmd == "file" || cmd == "dt";
+  }
+
+  // "at SECONDS" or "at frame N" before the action; `i` moves past it.
+  bool When(const std::vector<Token>& t, Script::Step& step, std::size_t& i) {
+    if (t[0].quoted || t[0].text != "at") return true;
+    if (t.size() > 2 && t[1].text == "frame") {
+      if (!Integer(t[2].text, step.frame) || step.frame < 1)
+        return Fail("expected a frame number from 1 after \"at frame\"");
+      if (step.frame < lastFrame_) return Fail("frame " + t[2].text + " comes before an earlier line's");
+      lastFrame_ = step.frame;
+      step.when = Script::When::AtFrame;
+      i = 3;
+    } else {
+      if (t.size() < 2 || !Number(t[1].text, step.time) || step.time < 0)
+        return Fail("expected seconds (0 or more) or \"frame N\" after \"at\"");
+      if (step.time < lastTime_) return Fail("time " + t[1].text + " comes before an earlier line's");
+      lastTime_ = step.time;
+      step.when = Script::When::AtTime;
+      i = 2;
+    }
+    if (i >= t.size()) return Fail("nothing to do after \"at\"");
+    return true;
+  }
+
+  // A recording's "bot" tag; `i` moves past it.
+  bool Bot(const std::vector<Token>& t, Script::Step& step, std::size_t& i) {
+    if (t[i].text != "bot" || t[i].quoted) return true;
+    step.bot = true;
+    if (++i >= t.size()) return Fail("nothing to do after \"bot\"");
+    return true;
+  }
+
+  bool Action(const std::string& cmd, const Words& a, Script::Step& step) {
+    if (cmd == "tap") return Tap(a, step);
+    if (cmd == "swipe") return Swipe(a, step);
+    if (cmd == "key") return KeyStep(a, step);
+    if (cmd == "type") {
+      if (a.Count() < 1) return Fail("type needs the text to type");
+      step.op = Script::Op::Type;
+      step.text = Rest(a.t, a.from);
+      return true;
+    }
+    if (cmd == "wait") {
+      if (a.Count() != 1 || !Number(a[0], step.seconds) || step.seconds < 0)
+        return Fail("wait needs seconds (0 or more)");
+      step.op = Script::Op::Wait;
+      return true;
+    }
+    if (cmd == "wait-until") return WaitUntil(a, step);
+    if (cmd == "screenshot" || cmd == "dump-ui") {
+      if (a.Count() != 1) return Fail(cmd + " needs one file name");
+      step.op = cmd == "screenshot" ? Script::Op::Screenshot : Script::Op::DumpUi;
+      step.text = a[0];
+      return true;
+    }
+    if (cmd == "report" || cmd == "quit" || cmd == "release-all") {
+      if (a.Count() != 0) return Fail(cmd + " takes nothing after it");
+      step.op = cmd == "report" ? Script::Op::Report : cmd == "quit" ? Script::Op::Quit : Script::Op::ReleaseAll;
+      return true;
+    }
+    if (cmd == "touch") return Touch(a, step);
+    if (cmd == "pointer") {
+      if (a.Count() != 2 || !Number(a[0], step.pos.x) || !Number(a[1], step.pos.y))
+        return Fail("pointer needs X and Y");
+      step.op = Script::Op::Pointer;
+      return true;
+    }
+    if (cmd == "scroll") {
+      if (a.Count() != 1 || !Number(a[0], step.amount)) return Fail("scroll needs a number of notches");
+      step.op = Script::Op::Scroll;
+      return true;
+    }
+    if (cmd == "app") {
+      if (a.Count() != 1 || (a[0] != "pause" && a[0] != "resume"))
+        return Fail("expected \"app pause\" or \"app resume\"");
+      step.op = a[0] == "pause" ? Script::Op::AppPause : Script::Op::AppResume;
+      return true;
+    }
+    if (cmd == "screen") return ScreenSize(a, step);
+    return Fail("unknown action \"" + cmd + "\"");
+  }
+
+  bool Tap(const Words& a, Script::Step& step) {
+    double x = 0, y = 0;
+    if (a.Count() == 2 && !a.Quoted(0) && Number(a[0], x) && Number(a[1], y)) {
+      if (x < 0 || y < 0) return Fail("tap position must not be negative");
+      step.op = Script::Op::TapAt;
+      step.pos = {x, y};
+      return true;
+    }
+    if (a.Count() < 1) return Fail("tap needs a widget name or label, or X Y");
+    step.op = Script::Op::TapName;
+    step.text = Rest(a.t, a.from);
+    if (step.text.empty()) return Fail("tap needs a widget name or label");
+    return true;
+  }
+
+  bool Swipe(const Words& a, Script::Step& step) {
+    if (a.Count() != 1) return Fail("swipe needs one of left, right, up, down, up-left, up-right");
+    for (SwipeDirection d : {SwipeDirection::Left, SwipeDirection::Right, SwipeDirection::Up, SwipeDirection::Down,
+                             SwipeDirection::UpLeft, SwipeDirection::UpRight})
+      if (Same(a[0], SwipeDirectionName(d))) step.direction = d;
+    if (step.direction == SwipeDirection::None)
+      return Fail("unknown swipe direction \"" + a[0] + "\" (left, right, up, down, up-left, up-right)");
+    step.op = Script::Op::Swipe;
+    return true;
+  }
+
+  bool KeyStep(const Words& a, Script::Step& step) {
+    if (a.Count() < 1 || a.Count() > 2) return Fail("key needs a key name and optionally down, up or repeat");
+    step.key = ScriptKey(a[0]);
+    if (step.key == Key::None) return Fail("unknown key \"" + a[0] + "\"");
+    step.op = Script::Op::Key;
+    if (a.Count() == 1) return true;
+    if (a[1] == "down")
+      step.op = Script::Op::KeyDown;
+    else if (a[1] == "up")
+      step.op = Script::Op::KeyUp;
+    else if (a[1] == "repeat")
+      step.op = Script::Op::KeyRepeat;
+    else
+      return Fail("expected down, up or repeat after the key name, not \"" + a[1] + "\"");
+    return true;
+  }
+
+  bool WaitUntil(const Words& a, Script::Step& step) {
+    if (a.Count() < 2 || a[0] != "screen") return Fail("expected \"wait-until screen NAME [timeout SECONDS]\"");
+    step.op = Script::Op::WaitScreen;
+    step.seconds = 10;
+    const std::vector<Token>& t = a.t;
+    std::size_t end = t.size();
+    if (a.Count() >= 4 && t[t.size() - 2].text == "timeout") {
+      if (!Number(t.back().text, step.seconds) || step.seconds <= 0) return Fail("timeout needs seconds above 0");
+      end -= 2;
+    }
+    std::vector<Token> name(t.begin() + static_cast<std::ptrdiff_t>(a.from + 1),
+                            t.begin() + static_cast<std::ptrdiff_t>(end));
+    if (name.empty()) return Fail("wait-until screen needs a screen name");
+    step.text = Rest(name, 0);
+    return true;
+  }
+
+  // touch down|move X Y [ID], touch up|cancel [X Y] [ID]: a lift without a place is where the
+  // finger last was.
+  bool Touch(const Words& a, Script::Step& step) {
+    constexpr const char* kForm = "expected \"touch down|move X Y [ID]\" or \"touch up|cancel [X Y] [ID]\"";
+    if (a.Count() < 1) return Fail(kForm);
+    const std::string& phase = a[0];
+    if (phase == "down")
+      step.touch = InputEventType::TouchBegin;
+    else if (phase == "move")
+      step.touch = InputEventType::TouchMove;
+    else if (phase == "up")
+      step.touch = InputEventType::TouchEnd;
+    else if (phase == "cancel")
+      step.touch = InputEventType::TouchCancel;
+    else
+      return Fail("expected down, move, up or cancel after touch, not \"" + phase + "\"");
+    const bool lift = step.touch == InputEventType::TouchEnd || step.touch == InputEventType::TouchCancel;
+    const std::size_t numbers = a.Count() - 1;
+    const bool placed = numbers >= 2;
+    if (numbers > 3 || (!lift && !placed)) return Fail(kForm);
+    if (placed && (!Number(a[1], step.pos.x) || !Number(a[2], step.pos.y))) return Fail("touch needs X and Y");
+    if (numbers % 2 == 1 && !Integer(a[numbers], step.finger)) return Fail("touch needs a whole finger number");
+    step.op = Script::Op::Touch;
+    auto known = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == step.finger; });
+    if (!placed) {
+      if (known == fingers_.end())
+        return Fail("finger " + std::to_string(step.finger) + " is not down (give X Y to lift it somewhere)");
+      step.pos = known->second;
+    }
+    if (lift) {
+      if (known != fingers_.end()) fingers_.erase(known);
+    } else if (known != fingers_.end()) {
+      known->second = step.pos;
+    } else {
+      fingers_.emplace_back(step.finger, step.pos);
+    }
+    return true;
+  }
+
+  bool ScreenSize(const Words& a, Script::Step& step) {
+    std::int64_t w = 0, h = 0;
+    if (a.Count() != 2 || !Integer(a[0], w) || !Integer(a[1], h) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+      return Fail("screen needs a width and a height in pixels");
+    step.op = Script::Op::Screen;
+    step.size = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+  }
+
   bool Fail(std::string message) {
     error_ = std::move(message);
     return false;
@@ -327,6 +408,7 @@ class Parser {
   }
 
   Script& script_;
+  std::vector<std::pair<std::int64_t, glm::dvec2>> fingers_;  // down, with where they last were
   int number_ = 0;
   std::int64_t lastFrame_ = 0;
   double lastTime_ = 0;

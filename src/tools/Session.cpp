@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -63,6 +64,14 @@ ObjectId TapTarget(const UIWidget& w) {
   ScrollList* scroll = nullptr;
   if (go) UISystem::FindHandlers(go, &sel, &scroll);
   return sel ? sel->GetGameObject()->GetId() : w.object;
+}
+
+// Whether `shown` holds the screen `name` (any case, the "UI" prefix optional).
+bool Lists(const std::vector<std::string>& shown, const std::string& name) {
+  return std::any_of(shown.begin(), shown.end(), [&](const std::string& n) {
+    const bool prefixed = n.size() > 2 && SameText(std::string_view(n).substr(0, 2), "UI");
+    return SameText(n, name) || (prefixed && SameText(std::string_view(n).substr(2), name));
+  });
 }
 
 bool SameId(ObjectId a, ObjectId b) { return a.index == b.index && a.generation == b.generation; }
@@ -131,104 +140,28 @@ bool ScriptRunner::BeforeFrame(Engine& engine) {
 }
 
 ScriptRunner::Outcome ScriptRunner::Run(Engine& engine, const Script::Step& s) {
-  const std::uint64_t next = engine.FrameCount() + 1;
   using Op = Script::Op;
   switch (s.op) {
     case Op::TapName:
       return TapWidget(s);
-    case Op::TapAt: {
-      const glm::vec2 p = ToInput(s.pos);
-      Queue(InputEvent::MakeTouch(InputEventType::TouchBegin, kFinger, p), s.bot);
-      Input::Inject(InputEvent::MakeTouch(InputEventType::TouchEnd, kFinger, p), 1);
-      busyUntil_ = next + 2;
-      return Outcome::Done;
-    }
-    case Op::Swipe: {
-      const glm::vec2 screen = Input::ScreenSize();
-      const glm::vec2 from = screen * 0.5f;
-      const glm::vec2 to = from + SwipeVector(s.direction) * (std::min(screen.x, screen.y) * kSwipeLength);
-      ScriptedInput::Swipe(from, to, kSwipeFrames, kFinger);
-      busyUntil_ = next + kSwipeFrames + 1;
-      return Outcome::Done;
-    }
+    case Op::TapAt:
+    case Op::Swipe:
+      return Gesture(engine, s);
     case Op::Key:
-      Queue(InputEvent::MakeKey(InputEventType::KeyDown, s.key), s.bot);
-      Input::Inject(InputEvent::MakeKey(InputEventType::KeyUp, s.key), 1);
-      busyUntil_ = next + 2;
-      return Outcome::Done;
     case Op::KeyDown:
-      Queue(InputEvent::MakeKey(InputEventType::KeyDown, s.key), s.bot);
-      return Outcome::Done;
     case Op::KeyUp:
-      Queue(InputEvent::MakeKey(InputEventType::KeyUp, s.key), s.bot);
-      return Outcome::Done;
     case Op::KeyRepeat:
-      Queue(InputEvent::MakeKey(InputEventType::KeyRepeat, s.key), s.bot);
-      return Outcome::Done;
-    case Op::Type: {
-      // Split as the scripted input does: each event holds at most 31 bytes.
-      std::string_view rest = s.text;
-      while (!rest.empty()) {
-        const InputEvent e = InputEvent::MakeText(rest);
-        const std::size_t n = std::char_traits<char>::length(e.text);
-        if (n == 0) break;
-        Queue(e, s.bot);
-        rest.remove_prefix(n);
-      }
-      return Outcome::Done;
-    }
+      return PressKey(engine, s);
+    case Op::Type:
+      return TypeText(s);
     case Op::Wait:
       waitUntil_ = clock_ + s.seconds;
       return Outcome::Done;
-    case Op::WaitScreen: {
-      if (!waiting_) {
-        waiting_ = true;
-        deadline_ = clock_ + s.seconds;
-      }
-      // A screen counts once it has been on show through a whole frame: a scene's screens are
-      // in their stored state until its components start, and a menu then hides all but one.
-      const std::vector<std::string> shown = hooks_.screens ? hooks_.screens() : std::vector<std::string>{};
-      const bool on = std::any_of(shown.begin(), shown.end(), [&](const std::string& name) {
-        const bool prefixed = name.size() > 2 && SameText(std::string_view(name).substr(0, 2), "UI");
-        return SameText(name, s.text) || (prefixed && SameText(std::string_view(name).substr(2), s.text));
-      });
-      if (!on) {
-        shownSince_ = kNever;
-      } else if (shownSince_ == kNever) {
-        shownSince_ = engine.FrameCount();
-      } else if (engine.FrameCount() > shownSince_) {
-        waiting_ = false;
-        shownSince_ = kNever;
-        return Outcome::Done;
-      }
-      if (clock_ + 1e-9 < deadline_) return Outcome::Wait;
-      waiting_ = false;
-      std::string list;
-      for (const std::string& n : shown) list += (list.empty() ? "" : ", ") + n;
-      char secs[32];
-      std::snprintf(secs, sizeof secs, "%g", s.seconds);
-      Fail(s, "screen \"" + s.text + "\" did not show within " + secs + " s (shown: " + (list.empty() ? "none" : list) +
-                  ")");
-      return Outcome::Fail;
-    }
-    case Op::Screenshot: {
-      std::string error = "screenshots need the window";
-      if (!hooks_.screenshot || !hooks_.screenshot(s.text, error)) {
-        Fail(s, error);
-        return Outcome::Fail;
-      }
-      busyUntil_ = next + 1;  // the capture is of the next frame
-      return Outcome::Done;
-    }
-    case Op::DumpUi: {
-      const std::string json = VisibleWidgetsJson();
-      std::string error;
-      if (!Files::WriteAtomic(s.text, json.data(), json.size(), &error)) {
-        Fail(s, "cannot write " + s.text + ": " + error);
-        return Outcome::Fail;
-      }
-      return Outcome::Done;
-    }
+    case Op::WaitScreen:
+      return WaitForScreen(engine, s);
+    case Op::Screenshot:
+    case Op::DumpUi:
+      return WriteFile(engine, s);
     case Op::Report:
       if (hooks_.report) hooks_.report();
       return Outcome::Done;
@@ -236,17 +169,10 @@ ScriptRunner::Outcome ScriptRunner::Run(Engine& engine, const Script::Step& s) {
       quit_ = true;
       return Outcome::Done;
     case Op::Touch:
-      Queue(InputEvent::MakeTouch(s.touch, s.finger, ToInput(s.pos)), s.bot);
-      return Outcome::Done;
     case Op::Pointer:
-      Queue(InputEvent::MakePointer(ToInput(s.pos)), s.bot);
-      return Outcome::Done;
     case Op::Scroll:
-      Queue(InputEvent::MakeScroll(static_cast<float>(s.amount)), s.bot);
-      return Outcome::Done;
     case Op::ReleaseAll:
-      Queue(InputEvent::MakeReleaseAll(), s.bot);
-      return Outcome::Done;
+      return RawEvent(engine, s);
     case Op::AppPause:
     case Op::AppResume:
       engine.NotifyApplicationPause(s.op == Op::AppPause);
@@ -258,10 +184,137 @@ ScriptRunner::Outcome ScriptRunner::Run(Engine& engine, const Script::Step& s) {
   return Outcome::Done;
 }
 
+ScriptRunner::Outcome ScriptRunner::Gesture(const Engine& engine, const Script::Step& s) {
+  const std::uint64_t next = engine.FrameCount() + 1;
+  if (s.op == Script::Op::TapAt) {
+    const glm::vec2 p = ToInput(s.pos);
+    Queue(InputEvent::MakeTouch(InputEventType::TouchBegin, kFinger, p), s.bot);
+    Input::Inject(InputEvent::MakeTouch(InputEventType::TouchEnd, kFinger, p), 1);
+    busyUntil_ = next + 2;
+    return Outcome::Done;
+  }
+  const glm::vec2 screen = Input::ScreenSize();
+  const glm::vec2 from = screen * 0.5f;
+  const glm::vec2 to = from + SwipeVector(s.direction) * (std::min(screen.x, screen.y) * kSwipeLength);
+  ScriptedInput::Swipe(from, to, kSwipeFrames, kFinger);
+  busyUntil_ = next + kSwipeFrames + 1;
+  return Outcome::Done;
+}
+
+ScriptRunner::Outcome ScriptRunner::PressKey(const Engine& engine, const Script::Step& s) {
+  switch (s.op) {
+    case Script::Op::Key:
+      Queue(InputEvent::MakeKey(InputEventType::KeyDown, s.key), s.bot);
+      Input::Inject(InputEvent::MakeKey(InputEventType::KeyUp, s.key), 1);
+      busyUntil_ = engine.FrameCount() + 3;
+      break;
+    case Script::Op::KeyDown:
+      Queue(InputEvent::MakeKey(InputEventType::KeyDown, s.key), s.bot);
+      break;
+    case Script::Op::KeyUp:
+      Queue(InputEvent::MakeKey(InputEventType::KeyUp, s.key), s.bot);
+      break;
+    default:
+      Queue(InputEvent::MakeKey(InputEventType::KeyRepeat, s.key), s.bot);
+      break;
+  }
+  return Outcome::Done;
+}
+
+ScriptRunner::Outcome ScriptRunner::TypeText(const Script::Step& s) {
+  // Split as the scripted input does: each event holds at most 31 bytes.
+  std::string_view rest = s.text;
+  while (!rest.empty()) {
+    const InputEvent e = InputEvent::MakeText(rest);
+    const std::size_t n = std::char_traits<char>::length(e.text);
+    if (n == 0) break;
+    Queue(e, s.bot);
+    rest.remove_prefix(n);
+  }
+  return Outcome::Done;
+}
+
+ScriptRunner::Outcome ScriptRunner::WaitForScreen(const Engine& engine, const Script::Step& s) {
+  if (!waiting_) {
+    waiting_ = true;
+    deadline_ = clock_ + s.seconds;
+  }
+  // A screen counts once it has been on show through a whole frame: a scene's screens are
+  // in their stored state until its components start, and a menu then hides all but one.
+  const std::vector<std::string> shown = hooks_.screens ? hooks_.screens() : std::vector<std::string>{};
+  if (!Lists(shown, s.text)) {
+    shownSince_ = kNever;
+  } else if (shownSince_ == kNever) {
+    shownSince_ = engine.FrameCount();
+  } else if (engine.FrameCount() > shownSince_) {
+    waiting_ = false;
+    shownSince_ = kNever;
+    return Outcome::Done;
+  }
+  if (clock_ + 1e-9 < deadline_) return Outcome::Wait;
+  waiting_ = false;
+  std::string list;
+  for (const std::string& n : shown) list += (list.empty() ? "" : ", ") + n;
+  char secs[32];
+  std::snprintf(secs, sizeof secs, "%g", s.seconds);
+  Fail(s,
+       "screen \"" + s.text + "\" did not show within " + secs + " s (shown: " + (list.empty() ? "none" : list) + ")");
+  return Outcome::Fail;
+}
+
+ScriptRunner::Outcome ScriptRunner::WriteFile(const Engine& engine, const Script::Step& s) {
+  std::string error;
+  if (s.op == Script::Op::Screenshot) {
+    error = "screenshots need the window";
+    if (!hooks_.screenshot || !hooks_.screenshot(s.text, error)) {
+      Fail(s, error);
+      return Outcome::Fail;
+    }
+    busyUntil_ = engine.FrameCount() + 2;  // the capture is of the next frame
+    return Outcome::Done;
+  }
+  const std::string json = VisibleWidgetsJson();
+  if (!Files::WriteAtomic(s.text, json.data(), json.size(), &error)) {
+    Fail(s, "cannot write " + s.text + ": " + error);
+    return Outcome::Fail;
+  }
+  return Outcome::Done;
+}
+
+ScriptRunner::Outcome ScriptRunner::RawEvent(const Engine& engine, const Script::Step& s) {
+  switch (s.op) {
+    case Script::Op::Touch:
+      Queue(InputEvent::MakeTouch(s.touch, s.finger, ToInput(s.pos)), s.bot);
+      // Each touch line is a frame of its own; a recording's lines keep the frames they name.
+      if (s.when != Script::When::AtFrame) busyUntil_ = engine.FrameCount() + 2;
+      break;
+    case Script::Op::Pointer:
+      Queue(InputEvent::MakePointer(ToInput(s.pos)), s.bot);
+      break;
+    case Script::Op::Scroll:
+      Queue(InputEvent::MakeScroll(static_cast<float>(s.amount)), s.bot);
+      break;
+    default:
+      Queue(InputEvent::MakeReleaseAll(), s.bot);
+      break;
+  }
+  return Outcome::Done;
+}
+
 ScriptRunner::Outcome ScriptRunner::TapWidget(const Script::Step& s) {
   const std::vector<UIWidget> widgets = VisibleWidgets();
-  std::vector<const UIWidget*> matches;
+  const UISystem* ui = UISystem::Current();
+  const UIRect screen{{0.0f, 0.0f}, Input::ScreenSize()};
+  // Where a finger reaches the widget that takes a tap on `w`, if anywhere: a widget under a
+  // panel is out of reach, as it is for a person.
+  const auto reach = [&](const UIWidget& w) -> std::optional<glm::vec2> {
+    if (!ui) return std::nullopt;
+    return ui->ReachablePoint(static_cast<GameObject*>(ObjectRegistry::Resolve(w.object)),
+                              UIRect::Intersect(w.rect, screen));
+  };
+  std::vector<const UIWidget*> matches, covered;
   std::vector<ObjectId> targets;
+  std::optional<glm::vec2> point;
   for (const UIWidget& w : widgets) {
     if (!SameText(w.name, s.text) && !SameText(w.label, s.text)) continue;
     const ObjectId target = TapTarget(w);
@@ -271,28 +324,33 @@ ScriptRunner::Outcome ScriptRunner::TapWidget(const Script::Step& s) {
     const UIWidget* at = &w;
     for (const UIWidget& o : widgets)
       if (SameId(o.object, target)) at = &o;
-    matches.push_back(at);
-  }
-  if (matches.size() != 1) {
-    std::string list;
-    if (matches.empty()) {
-      for (const UIWidget& w : widgets)
-        if (w.interactable) list += (list.empty() ? "" : ", ") + (w.label.empty() ? w.name : w.label);
-      Fail(s, "no visible widget is named or labelled \"" + s.text + "\" (buttons: " + (list.empty() ? "none" : list) +
-                  ")");
+    if (std::optional<glm::vec2> p = reach(*at)) {
+      matches.push_back(at);
+      point = p;
     } else {
-      for (const UIWidget* w : matches) list += (list.empty() ? "" : ", ") + w->path;
-      Fail(s, "\"" + s.text + "\" matches several widgets: " + list);
+      covered.push_back(at);
     }
+  }
+  if (matches.size() == 1) {
+    Queue(InputEvent::MakeTouch(InputEventType::TouchBegin, kFinger, *point), s.bot);
+    Input::Inject(InputEvent::MakeTouch(InputEventType::TouchEnd, kFinger, *point), 1);
+    busyUntil_ = (Engine::Exists() ? Engine::Get().FrameCount() : 0) + 3;
+    return Outcome::Done;
+  }
+  std::string list;
+  if (!matches.empty()) {
+    for (const UIWidget* w : matches) list += (list.empty() ? "" : ", ") + w->path;
+    Fail(s, "\"" + s.text + "\" matches several widgets: " + list);
     return Outcome::Fail;
   }
-  const UIRect screen{{0.0f, 0.0f}, Input::ScreenSize()};
-  const UIRect visible = UIRect::Intersect(matches[0]->rect, screen);
-  const glm::vec2 centre = visible.Center();
-  Queue(InputEvent::MakeTouch(InputEventType::TouchBegin, kFinger, centre), s.bot);
-  Input::Inject(InputEvent::MakeTouch(InputEventType::TouchEnd, kFinger, centre), 1);
-  busyUntil_ = (Engine::Exists() ? Engine::Get().FrameCount() : 0) + 3;
-  return Outcome::Done;
+  for (const UIWidget& w : widgets)
+    if (w.interactable && reach(w)) list += (list.empty() ? "" : ", ") + (w.label.empty() ? w.name : w.label);
+  const std::string buttons = " (buttons: " + (list.empty() ? std::string("none") : list) + ")";
+  if (!covered.empty())
+    Fail(s, "\"" + s.text + "\" (" + covered[0]->path + ") is covered by what is shown over it" + buttons);
+  else
+    Fail(s, "no visible widget is named or labelled \"" + s.text + "\"" + buttons);
+  return Outcome::Fail;
 }
 
 // Recorder
@@ -349,13 +407,13 @@ std::string SessionRecorder::Describe(const Entry& e, glm::ivec2 screen) {
     case InputEventType::KeyRepeat:
       return "key " + std::string(KeyName(ev.key)) + " repeat";
     case InputEventType::TouchBegin:
-      return "touch down " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch down " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::TouchMove:
-      return "touch move " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch move " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::TouchEnd:
-      return "touch up " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch up " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::TouchCancel:
-      return "touch cancel " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch cancel " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::PointerMove:
       return "pointer " + at(ev.position);
     case InputEventType::Scroll:

@@ -60,6 +60,12 @@ class ScriptRunner {
   enum class Outcome { Done, Wait, Fail };
   Outcome Run(Engine& engine, const Script::Step& step);
   Outcome TapWidget(const Script::Step& step);
+  Outcome Gesture(const Engine& engine, const Script::Step& step);
+  Outcome PressKey(const Engine& engine, const Script::Step& step);
+  Outcome TypeText(const Script::Step& step);
+  Outcome WaitForScreen(const Engine& engine, const Script::Step& step);
+  Outcome WriteFile(const Engine& engine, const Script::Step& step);
+  Outcome RawEvent(const Engine& engine, const Script::Step& step);
   bool Due(const Engine& engine, const Script::Step& step) const;
   void Queue(const InputEvent& e, bool bot);
   glm::vec2 ToInput(glm::dvec2 topLeft) const;

@@ -83,7 +83,7 @@ SimRunResult RunSceneSim(const SimJob& job, const char* scene) {
     run.level = job.level;
     run.ship = job.ship;
     content::RequestRun(run);
-    AddRunSystems(engine, /*autoplay=*/true, /*headless=*/true);
+    AddRunSystems(engine, /*autoplay=*/true, /*headless=*/true, {}, *job.bot);
     const RunWatch watch;
     engine.LoadScene(scene);
     constexpr double kFrame = 1.0 / 60.0;
@@ -304,6 +304,11 @@ int RunSim(const SimOptions& o) {
       ships.push_back(s);
     }
   }
+  const BotProfile* bot = FindBotProfile(o.bot);
+  if (!bot) {
+    std::fprintf(stderr, "starvane: sim: unknown bot \"%s\" (bots: human, perfect)\n", o.bot.c_str());
+    return 2;
+  }
   if (ships.empty() || o.seeds < 1) {
     std::fprintf(stderr, "starvane: sim: nothing to fly\n");
     return 2;
@@ -313,7 +318,7 @@ int RunSim(const SimOptions& o) {
   for (int level : levels)
     for (const std::string& ship : ships)
       for (int seed = 1; seed <= o.seeds; ++seed)
-        jobs.push_back(SimJob{level, static_cast<std::uint64_t>(seed), ship, o.maxGameSeconds});
+        jobs.push_back(SimJob{level, static_cast<std::uint64_t>(seed), ship, o.maxGameSeconds, bot});
   const int parallel = o.jobs > 0 ? o.jobs : UsableCores();
 
   const auto wall0 = std::chrono::steady_clock::now();
@@ -334,7 +339,7 @@ int RunSim(const SimOptions& o) {
   const double wallRealtime = wall > 0 ? total.gameSeconds / wall : 0.0;
 
   if (o.json) {
-    std::printf("{\"mode\": \"%s\", \"seeds\": %d, \"ships\": [", mode->name, o.seeds);
+    std::printf("{\"mode\": \"%s\", \"bot\": \"%s\", \"seeds\": %d, \"ships\": [", mode->name, bot->name, o.seeds);
     for (std::size_t i = 0; i < ships.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", ships[i].c_str());
     std::printf("], \"runs\": %d, \"wins\": %d, \"not_ended\": %d, \"failed\": %d, \"workers\": %d, ", total.runs,
                 total.wins, total.notEnded, total.failed, parallel);
@@ -377,9 +382,9 @@ int RunSim(const SimOptions& o) {
       std::printf("ship %-12s runs %5d  win %5.1f %%  median %6.1f s  fastest win %6.1f s  not ended %d\n",
                   ship.c_str(), r.runs, 100.0 * r.WinRate(), r.MedianRunSeconds(), r.fastestWin, r.notEnded);
     std::printf(
-        "%d runs (%d won, %d not ended, %d failed) on %d workers in %.1f s: %.0f s of game time, realtime factor "
-        "%.0f per core, %.0f overall\n",
-        total.runs, total.wins, total.notEnded, total.failed, parallel, wall, total.gameSeconds, realtime,
+        "%d runs of the %s bot (%d won, %d not ended, %d failed) on %d workers in %.1f s: %.0f s of game time, "
+        "realtime factor %.0f per core, %.0f overall\n",
+        total.runs, bot->name, total.wins, total.notEnded, total.failed, parallel, wall, total.gameSeconds, realtime,
         wallRealtime);
   }
   // A run that did not end, or a worker that failed, is a finding, not a success.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/BotProfile.h"
 #include "tools/RunWatch.h"
 
 namespace starvane {
@@ -16,6 +17,7 @@ struct SimOptions {
   int jobs = 0;                  ///< worker processes at once; 0: one per usable core
   double maxGameSeconds = 1800;  ///< a run neither won nor lost by then did not end
   bool json = false;             ///< one JSON object instead of the table
+  std::string bot = "human";     ///< the bot's profile (kBotProfileNames): balance is for people
 };
 
 /// One run of the table: a level flown by a ship with a seed.
@@ -24,6 +26,7 @@ struct SimJob {
   std::uint64_t seed = 1;
   std::string ship;
   double maxGameSeconds = 1800;
+  const BotProfile* bot = &kHumanBot;
 };
 
 /// What one run reports back. Plain data: it crosses from the worker process to the parent.

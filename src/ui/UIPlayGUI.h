@@ -9,6 +9,7 @@
 
 namespace starvane {
 
+class AudioClip;
 class Entity;
 
 /// The HUD of a run: ammunition, health and shield bars, distance or score with the share of the
@@ -35,6 +36,8 @@ class UIPlayGUI final : public UIScreen {
   /// Container of the level banner, shown while it runs.
   Ref<GameObject> _levelTextObj;
   Ref<Text> _levelText;
+  /// Warning tones played with each banner (an enemy's message, the level banner).
+  const AudioClip* _bannerClip = nullptr;
 
  private:
   Ref<Entity> _overlayedEntity;
@@ -45,6 +48,8 @@ class UIPlayGUI final : public UIScreen {
 
   void Show() override;
   void Hide() override;
+  /// The pause button: freezes the run as leaving the app would, so touch players can pause too.
+  void OnButtonPause();
 
   void Awake() override;
   void OnEnable() override;

@@ -14,6 +14,18 @@ void UIRefusal::Say(std::string_view message) {
   running_ = StartRoutine(Run());
 }
 
+void UIRefusal::Clear() {
+  StopRoutine(running_);
+  if (Text* t = GetComponent<Text>()) t->SetText("");
+  GetGameObject()->SetActive(false);
+}
+
+// Hidden with its panel, the line's fade stops with it; it must not come back with the panel and
+// stay for good, so it goes now.
+void UIRefusal::OnDisable() {
+  if (Text* t = GetComponent<Text>()) t->SetText("");
+}
+
 Routine UIRefusal::Run() {
   co_await WaitForSeconds(holdSeconds);
   for (float t = 0; t < 1; t += Time::DeltaTime() / fadeSeconds) {

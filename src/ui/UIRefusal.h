@@ -15,6 +15,10 @@ class UIRefusal final : public Component {
 
   /// Shows `message` on the label of this object (restarting the hold).
   void Say(std::string_view message);
+  /// Takes the line away at once: what it refused is no longer on screen.
+  void Clear();
+
+  void OnDisable() override;
 
  private:
   Routine Run();

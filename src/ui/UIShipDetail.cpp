@@ -30,6 +30,10 @@ void SetText(const Ref<Text>& label, std::string_view text) {
   if (Text* t = label.Get()) t->SetText(text);
 }
 
+void ClearRefusal(const Ref<UIRefusal>& refusal) {
+  if (UIRefusal* r = refusal.Get()) r->Clear();
+}
+
 }  // namespace
 
 void UIShipDetail::Awake() { instance = this; }
@@ -65,6 +69,8 @@ void UIShipDetail::Show() {
 
 void UIShipDetail::SetDetails(FriendlyEntity* entity) {
   if (!entity) return;
+  // A refusal belongs to the ship it was about.
+  ClearRefusal(_refusal);
   if (!entity->_entityIcon.empty()) screens::SetIcon(_shipIcon.Get(), entity->_entityIcon);
   SetText(_shipName, entity->_entityName);
   SetText(_shipHealth, uiformat::General(entity->_defaultHealth));
@@ -88,6 +94,8 @@ void UIShipDetail::SetSelectButtonText() {
   if (!ship) return;
   Text* label = _selectButtonText.Get();
   if (SelectedShipAvailable()) {
+    // Bought or free: nothing is refused any more.
+    ClearRefusal(_refusal);
     const GameControl* gc = GameControl::_instance;
     if (gc && gc->_chosenGameShip == ship->_entityName) {
       _buttonType = ButtonType::Selected;

@@ -57,6 +57,8 @@ void UIShipUnlockDetail::Show() {
 
 void UIShipUnlockDetail::PopulateDetails(UIShipUnlockButton* _uiBtn) {
   if (!_uiBtn) return;
+  // A refusal belongs to the item it was about.
+  if (UIRefusal* r = _refusal.Get()) r->Clear();
   uiBtn = Ref<UIShipUnlockButton>(_uiBtn);
   // The item first: whether it is fitted is asked of this item, not of the one shown before.
   _unlockableObj = _uiBtn->_unlockableObj;
@@ -66,7 +68,8 @@ void UIShipUnlockDetail::PopulateDetails(UIShipUnlockButton* _uiBtn) {
     CheckActivation();
   else
     SetText(_unlockButtonText, _unlockText + ": " + std::to_string(_uiBtn->_cost));
-  screens::SetActive(_fittedObj, _uiBtn->_unlocked && Fitted(_unlockableObj.Get()));
+  // A ship's stock item is fitted before it is unlocked for every ship.
+  screens::SetActive(_fittedObj, Fitted(_unlockableObj.Get()));
   SetText(_stats, std::string("Attributes: ") + TypeName(_uiBtn->_unlockType));
   const Unlockable* item = _uiBtn->Item();
   if (!item) return;
@@ -90,7 +93,7 @@ void UIShipUnlockDetail::CheckActivation() {
     screens::SetActive(_unlockButtonObj, true);
     SetText(_unlockButtonText, _activateText);
   }
-  screens::SetActive(_fittedObj, btn->_unlocked && Fitted(_unlockableObj.Get()));
+  screens::SetActive(_fittedObj, Fitted(_unlockableObj.Get()));
 }
 
 void UIShipUnlockDetail::OnUnlockButtonClick() {
@@ -104,6 +107,7 @@ void UIShipUnlockDetail::OnUnlockButtonClick() {
     UnlockManager* unlocks = UnlockManager::instance;
     if (unlocks && unlocks->UnlockObject(_unlockableObj.Get())) {
       UIMenu::Click();
+      if (UIRefusal* r = _refusal.Get()) r->Clear();
       if (UIShipUnlockButton* btn = uiBtn.Get()) btn->_unlocked = true;
     } else {
       UIMenu::Refuse();

@@ -76,7 +76,10 @@ TEST(CommandLineTest, BadFlagsPrintOneLineAndExitTwo) {
                            "--ship ''",
                            "--screenshot ''",
                            "--mode ''",
-                           "--headless --screenshot shot.png"}) {
+                           "--headless --screenshot shot.png",
+                           "--autoplay --bot robot",
+                           "--bot human",
+                           "sim --bot robot"}) {
     const CliRun r = Starvane(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;

@@ -22,6 +22,7 @@
 #include "platform/ui/UISystem.h"
 #include "progress/ActivatedObjects.h"
 #include "progress/HighwayLevelData.h"
+#include "progress/LoadoutData.h"
 #include "progress/ResourceData.h"
 #include "progress/Unlockable.h"
 #include "ships/FriendlyEntity.h"
@@ -29,6 +30,7 @@
 #include "tools/Autoplay.h"
 #include "ui/UI.h"
 #include "ui/UIGameSelectionLevels.h"
+#include "ui/UILoadoutEntryButtons.h"
 #include "ui/UIShipDetail.h"
 #include "ui/UIShipUnlockButton.h"
 
@@ -193,6 +195,116 @@ TEST(MenuJourneyTest, FromTheIntroToAWonHighwayRunAndBackToTheLevelSelection) {
   EXPECT_EQ(buttons[0]->score, record->score);
   EXPECT_EQ(buttons[1]->levelText->Value(), "2");
   EXPECT_EQ(buttons[1]->scoreText->Value(), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The first locked ship, refused, then bought with a promo code's dark matter: the refusal goes
+// for good, the bought ship's slots and item list show the stock items it carries, the loadout
+// file keeps them, the run flies them, and entering the hangar writes no loadout that did not
+// change.
+TEST(MenuJourneyTest, ABoughtShipShowsFliesAndStoresItsStockItemsAndNoRefusalOutlivesThePurchase) {
+  MenuJourney j;
+  int loadoutWrites = 0;
+  auto counter = [&] { ++loadoutWrites; };
+  LoadoutData::_LoadoutUpdated.Join(counter);
+  ASSERT_TRUE(j.RunUntil([&] { return j.Scene() == "Hangar"; }, 10));
+  j.Frames(2);
+  ASSERT_TRUE(j.Tap("MenuCanvas/Intro/Enter"));
+  j.Seconds(1.2);
+  ASSERT_TRUE(j.Tap("DialogCanvas/TutorialPrompt/Card/Close"));
+  EXPECT_EQ(loadoutWrites, 0) << "entering the hangar changes no loadout";
+
+  // Too little dark matter for the first locked ship.
+  ResourceData::control.Value()->SetResourceValue(0);
+  for (int i = 0; i < 8 && MenuJourney::Label(kDetail + "/Select").rfind("Unlock: ", 0) != 0; ++i) {
+    ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/Overlay/RightArrow/Button"));
+    j.Seconds(0.6);
+  }
+  FriendlyEntity* ship = MenuJourney::Selected();
+  const std::string refusal = kDetail + "/Refusal";
+  const int cost = std::stoi(MenuJourney::Label(kDetail + "/Select").substr(8));
+  ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  ASSERT_TRUE(MenuJourney::Shown(refusal));
+  EXPECT_EQ(MenuJourney::Label(refusal), "Not enough dark matter: " + std::to_string(cost) + " more needed");
+
+  // The settings hide the panel while the line shows; then a promo code pays for the ship.
+  ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/Overlay/Home"));
+  ASSERT_TRUE(j.Tap("DialogCanvas/Settings/Card/Promo"));
+  ASSERT_TRUE(j.Tap("DialogCanvas/Promo/Card/Field"));
+  ScriptedInput::Type("STARVANE-LAUNCH");
+  j.Frames(2);
+  ASSERT_TRUE(j.Tap("DialogCanvas/Promo/Card/Submit"));
+  ASSERT_GE(ResourceData::control.Value()->GetResourceValue(), cost);
+  ASSERT_TRUE(j.Tap("DialogCanvas/Promo/Card/Close"));
+  ASSERT_TRUE(j.Tap("DialogCanvas/Settings/Card/Close"));
+  ASSERT_TRUE(MenuJourney::Shown(kDetail));
+  j.Seconds(3);
+  auto refusalShown = [&] { return MenuJourney::Shown(refusal) && !MenuJourney::Label(refusal).empty(); };
+  EXPECT_FALSE(refusalShown()) << "the refusal is gone after its panel came back";
+
+  ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  EXPECT_EQ(MenuJourney::Label(kDetail + "/Select"), "Select");
+  EXPECT_FALSE(refusalShown()) << "nothing refused next to Select";
+
+  // The slots show the ship's stock items, the same as it carries.
+  const ActivatedObjects* active = ActivatedObjects::instance;
+  const UILoadoutEntryButtons* slots = UILoadoutEntryButtons::instance;
+  ASSERT_TRUE(active->_primaryWeapon && active->_secondaryWeapon && active->_defence);
+  EXPECT_EQ(active->_primaryWeapon.Get(), ship->GetPrimaryWeaponUnlockable());
+  EXPECT_EQ(active->_secondaryWeapon.Get(), ship->GetSecondaryWeaponUnlockable());
+  EXPECT_EQ(active->_defence.Get(), ship->GetShieldUnlockable());
+  EXPECT_EQ(slots->_primaryImage->Sprite(), active->_primaryWeapon->_icon);
+  EXPECT_EQ(slots->_secondaryImage->Sprite(), active->_secondaryWeapon->_icon);
+  EXPECT_EQ(slots->_defenceImage->Sprite(), active->_defence->_icon);
+  const std::string primaryKey = active->_primaryWeapon->_unlockKey;
+  const std::string secondaryKey = active->_secondaryWeapon->_unlockKey;
+  const std::string defenceKey = active->_defence->_unlockKey;
+  ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/Slots/Primary"));
+  int marked = 0;
+  for (UIShipUnlockButton* t : MenuJourney::Tiles()) {
+    const bool fitted = t->_selectedObj->IsActiveSelf();
+    marked += fitted;
+    EXPECT_EQ(fitted, t->Item() == active->_primaryWeapon.Get()) << t->_objName;
+  }
+  EXPECT_EQ(marked, 1) << "the item list marks the fitted primary";
+  ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/ItemList/Return"));
+
+  // Stored: one record with the three keys, written once.
+  const LoadoutData* loadouts = LoadoutData::control;
+  int records = 0;
+  for (const auto& r : loadouts->_shipLoadoutObjects.items)
+    if (r && r->_shipName == ship->_entityName) {
+      ++records;
+      EXPECT_EQ(r->_primary.value_or(""), primaryKey);
+      EXPECT_EQ(r->_secondary.value_or(""), secondaryKey);
+      EXPECT_EQ(r->_defence.value_or(""), defenceKey);
+    }
+  EXPECT_EQ(records, 1);
+  EXPECT_EQ(loadoutWrites, 1) << "one purchase, one write of the loadouts";
+
+  // Chosen and launched: the run flies the slots' items; the panel never shows the refusal.
+  ASSERT_TRUE(j.Tap(kDetail + "/Select"));
+  ASSERT_TRUE(j.Tap(kDetail + "/Select/Play"));
+  EXPECT_FALSE(refusalShown());
+  ASSERT_TRUE(j.Tap("MenuCanvas/GameSelection/Column/Highway"));
+  j.Frames(1);
+  ASSERT_TRUE(j.Tap("MenuCanvas/LevelSelection/Column/List/Content/Level1"));
+  ASSERT_TRUE(j.RunUntil([] { return GameControl::_instance.Value()->_inGameShip.Get() != nullptr; }, 10));
+  j.Frames(2);
+  const FriendlyEntity* flown = GameControl::_instance.Value()->_inGameShip.Get();
+  EXPECT_EQ(flown->_entityName, ship->_entityName);
+  auto mountedKey = [](const GameObject* mount) {
+    const Unlockable* u = mount ? mount->GetComponentInChildren<Unlockable>() : nullptr;
+    return u ? u->_unlockKey : std::string("<none>");
+  };
+  EXPECT_EQ(mountedKey(flown->_barrelObjs.at(0).Get()), primaryKey);
+  EXPECT_EQ(mountedKey(flown->_specialBarrelObjs.at(0).Get()), secondaryKey);
+  const Unlockable* shield = flown->_shieldObj ? flown->_shieldObj->GetComponent<Unlockable>() : nullptr;
+  EXPECT_EQ(shield ? shield->_unlockKey : "<none>", defenceKey);
+  LoadoutData::_LoadoutUpdated.Leave(counter);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 
 #include "e2e/LaneRun.h"
 #include "flow/ShipLoader.h"
+#include "platform/input/Input.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/UISystem.h"
 #include "progress/ResourceData.h"
 #include "progress/ScoreManager.h"
+#include "ships/Weapon.h"
 #include "ui/UI.h"
 #include "ui/UIFixedFormat.h"
 #include "ui/UIFormat.h"
@@ -35,16 +37,39 @@ void Tap(LaneRun& run, const char* path) {
   run.Run(3.0 / 60);
 }
 
+// The player's explosion on screen: an active copy of its template.
+bool ExplosionShowing(Engine& engine) {
+  for (GameObject* root : engine.ActiveScene().Roots())
+    if (root->IsActiveInHierarchy() && root->Name() == "PlayerExplosion") return true;
+  return false;
+}
+
 TEST(RunScreensRunTest, ADeathShowsTheRunsResultAndRetryLoadsTheLevelAgain) {
   LaneRun run("Game-Lanes", 40, 4);  // a target of 5000: the bot dies long before
   ASSERT_TRUE(run.RunUntil(LaneRun::Over, 300));
   ASSERT_EQ(LaneRun::State(), GameState::Dead);
+  // The death beat first: slowed time over the explosion, and no panel for at least 0.7 s.
+  EXPECT_LT(Time::TimeScale(), 0.5f);
+  int frames = 0, explosionFrames = 0;
+  while (UI::VisibleScreens() != Screens{"UIDeadGUI"} && frames < 120) {
+    explosionFrames += ExplosionShowing(run.engine()) ? 1 : 0;
+    run.engine().RunFrame(LaneRun::kFrame);  // fixed real steps: game time runs slow meanwhile
+    ++frames;
+  }
+  EXPECT_GE(frames, 42) << "the panel waits for the beat";
+  EXPECT_LE(frames, 62) << "and comes within about a second";
+  EXPECT_GE(explosionFrames, 40) << "the explosion plays through the beat";
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f) << "the world is back at full speed under the panel";
   EXPECT_EQ(UI::VisibleScreens(), Screens{"UIDeadGUI"});
   const float score = ScoreManager::_score;
   const int coins = ScoreManager::_coins;
   EXPECT_EQ(Label("RunCanvas/DeadScreen/Panel/Result"), uiformat::F0(score) + "m");
   EXPECT_EQ(Label("RunCanvas/DeadScreen/Panel/DarkMatter").rfind(std::to_string(coins) + " \n(Distance Bonus: ", 0),
             0u);
+  const std::string cause = Label("RunCanvas/DeadScreen/Panel/Cause");
+  EXPECT_FALSE(cause.empty() || cause == "<missing>") << "what ended the run";
+  const std::string best = Label("RunCanvas/DeadScreen/Panel/Best");
+  EXPECT_TRUE(best == "NEW BEST!" || best.rfind("BEST ", 0) == 0) << best;
 
   run.Run(1.0);
   Tap(run, "RunCanvas/DeadScreen/Panel/Buttons/Retry");
@@ -114,6 +139,40 @@ TEST(RunScreensRunTest, FocusLossShowsThePauseScreenAndResumeContinuesExactlyWhe
   run.Run(1);
   EXPECT_GT(ship->GetTransform().Position().z, at.z + 1.0f);
   EXPECT_EQ(LaneRun::State(), GameState::Playing);
+}
+
+// A phone has no Escape key: the HUD's pause button freezes the run, held upright or on its side,
+// without the tap reaching the ship as a shot.
+TEST(RunScreensRunTest, TheHudsPauseButtonPausesARunAtBothShapes) {
+  for (const glm::ivec2 size : {glm::ivec2(720, 1280), glm::ivec2(1280, 720)}) {
+    SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+    LaneRun run("Game-Lanes", 3, 4, false);
+    Input::Current()->SetScreenSize(size.x, size.y);
+    ASSERT_TRUE(run.RunUntil([] { return LaneRun::State() == GameState::Playing; }, 5));
+    run.Run(0.5);
+    std::vector<Weapon*> guns;
+    run.Ship()->GetGameObject()->GetComponentsInChildren<Weapon>(guns);
+    ASSERT_FALSE(guns.empty());
+    const float ammo = guns[0]->_currentAmmo;
+    const GameObject* pause = UIQuery::Find("RunCanvas/HUD/Pause");
+    ASSERT_NE(pause, nullptr);
+    const RectTransform* button = pause->GetComponent<RectTransform>();
+    // A thumb's 9 mm across a phone about 70 mm wide.
+    const float thumb = 0.125f * static_cast<float>(std::min(size.x, size.y));
+    EXPECT_GE(button->ScreenRect().Width(), thumb);
+    EXPECT_GE(button->ScreenRect().Height(), thumb);
+
+    // Game time stands still once paused: the taps are counted in frames.
+    ASSERT_TRUE(UIQuery::Click("RunCanvas/HUD/Pause"));
+    for (int i = 0; i < 3; ++i) run.engine().RunFrame(LaneRun::kFrame);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(Has(UI::VisibleScreens(), "UIPause"));
+    EXPECT_EQ(guns[0]->_currentAmmo, ammo) << "the tap fired nothing";
+    ASSERT_TRUE(UIQuery::Click("RunCanvas/PauseScreen/Panel/Resume"));
+    for (int i = 0; i < 3; ++i) run.engine().RunFrame(LaneRun::kFrame);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(Has(UI::VisibleScreens(), "UIPause"));
+  }
 }
 
 TEST(RunScreensRunTest, ThePauseScreensMuteLabelFollowsSpaceVolume) {

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "flow/ShipLoader.h"
 #include "levels/EnemyInvadersControl.h"
 #include "levels/Spawner.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/Preferences.h"
 #include "ships/EnemyEntity.h"
 #include "ships/Entity.h"
 #include "ships/Weapon.h"
 #include "ui/RunScreensFixture.h"
+#include "ui/UIHaptics.h"
 
 using namespace starvane;
 using namespace starvane::test;
@@ -249,6 +253,36 @@ TEST_F(HudTest, AHullHitFlashesTheEdgesBrieflyAndAHitTheShieldTakesDoesNot) {
   player->_currentHealth = 9;
   Entity::onDamagedE.Raise(player);  // a repair
   EXPECT_FALSE(Shown(hitFlash->_flash));
+}
+
+TEST_F(HudTest, HullHitsDeathAndAWinVibrateWhenThePlayerLetsThem) {
+  std::vector<std::vector<int>> felt;
+  Haptics::SetVibrator([&](Haptics::Pattern p) { felt.emplace_back(p.begin(), p.end()); });
+  root->GetGameObject()->AddComponent<UIHaptics>();
+  Entity* player = engine->CreateObject("Player")->AddComponent<Entity>();
+  Frames(1);
+  player->_defaultHealth = player->_currentHealth = 10;
+  Entity::onDamagedE.Raise(player);  // the shield took it all
+  EXPECT_TRUE(felt.empty());
+  player->_currentHealth = 7;
+  Entity::onDamagedE.Raise(player);
+  ASSERT_EQ(felt.size(), 1u);
+  EXPECT_EQ(felt[0], std::vector<int>(UIHaptics::kHullHit.begin(), UIHaptics::kHullHit.end()));
+  GameStateManager::GameState = GameState::Dead;
+  GameControl::onGameStateE.Raise();
+  GameControl::onGameStateE.Raise();  // told twice, felt once
+  GameControl::onGameWonE.Raise();
+  ASSERT_EQ(felt.size(), 3u);
+  EXPECT_EQ(felt[1], std::vector<int>(UIHaptics::kDeath.begin(), UIHaptics::kDeath.end()));
+  EXPECT_EQ(felt[2], std::vector<int>(UIHaptics::kWin.begin(), UIHaptics::kWin.end()));
+
+  Haptics::SetEnabled(false);
+  EXPECT_EQ(Preferences::GetInt(Haptics::kPreference, 1), 0) << "the choice is kept";
+  player->_currentHealth = 4;
+  Entity::onDamagedE.Raise(player);
+  GameControl::onGameWonE.Raise();
+  EXPECT_EQ(felt.size(), 3u) << "turned off, nothing vibrates";
+  Haptics::SetVibrator(nullptr);
 }
 
 }  // namespace

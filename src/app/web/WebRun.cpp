@@ -3,7 +3,9 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Application.h"
 #include "platform/services/Files.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/Log.h"
 #include "platform/ui/UISystem.h"
 #include "tools/Session.h"
@@ -36,6 +39,8 @@ struct WebLoop {
   AdaptiveQuality adaptive;
   double last = 0;
   long long frames = 0;
+  bool contextLost = false;
+  float pixelRatio = 0;
 };
 
 WebLoop* g_loop = nullptr;
@@ -48,10 +53,40 @@ EM_JS(int, OpenTab, (const char* url), { return window.open(UTF8ToString(url), '
 
 bool OpenInBrowser(const std::string& url) { return OpenTab(url.c_str()) != 0; }
 
+// clang-format off
+EM_JS(int, CanVibrate, (), { return typeof navigator.vibrate === 'function' ? 1 : 0; });
+EM_JS(void, VibratePage, (const int* pattern, int count), {
+  try { navigator.vibrate(Array.from(HEAP32.subarray(pattern >> 2, (pattern >> 2) + count))); } catch (e) {}
+});
+// clang-format on
+
+// Most canvas pixels per CSS pixel at each quality level: a 3x phone drawn at full density would
+// fill nine times the pixels of the page for little a player can see.
+constexpr float kPixelRatioCap[] = {1.0f, 1.5f, 2.0f};
+
+float PixelRatio() {
+  const int level = std::clamp(QualitySettings::GetQualityLevel(), 0, static_cast<int>(std::size(kPixelRatioCap)) - 1);
+  return std::clamp(static_cast<float>(emscripten_get_device_pixel_ratio()), 1.0f, kPixelRatioCap[level]);
+}
+
 void UpdateSize(WebLoop& l) {
   const glm::ivec2 size = l.window->Size();
-  l.render->SetOutputSize(l.window->DrawableSize(), glm::vec2(size));
+  const float ratio = PixelRatio();
+  const glm::ivec2 pixels(std::max(1, static_cast<int>(std::lround(static_cast<float>(size.x) * ratio))),
+                          std::max(1, static_cast<int>(std::lround(static_cast<float>(size.y) * ratio))));
+  if (l.window->DrawableSize() != pixels) emscripten_set_canvas_element_size("#canvas", pixels.x, pixels.y);
+  l.render->SetOutputSize(pixels, glm::vec2(size));
   l.bridge->SetWindowSize(size.x, size.y);
+}
+
+// A start-up failure replaces the loading screen with one that says what to try.
+void ShowFatal(const std::string& what) {
+  std::fprintf(stderr, "starvane: %s\n", what.c_str());
+  EM_ASM(
+      {
+        if (Module.starvaneFatal) Module.starvaneFatal(UTF8ToString($0));
+      },
+      what.c_str());
 }
 
 void Frame() {
@@ -85,6 +120,10 @@ void Frame() {
       QualitySettings::SetQualityLevel(to);
     }
   }
+  if (const float ratio = PixelRatio(); ratio != l.pixelRatio) {
+    l.pixelRatio = ratio;
+    UpdateSize(l);
+  }
 }
 
 }  // namespace
@@ -103,7 +142,7 @@ int RunWeb(const AppOptions& o, Engine& engine, Session& session) {
   loop.session = &session;
   loop.window = Window::Open(wo, error);
   if (!loop.window) {
-    std::fprintf(stderr, "starvane: %s\n", error.c_str());
+    ShowFatal("The game found no WebGL 2 graphics it can draw with (" + error + ").");
     return 1;
   }
   if (!engine.GetSystem<Input>()) engine.AddSystem(std::make_unique<Input>());
@@ -112,13 +151,14 @@ int RunWeb(const AppOptions& o, Engine& engine, Session& session) {
   loop.render = engine.AddSystem(std::make_unique<RenderSystem>());
   loop.render->SetWindowHasDepth(loop.window->HasDepth());
   if (!loop.render->Init(error)) {
-    std::fprintf(stderr, "starvane: renderer: %s\n", error.c_str());
+    ShowFatal("The graphics could not be set up (" + error + ").");
     return 1;
   }
   loop.bridge = std::make_unique<SdlInputBridge>(engine);
   UpdateSize(loop);
   if (o.quality.empty()) loop.adaptive.Enable(QualitySettings::Count() - 1);
   Files::SetChangedHook(PersistFiles);
+  if (CanVibrate()) Haptics::SetVibrator([](Haptics::Pattern p) { VibratePage(p.data(), static_cast<int>(p.size())); });
   Application::SetUrlOpener(OpenInBrowser);
   // Paced by the browser's animation frames; unwinds the stack instead of returning.
   emscripten_set_main_loop(Frame, 0, 1);
@@ -126,3 +166,29 @@ int RunWeb(const AppOptions& o, Engine& engine, Session& session) {
 }
 
 }  // namespace starvane
+
+// The page calls these when the browser drops the WebGL context and when it gives it back: the run
+// pauses while there is nothing to draw with, and every GL object is made again in the new context.
+extern "C" EMSCRIPTEN_KEEPALIVE void starvane_context_lost() {
+  using namespace starvane;
+  if (!g_loop || g_loop->contextLost) return;
+  g_loop->contextLost = true;
+  Log::Write("The WebGL context was lost");
+  g_loop->bridge->SetContextLost(true);
+  g_loop->render->Shutdown();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int starvane_context_restored() {
+  using namespace starvane;
+  if (!g_loop) return 0;
+  std::string error;
+  if (!g_loop->render->Rebuild(error)) {
+    Log::Write("The WebGL context could not be restored: " + error);
+    return 0;
+  }
+  g_loop->contextLost = false;
+  g_loop->bridge->SetContextLost(false);
+  UpdateSize(*g_loop);
+  Log::Write("The WebGL context was restored");
+  return 1;
+}

@@ -10,6 +10,14 @@ RenderSystem::~RenderSystem() = default;
 
 bool RenderSystem::Init(std::string& error) { return renderer_ && renderer_->Init(error); }
 
+bool RenderSystem::Rebuild(std::string& error) {
+  Shutdown();
+  renderer_ = std::make_unique<GlRenderer>();
+  if (renderer_->Init(error)) return true;
+  renderer_.reset();
+  return false;
+}
+
 void RenderSystem::Shutdown() {
   captureTarget_.Destroy();
   renderer_.reset();

@@ -22,6 +22,9 @@ class RenderSystem final : public EngineSystem {
   /// Frees every GL object; call while the context is still current (the engine outlives the
   /// window). Render does nothing afterwards.
   void Shutdown();
+  /// Makes every GL object again after Shutdown, in the context now current (a browser gives a
+  /// lost WebGL context back empty).
+  bool Rebuild(std::string& error);
 
   /// Sets the output size in pixels and the size the UI lays out in (window coordinates).
   void SetOutputSize(glm::ivec2 drawable, glm::vec2 uiScreen) {

@@ -100,7 +100,7 @@ void SdlInputBridge::SetWindowSize(int w, int h) {
 }
 
 void SdlInputBridge::UpdatePause() {
-  const bool paused = !focused_ || minimized_ || background_;
+  const bool paused = !focused_ || minimized_ || background_ || contextLost_;
   if (paused == paused_) return;
   paused_ = paused;
   if (paused) {

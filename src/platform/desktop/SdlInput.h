@@ -39,6 +39,11 @@ class SdlInputBridge {
   void Handle(const SDL_Event& event);
   /// The window's size in window coordinates (the unit of mouse events).
   void SetWindowSize(int w, int h);
+  /// Holds the application paused while there is no GL context to draw with (a browser dropped it).
+  void SetContextLost(bool lost) {
+    contextLost_ = lost;
+    UpdatePause();
+  }
 
   /// Whether the bridge currently holds the application paused.
   bool Paused() const { return paused_; }
@@ -91,6 +96,7 @@ class SdlInputBridge {
   bool focused_ = true;
   bool minimized_ = false;
   bool background_ = false;
+  bool contextLost_ = false;
   bool paused_ = false;
   bool textInputOn_ = false;
   std::array<Pad, kMaxPads> pads_{};

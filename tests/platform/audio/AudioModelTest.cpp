@@ -381,16 +381,21 @@ TEST(AudioSystemTest, SteadyPlayDoesNotGrowTheHeap) {
   const AudioClip* clip = lib.Add(Silence("c", 0.05f));
   AudioSource* src = engine.CreateObject("s")->AddComponent<AudioSource>();
   src->SetClip(clip);
-  for (int i = 0; i < 10; ++i) engine.RunFrame(0.02);  // warm up the engine's own containers
+  const auto play = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      src->Play();
+      src->PlayOneShot(clip, 0.5f);
+      src->SetVolume(static_cast<float>(i % 10) / 10.0f);
+      if (i % 7 == 0) src->Stop();
+      AudioListener::SetVolume(static_cast<float>(i % 3) / 2.0f);
+      engine.RunFrame(0.02);
+    }
+  };
+  // Warm up the engine's and the mixer's containers, and the allocator's caches of freed blocks
+  // (which mallinfo counts as in use), with the same play as measured.
+  play(70);
   const auto before = mallinfo2().uordblks;
-  for (int i = 0; i < 500; ++i) {
-    src->Play();
-    src->PlayOneShot(clip, 0.5f);
-    src->SetVolume(static_cast<float>(i % 10) / 10.0f);
-    if (i % 7 == 0) src->Stop();
-    AudioListener::SetVolume(static_cast<float>(i % 3) / 2.0f);
-    engine.RunFrame(0.02);
-  }
+  play(500);
   EXPECT_EQ(mallinfo2().uordblks, before);
 }
 
@@ -448,7 +453,17 @@ TEST_F(AudioModelTest, SoundsArePannedByWhereTheyAreInFrontOfTheCamera) {
   EXPECT_GT(right, 0.2f);
   EXPECT_FLOAT_EQ(AudioSource::PanFor({-2, 0, 5}), -right);
   EXPECT_GT(AudioSource::PanFor({4, 0, 5}), right);
-  EXPECT_LE(AudioSource::PanFor({500, 0, 1}), 0.8f);  // never entirely in one ear
+  EXPECT_LE(AudioSource::PanFor({500, 0, 1}), 0.85f);  // never entirely in one ear
+
+  // A stage the camera follows (lanes under a chase camera): its edges lean the sound on their own,
+  // the outer lanes 6 dB or more apart even where the camera sees them straight ahead.
+  AudioListener::SetStage(0, 1, 0.65f);
+  float l = 0, r = 0, l2 = 0, r2 = 0;
+  AudioSystem::PanGains(AudioSource::PanFor({-1, 0, 40}), l, r);
+  AudioSystem::PanGains(AudioSource::PanFor({1, 0, 40}), l2, r2);
+  EXPECT_GT(20 * std::log10((l / r) / (l2 / r2)), 6.0f);
+  EXPECT_LE(AudioSource::PanFor({9, 0, 1}), 0.85f);
+  AudioListener::SetStage(0, 1, 0);
 
   const AudioClip* blip = library.Add(Loud("blip", 0.1f, 0.1f));
   GameObject* go = engine.CreateObject("side");
