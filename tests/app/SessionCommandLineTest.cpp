@@ -150,6 +150,39 @@ TEST_F(SessionCli, AScriptTapsThroughTheIntroIntoTheHangarDumpsTheUiAndQuitsInUn
   EXPECT_EQ(dump.find("ENTER HANGAR"), std::string::npos) << "the intro is gone";
 }
 
+TEST_F(SessionCli, AnAutoplayScriptGoesOnPastTheRunThroughTheVictoryScreenToTheHangar) {
+  // Well past the 1.5 s after which a bot run without a script ends.
+  Spit(Path("won.txt"),
+       "mode highway\nlevel 1\nseed 3\nautoplay\nwait-until screen WonGUI timeout 300\nwait 3\ntap Menu\n"
+       "wait-until screen Hangar timeout 20\nreport\n");
+  const CliRun r = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("won.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"scene\": \"Hangar\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"UIHangar\""), std::string::npos) << r.out;
+}
+
+TEST_F(SessionCli, AWidgetUnderTheModeSelectionCannotBeTappedByNameOrByPlace) {
+  const std::string toModes =
+      "scene Hangar\nseed 7\nwait-until screen IntroMenu\ntap \"Enter hangar\"\nwait-until screen Hangar\n"
+      "wait 1.5\ntap \"Not now\"\ntap Select\ntap Launch\nwait-until screen GameSelection\nwait 1\n";
+  // The hangar's next-ship arrow lies under the panel, partly under its Highway button.
+  Spit(Path("name.txt"), toModes + "tap \">\"\nwait 1\nreport\n");
+  const CliRun byName = Starvane("--headless --data-dir " + Path("a") + " --script " + Path("name.txt"));
+  EXPECT_EQ(byName.code, 1);
+  EXPECT_NE(byName.err.find("name.txt:12: \">\" (MenuCanvas/Hangar/Overlay/RightArrow/Button) is covered"),
+            std::string::npos)
+      << byName.err;
+  // A finger on the arrow's uncovered part (top-left pixels) meets the panel: the ship in view stays.
+  Spit(Path("place.txt"),
+       toModes + "tap 991 220\nwait 1\ntap BACK\nwait-until screen Hangar\ndump-ui " + Path("ui.json") + "\nreport\n");
+  const CliRun byPlace = Starvane("--headless --data-dir " + Path("b") + " --script " + Path("place.txt"));
+  ASSERT_EQ(byPlace.code, 0) << byPlace.err;
+  EXPECT_NE(byPlace.out.find("\"screens\": [\"UIHangar\", \"UIMenuOverlay\", \"UIShipDetail\""), std::string::npos)
+      << "neither Highway nor the arrow was pressed: " << byPlace.out;
+  EXPECT_NE(Slurp(Path("ui.json")).find("\"label\": \"Vanguard\""), std::string::npos)
+      << "the first ship, still in view";
+}
+
 TEST_F(SessionCli, RawTouchesSteerTheShipAndTheReportSaysWhereItIs) {
   Spit(Path("drag.txt"),
        "mode invaders\nlevel 1\nseed 3\nwait-until screen PlayGUI timeout 20\nwait 4\nreport\n"

@@ -109,6 +109,7 @@ struct MenuFixture {
   GameObject* canvas = nullptr;
   GameObject* hidden = nullptr;
   Slider* volume = nullptr;
+  InputField* field = nullptr;
   int play = 0, quit = 0, same = 0;
   std::vector<std::string> clicks;
 
@@ -128,6 +129,9 @@ struct MenuFixture {
     hidden = Element("Settings", canvas, {540, 960}, {800, 800});
     Button("Close", hidden, {540, 960}, "Close", nullptr);
     hidden->SetActive(false);
+    GameObject* name = Element("Name", menu, {540, 450}, {600, 100});
+    name->AddComponent<Image>();
+    field = name->AddComponent<InputField>();
     GameObject* faded = Element("Faded", canvas, {540, 100}, {200, 100});
     faded->AddComponent<CanvasGroup>()->SetAlpha(0);
     faded->AddComponent<Image>();
@@ -149,6 +153,11 @@ struct MenuFixture {
     });
     GameObject* text = engine.CreateObject("Label", &go->GetTransform());
     text->AddComponent<Text>()->SetText(label);
+  }
+  // A full-screen panel drawn over the menu from `bottom` pixels up (an image: it catches presses).
+  void Cover(float bottom) {
+    GameObject* panel = Element("Panel", canvas, {540, (1920 + bottom) / 2}, {1080, 1920 - bottom});
+    panel->AddComponent<Image>();
   }
   // The run loop: the session's steps before each frame, at 1/60 s (or the recorded times).
   long long Play(Session& session, long long limit = 3600) {
@@ -218,6 +227,35 @@ TEST(ScriptRunnerTest, RawTouchLinesTakeAFrameEachThroughTheInputAndTheUi) {
   EXPECT_EQ(m.input->Touches()[0].phase, TouchPhase::Ended) << "lifted in the last frame";
 }
 
+TEST(ScriptRunnerTest, TextTypedRightBeforeATapStaysInTheField) {
+  MenuFixture m;
+  Session session;
+  session.runner = Runner("tap Name\ntype \"abc\"\ntap Start\n");
+  m.Play(session);
+  EXPECT_EQ(session.runner->ExitCode(), 0);
+  EXPECT_EQ(m.field->Value(), "abc");
+  EXPECT_EQ(m.play, 1);
+  EXPECT_FALSE(m.field->IsFocused()) << "the tap elsewhere ended the edit";
+}
+
+TEST(ScriptRunnerTest, APanelOverAWidgetKeepsTapsByNameAndByPlaceAway) {
+  MenuFixture m;
+  // Over everything from 880 px up: Start is covered whole, Leave (820 to 980) but its bottom.
+  m.Cover(880);
+  Session session;
+  session.runner = Runner("tap Leave\ntap 540 720\ntap Start\n");
+  ::testing::internal::CaptureStderr();
+  m.Play(session);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(session.runner->ExitCode(), 1);
+  EXPECT_EQ(m.quit, 1) << "Leave is tapped where a finger reaches it";
+  EXPECT_EQ(m.play, 0) << "neither by place nor by name";
+  EXPECT_EQ(err.rfind("menu.txt:3: \"Start\" (Canvas/Menu/PlayButton) is covered", 0), 0u) << err;
+  EXPECT_NE(err.find("(buttons: Leave, Same, Same, Name)"), std::string::npos) << "only what a finger reaches: " << err;
+  EXPECT_FALSE(UIQuery::Click("Canvas/Menu/PlayButton")) << "the UI's own tap refuses it too";
+  EXPECT_EQ(m.input->QueuedCount(), 0u) << "and queues nothing";
+}
+
 TEST(ScriptRunnerTest, WaitUntilAScreenShowsOrStopsAtItsTimeout) {
   MenuFixture m;
   std::vector<std::string> shown = {"UIIntroMenu"};
@@ -261,7 +299,7 @@ TEST(UITreeTest, TheDumpHoldsTheVisibleWidgetsInDrawOrder) {
   const std::vector<JsonValue>& menu = top[0].Find("children")->items;
   std::vector<std::string> names;
   for (const JsonValue& w : menu) names.push_back(w.Find("name")->text);
-  EXPECT_EQ(names, (std::vector<std::string>{"PlayButton", "Quit", "A", "B", "Volume"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"PlayButton", "Quit", "A", "B", "Volume", "Name"}));
   const JsonValue& play = menu[0];
   EXPECT_EQ(play.Find("kind")->text, "button");
   EXPECT_EQ(play.Find("label")->text, "Start");

@@ -397,9 +397,9 @@ void UISystem::FindHandlers(GameObject* hit, Selectable** sel, ScrollList** scro
     for (Component* c : go->Components()) {
       if (!c->IsEnabled()) continue;
       if (!*sel)
-        if (auto* s = dynamic_cast<Selectable*>(c)) *sel = s;
+        if (auto* s = FastCast<Selectable>(c)) *sel = s;
       if (!*scroll)
-        if (auto* s = dynamic_cast<ScrollList*>(c)) *scroll = s;
+        if (auto* s = FastCast<ScrollList>(c)) *scroll = s;
     }
     if (go->GetComponent<Canvas>()) break;
   }
@@ -410,6 +410,33 @@ Selectable* UISystem::HandlerAt(glm::vec2 screen) const {
   ScrollList* scroll = nullptr;
   FindHandlers(Raycast(screen), &sel, &scroll);
   return sel;
+}
+
+std::optional<glm::vec2> UISystem::ReachablePoint(GameObject* go, const UIRect& area) const {
+  if (!go || area.Width() <= 0 || area.Height() <= 0) return std::nullopt;
+  Selectable* target = nullptr;
+  ScrollList* scroll = nullptr;
+  FindHandlers(go, &target, &scroll);
+  const auto reaches = [&](glm::vec2 p) {
+    GameObject* hit = Raycast(p);
+    if (target) {
+      Selectable* sel = nullptr;
+      FindHandlers(hit, &sel, &scroll);
+      return sel == target;
+    }
+    for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+      if (t->GetGameObject() == go) return true;
+    return false;
+  };
+  if (reaches(area.Center())) return area.Center();
+  // Cell centres of a grid, so a point never sits on the area's edge.
+  constexpr int kCells = 8;
+  for (int y = 0; y < kCells; ++y)
+    for (int x = 0; x < kCells; ++x) {
+      const glm::vec2 p = area.min + (glm::vec2(x, y) + 0.5f) / static_cast<float>(kCells) * (area.max - area.min);
+      if (reaches(p)) return p;
+    }
+  return std::nullopt;
 }
 
 void UISystem::SlideTo(Slider& s, glm::vec2 screen) {
@@ -440,6 +467,10 @@ UISystem::PointerState* UISystem::StateFor(std::int64_t finger, bool create) {
 }
 
 void UISystem::Route(const Input& input) {
+  // Text typed this frame reaches the field that had the focus, before a press elsewhere in the
+  // same frame ends the edit; without one, the field a press of this frame focuses.
+  InputField* typingInto = InputField::Focused();
+  if (typingInto && !input.Typed().empty()) typingInto->ApplyTyped(input.Typed());
   const Touch* touches = input.Touches();
   for (int i = 0; i < input.Count(); ++i) {
     const Touch& t = touches[i];
@@ -457,7 +488,7 @@ void UISystem::Route(const Input& input) {
         if (sel && sel->IsUsable()) {
           ps->pressed = Ref<Selectable>(sel);
           sel->SetPressed(true);
-          if (auto* s = dynamic_cast<Slider*>(sel)) {
+          if (auto* s = FastCast<Slider>(sel)) {
             ps->sliding = true;
             SlideTo(*s, t.position);
           }
@@ -469,7 +500,7 @@ void UISystem::Route(const Input& input) {
         if (!ps) break;
         Selectable* pressed = ps->pressed.Get();
         if (ps->sliding) {
-          if (auto* s = dynamic_cast<Slider*>(pressed); s && s->IsUsable()) SlideTo(*s, t.position);
+          if (auto* s = FastCast<Slider>(pressed); s && s->IsUsable()) SlideTo(*s, t.position);
         } else {
           ScrollList* scroll = ps->scroll.Get();
           if (scroll && !ps->dragging && glm::length(t.position - ps->start) > dragThreshold_) {
@@ -495,7 +526,7 @@ void UISystem::Route(const Input& input) {
         const bool sliding = ps->sliding;
         if (t.phase == TouchPhase::Ended) {
           // The lift can carry the last bit of movement.
-          if (auto* s = dynamic_cast<Slider*>(pressed); sliding && s && s->IsUsable()) SlideTo(*s, t.position);
+          if (auto* s = FastCast<Slider>(pressed); sliding && s && s->IsUsable()) SlideTo(*s, t.position);
           if (ScrollList* scroll = ps->scroll.Get(); scroll && ps->dragging)
             ScrollDrag(*scroll, t.position.y - ps->last.y);
         }
@@ -504,9 +535,9 @@ void UISystem::Route(const Input& input) {
         pressed->SetPressed(false);
         if (t.phase != TouchPhase::Ended || sliding || !pressed->IsUsable()) break;
         if (HandlerAt(t.position) != pressed) break;  // released somewhere else: no click
-        if (auto* b = dynamic_cast<Button*>(pressed))
+        if (auto* b = FastCast<Button>(pressed))
           b->Press();
-        else if (auto* f = dynamic_cast<InputField*>(pressed))
+        else if (auto* f = FastCast<InputField>(pressed))
           f->Focus();
         break;
       }
@@ -523,7 +554,7 @@ void UISystem::Route(const Input& input) {
   }
 
   if (InputField* f = InputField::Focused()) {
-    if (!input.Typed().empty()) f->ApplyTyped(input.Typed());
+    if (!typingInto && !input.Typed().empty()) f->ApplyTyped(input.Typed());
     if (input.WentDown(Key::Escape)) f->Unfocus();
   }
 }
@@ -531,17 +562,36 @@ void UISystem::Route(const Input& input) {
 void UISystem::BeginFrame(Engine& engine) {
   Input* input = Input::Current();
   if (input) input->EnsureFrame(engine);
-  Refresh();
+  pointerOverKnown_ = false;
   if (!input) {
+    if (layoutEachFrame_) Refresh();
     pointerOver_ = false;
+    pointerOverKnown_ = true;
     return;
   }
-  // Answered before any click runs, so a click that hides its panel still counts as "on the UI".
-  pointerOver_ = Raycast(input->Pointer()) != nullptr;
+  // Without a touch or the wheel nothing here needs the layout: no click can run.
+  if (layoutEachFrame_ || input->Count() > 0 || input->Wheel() != 0) {
+    Refresh();
+    // Answered before any click runs, so a click that hides its panel still counts as "on the UI".
+    pointerOver_ = Raycast(input->Pointer()) != nullptr;
+    pointerOverKnown_ = true;
+  }
   Route(*input);
 }
 
-void UISystem::EndFrame(Engine&) { Refresh(); }
+bool UISystem::PointerOverUI() {
+  if (!pointerOverKnown_) {
+    const Input* input = Input::Current();
+    Refresh();
+    pointerOver_ = input && Raycast(input->Pointer()) != nullptr;
+    pointerOverKnown_ = true;
+  }
+  return pointerOver_;
+}
+
+void UISystem::EndFrame(Engine&) {
+  if (layoutEachFrame_) Refresh();
+}
 
 void UISystem::SceneUnloading(Engine&, Scene&) {
   for (PointerState& p : pointers_) p = PointerState{};
@@ -553,7 +603,7 @@ void UISystem::SceneUnloading(Engine&, Scene&) {
 // Class-wide helpers
 
 bool UIQuery::IsPointerOverUI() {
-  const UISystem* ui = UISystem::Current();
+  UISystem* ui = UISystem::Current();
   return ui && ui->PointerOverUI();
 }
 
@@ -591,13 +641,13 @@ bool UIQuery::Click(std::string_view path) {
       break;
     }
   if (!mine) return false;
-  const UIRect visible = UIRect::Intersect(mine->rect, mine->clip);
-  const glm::vec2 centre = visible.Center();
-  ScriptedInput::Tap(centre);
+  const std::optional<glm::vec2> at = ui->ReachablePoint(go, UIRect::Intersect(mine->rect, mine->clip));
+  if (!at) return false;
+  ScriptedInput::Tap(*at);
   Selectable* target = nullptr;
   ScrollList* scroll = nullptr;
   UISystem::FindHandlers(go, &target, &scroll);
-  return target && target->IsUsable() && ui->HandlerAt(centre) == target;
+  return target && target->IsUsable();
 }
 
 bool UIQuery::ClickDirect(std::string_view path) {

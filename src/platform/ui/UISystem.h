@@ -70,10 +70,14 @@ class UISystem final : public EngineSystem {
   /// The UI system of the current engine, or nullptr.
   static UISystem* Current() { return current_; }
 
-  /// Lays out if needed, then routes this frame's pointer, wheel and typing.
+  /// Routes this frame's pointer, wheel and typing, laying out first when there is any.
   void BeginFrame(Engine& engine) override;
-  /// Lays out again if the frame changed the UI, so the renderer reads a current list.
+  /// Lays out again if the frame changed the UI, when every frame is to be laid out.
   void EndFrame(Engine& engine) override;
+  /// Whether every frame ends laid out (the default: game code and scripts may read the layout
+  /// between frames). Off, the layout is made only when something asks for it (the renderer, a
+  /// query, a touch or the wheel): a run nobody watches lays nothing out.
+  void SetLayoutEachFrame(bool on) { layoutEachFrame_ = on; }
   /// Forgets pointer presses and the draw list of the scene going away.
   void SceneUnloading(Engine& engine, Scene& scene) override;
 
@@ -91,9 +95,14 @@ class UISystem final : public EngineSystem {
   /// The topmost object under a screen point that catches the pointer, or nullptr.
   GameObject* Raycast(glm::vec2 screen) const;
   /// Whether the pointer was over a UI element at the start of this frame, before clicks ran.
-  bool PointerOverUI() const { return pointerOver_; }
+  bool PointerOverUI();
   /// The widget (button, slider, field) that a press at `screen` would go to, or nullptr.
   Selectable* HandlerAt(glm::vec2 screen) const;
+  /// A point of `area` where a press reaches `go`: its widget (the nearest button, slider or field
+  /// at or above it), or for an element without one the element itself. The centre when it is
+  /// reachable, else the first reachable point of a grid over `area`; nothing when whatever lies
+  /// on top covers all of it.
+  std::optional<glm::vec2> ReachablePoint(GameObject* go, const UIRect& area) const;
   /// Movement in pixels after which a press in a scrolling list becomes a scroll.
   float DragThreshold() const { return dragThreshold_; }
   /// Sets the drag threshold in pixels.
@@ -164,6 +173,8 @@ class UISystem final : public EngineSystem {
   glm::vec2 seenScreen_{-1.0f};
   std::uint64_t layoutId_ = 0;
   bool pointerOver_ = false;
+  bool pointerOverKnown_ = false;  // a frame without touches works it out when asked
+  bool layoutEachFrame_ = true;
   float dragThreshold_ = 16;
   std::array<PointerState, 10> pointers_{};
 };
@@ -176,10 +187,11 @@ struct UIQuery {
   static GameObject* RaycastAt(glm::vec2 screen);
   /// An object by path from a root of the active or persistent scene ("Canvas/Panel/Play").
   static GameObject* Find(std::string_view path);
-  /// Queues a tap at the centre of the element at `path` through the normal routing: the finger
-  /// goes down in the next frame and lifts (the click) in the one after. False, and nothing
-  /// queued, when the element is not on screen; false, with the tap queued all the same, when the
-  /// tap would not reach a usable widget of that element.
+  /// Queues a tap on the element at `path` through the normal routing, at its centre or, when
+  /// something lies over that, at a point of it a finger can reach: the finger goes down in the
+  /// next frame and lifts (the click) in the one after. False, and nothing queued, when the
+  /// element is not on screen or covered all over; false, with the tap queued all the same, when
+  /// its widget is not usable.
   static bool Click(std::string_view path);
   /// Clicks the button (or focuses the field) at `path` at once, without the pointer; false when
   /// there is none or it is not usable.
