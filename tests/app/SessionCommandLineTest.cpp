@@ -64,6 +64,20 @@ TEST_F(SessionCli, ScriptErrorsStopTheProgramBeforeTheGameStarts) {
       << "a replay brings its own seed";
 }
 
+TEST_F(SessionCli, ScriptsThatCouldNotEndOrAreTooLargeAreRefusedBeforeTheRun) {
+  Spit(Path("long.txt"), "scene Hangar\nwait 1\nwait 1e308\nquit\n");
+  const CliRun r = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("long.txt"));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "starvane: " + Path("long.txt") + ":3: wait needs seconds (from 0 to 1000000)\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("data")));
+
+  std::ofstream(Path("big.txt")) << std::string((16u << 20) + 1, '#');
+  const CliRun big = Starvane("--headless --script " + Path("big.txt"));
+  EXPECT_EQ(big.code, 2);
+  EXPECT_EQ(big.err, "starvane: " + Path("big.txt") +
+                         ": too large for a script: 16777217 bytes, more than the 16777216 bytes a file may have\n");
+}
+
 TEST_F(SessionCli, RecordedBotRunsOfBothModesReplayToTheSameReport) {
   struct Mode {
     const char* args;
