@@ -103,7 +103,8 @@ void AddOutputOptions(CLI::App& app, AppOptions& o) {
   app.add_option("--at-frame", o.atFrame, "Frame of the screenshot")->check(WholeNumber(0, 1'000'000'000));
   app.add_option("--report", o.report, "Print a report at exit")->check(CLI::IsMember({"json"}));
   app.add_option("--size", o.size, "Window size WxH")->check(CheckSize);
-  app.add_option("--tap", o.taps, "Tap the UI element at this path (repeatable: one tap every 75 frames from frame 30)");
+  app.add_option("--tap", o.taps, "Tap the UI element at this path (repeatable: one tap every 75 frames from frame 30)")
+      ->check(kNonEmpty);
   app.add_option("--quality", o.quality, "Graphics quality (Low, Medium, High); without it a window adapts")
       ->check(CLI::IsMember({"Low", "Medium", "High"}, CLI::ignore_case));
 }
