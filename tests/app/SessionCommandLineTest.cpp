@@ -104,6 +104,25 @@ TEST_F(SessionCli, RecordedBotRunsOfBothModesReplayToTheSameReport) {
   }
 }
 
+TEST_F(SessionCli, AReplayCutShortEndsWithItsRecordedFramesAndSaysSo) {
+  const CliRun run = Starvane(
+      "--headless --autoplay --mode highway --level 2 --seed 4 --seconds 3 --report json"
+      " --data-dir " +
+      Path("data") + " --record " + Path("rec.txt"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string recording = Slurp(Path("rec.txt"));
+  const std::size_t quit = recording.rfind("at frame 181 quit\n");
+  ASSERT_NE(quit, std::string::npos) << "a recording ends with its quit line";
+  Spit(Path("cut.txt"), recording.substr(0, quit));
+  // Bounded by --seconds as well, so a replay that never ends fails instead of hanging.
+  const CliRun replay = Starvane("--headless --report json --replay " + Path("cut.txt") + " --seconds 60");
+  EXPECT_EQ(replay.code, 0) << replay.err;
+  EXPECT_EQ(WithoutCpu(replay.out), WithoutCpu(run.out)) << "every recorded frame played";
+  EXPECT_EQ(replay.err, Path("cut.txt") +
+                            ": the recording ends after 180 frames without its closing quit line; the replay stops "
+                            "there\n");
+}
+
 TEST_F(SessionCli, AReplayRefusesADataDirectoryThatHoldsFiles) {
   Spit(Path("rec.txt"), "seed 1\nscene Game-Lanes\nat frame 30 quit\n");
   std::filesystem::create_directories(Path("saves"));
