@@ -11,6 +11,7 @@
 
 #include "app/Options.h"
 #include "app/Tools.h"
+#include "content/Ahead.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
@@ -60,14 +61,16 @@ struct HeadlessRun {
     const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
     const GameControl* gc = GameControl::_instance;
     const bool invaders = gc && gc->_gameType == GameControl::GameType::Invaders;
+    const double best = invaders ? ScoreManager::GetHighScoreInvaders() : ScoreManager::GetHighScoreLanes();
     std::printf(
-        "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, "
-        "\"high_score\": %.0f, \"frames\": %lld, \"game_seconds\": %.3f, \"cpu_seconds\": %.3f, "
-        "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f, \"failed_saves\": %d",
+        "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %s, \"coins\": %d, \"level\": %d, "
+        "\"high_score\": %s, \"frames\": %lld, \"game_seconds\": %s, \"cpu_seconds\": %s, "
+        "\"load_cpu_seconds\": %s, \"realtime_factor\": %s, \"failed_saves\": %d, \"saves_written_again\": %d",
         engine.ActiveScene().Name().c_str(), StateName(GameStateManager::GameState.Value()),
-        static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
-        static_cast<double>(invaders ? ScoreManager::GetHighScoreInvaders() : ScoreManager::GetHighScoreLanes()),
-        frames, engine.Time(), cpu, loadCpu, simCpu > 0 ? simTime / simCpu : 0.0, FailedSaves(engine));
+        JsonNumber(static_cast<double>(ScoreManager::_score.Value()), 0).c_str(), ScoreManager::_coins.Value(),
+        gc ? gc->gameLevel : 0, JsonNumber(best, 0).c_str(), frames, JsonNumber(engine.Time(), 3).c_str(),
+        JsonNumber(cpu, 3).c_str(), JsonNumber(loadCpu, 3).c_str(),
+        JsonNumber(simCpu > 0 ? simTime / simCpu : 0.0, 0).c_str(), FailedSaves(engine), SaveStatus::rewrites.Value());
     std::printf(", %s, %s", ScreensJson().c_str(), ShipJson().c_str());
     if (const Autoplay::Stats* shown = invaders && invadersBot ? invadersBot : bot) {
       const Autoplay::Stats& st = *shown;
@@ -88,6 +91,8 @@ struct HeadlessRun {
 }  // namespace
 
 void FinishSaves(Engine& engine, int& code) {
+  IPersistantData::RestoreVanishedFiles();
+  if (SaveStatus::rewrites.Value() > 0) std::fprintf(stderr, "starvane: %s\n", SaveStatus::kRewrittenText);
   const bool saved = IPersistantData::RetryFailedSaves();
   const bool prefsSaved = engine.Prefs().RetryFailedWrite();
   if (saved && prefsSaved) return;
@@ -332,6 +337,8 @@ int RunApp(const AppOptions& given) {
 
   std::optional<Script> script;
   if (!LoadScript(given, script)) return 2;
+  // Sounds and sprites are made beside the window's set-up rather than before the first frame.
+  if (!given.headless) content::StartContentAhead();
   const AppOptions o = script ? WithScriptSettings(given, *script) : given;
 
   DataDir dir;
@@ -367,6 +374,9 @@ int RunApp(const AppOptions& given) {
 #endif
   session.replay = !o.replay.empty();
   session.dumpUiPath = o.dumpUi;
+  // Scripts and dumps read the widgets between frames.
+  if (script || !o.dumpUi.empty())
+    if (UISystem* ui = engine.GetSystem<UISystem>()) ui->SetLayoutEachFrame(true);
   if (script) session.runner = MakeRunner(o, std::move(*script));
   if (!o.record.empty()) StartRecording(o, config, scene, run, dir, *input, session);
   engine.LoadScene(scene);

@@ -10,6 +10,7 @@
 #include "content/LaneScenes.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/MusicPlayer.h"
 #include "content/RunScreens.h"
 #include "content/Shapes.h"
 #include "content/TemplateParts.h"
@@ -283,7 +284,7 @@ void PopulateInvaders() {
   framing->Frame();
 
   AudioListener::SetStage(0, 1, 0);  // the camera stands still: where it sees a sound is enough
-  AddMusic(lib.sounds.musicInvaders);
+  e.CreateObject("Music")->AddComponent<MusicPlayer>()->theme = MusicTheme::Invaders;
 
   // One of the environments as the sky, changing with the level.
   const int level = std::max(1, gc->gameLevel);

@@ -22,7 +22,7 @@ constexpr float kMaxShotDamage = 1e6f;
 float Bounded(float damage) { return std::clamp(damage, 0.0f, kMaxShotDamage); }
 
 bool IsSubClass(const Entity* e, EnemyEntity::SubClass s) {
-  const auto* enemy = dynamic_cast<const EnemyEntity*>(e);
+  const auto* enemy = FastCast<const EnemyEntity>(e);
   return enemy && enemy->_subClass == s;
 }
 
@@ -134,8 +134,8 @@ void ShootObject::Hit(float share) {
       }
     }
   }
-  if (auto* player = dynamic_cast<FriendlyEntity*>(hit)) {
-    const auto* owner = dynamic_cast<const EnemyEntity*>(_srcEntity.Get());
+  if (auto* player = FastCast<FriendlyEntity>(hit)) {
+    const auto* owner = FastCast<const EnemyEntity>(_srcEntity.Get());
     player->_lastDamageCause =
         owner && owner->_subClass == EnemyEntity::SubClass::Boss ? DamageCause::BossShot : DamageCause::EnemyShot;
   }

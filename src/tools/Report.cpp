@@ -33,13 +33,20 @@ const char* StateName(GameState s) {
   return "?";
 }
 
+std::string JsonNumber(double value, int decimals) {
+  if (!std::isfinite(value)) return "null";
+  char buf[400];  // the widest finite double at %.3f
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  return buf;
+}
+
 std::string RunFieldsJson(const Engine& engine) {
   const GameControl* gc = GameControl::_instance;
   char buf[256];
-  std::snprintf(buf, sizeof buf,
-                "\"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, \"game_seconds\": %.3f",
-                StateName(GameStateManager::GameState.Value()), static_cast<double>(ScoreManager::_score.Value()),
-                ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0, engine.Time());
+  std::snprintf(buf, sizeof buf, "\"state\": \"%s\", \"score\": %s, \"coins\": %d, \"level\": %d, \"game_seconds\": %s",
+                StateName(GameStateManager::GameState.Value()),
+                JsonNumber(static_cast<double>(ScoreManager::_score.Value()), 0).c_str(), ScoreManager::_coins.Value(),
+                gc ? gc->gameLevel : 0, JsonNumber(engine.Time(), 3).c_str());
   return buf;
 }
 

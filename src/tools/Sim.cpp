@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "content/Ahead.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "tools/Host.h"
@@ -320,6 +321,8 @@ int RunSim(const SimOptions& o) {
   const int parallel = o.jobs > 0 ? o.jobs : UsableCores();
 
   const auto wall0 = std::chrono::steady_clock::now();
+  // Made once here, the sounds and sprites reach every worker with the fork.
+  content::PrepareSharedContent();
   const std::vector<SimRunResult> results = RunJobs(*mode, jobs, parallel);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
 

@@ -183,6 +183,39 @@ TEST_F(LifecycleTest, WeakReferencesReadEmptyAfterDestructionAndSlotReuse) {
   EXPECT_EQ(rc.Get(), nullptr);
 }
 
+// A lower layer holds a higher layer's component by a handle of a class it only declares and
+// reads it through an interface the component implements.
+namespace {
+class Named {
+ public:
+  virtual const std::string& Title() const = 0;
+
+ protected:
+  ~Named() = default;
+};
+class Badge final : public Component, public Named {
+  STARVANE_COMPONENT(Badge)
+ public:
+  const std::string& Title() const override { return title; }
+  std::string title = "badge";
+};
+}  // namespace
+
+TEST_F(LifecycleTest, AHandleReadsThroughAnInterfaceAndReadsEmptyOnceTheTargetIsGone) {
+  GameObject* a = engine.CreateObject("A");
+  Badge* badge = a->AddComponent<Badge>();
+  Holder* other = a->AddComponent<Holder>();
+  const Ref<Badge> adopted = Ref<Badge>::Adopt(badge);
+  EXPECT_EQ(adopted.Get(), badge);
+  ASSERT_NE(adopted.As<Named>(), nullptr);
+  EXPECT_EQ(adopted.As<Named>()->Title(), "badge");
+  EXPECT_EQ(Ref<Holder>(other).As<Named>(), nullptr) << "a target without the interface reads as none";
+  EXPECT_FALSE(Ref<Badge>::Adopt(nullptr));
+  engine.Destroy(a);
+  Frame();
+  EXPECT_EQ(adopted.As<Named>(), nullptr);
+}
+
 TEST_F(LifecycleTest, KeptAliveObjectsSurviveSceneLoads) {
   engine.RegisterScene("One", 0, [](SceneSetup& s) { s.Populate([] { Engine::Get().CreateObject("Local"); }); });
   engine.RegisterScene("Two", 1, [](SceneSetup&) {});
