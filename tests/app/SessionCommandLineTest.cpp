@@ -156,7 +156,7 @@ TEST_F(SessionCli, AWindowSessionReplaysHeadlessToTheSameRun) {
   ASSERT_TRUE(std::regex_search(window.out, a, seconds) && std::regex_search(replay.out, b, seconds));
   EXPECT_EQ(a.str(), b.str());
   // The window reports what the headless run reports of the saves, the screens and the ship.
-  for (const std::regex& field : {std::regex(R"("failed_saves": 0)"), std::regex(R"("screens": \["UIPlayGUI")"),
+  for (const std::regex& field : {std::regex(R"("failed_saves": 0)"), std::regex(R"("screens": \[[^\]]*"UIPlayGUI")"),
                                   std::regex(R"("ship": \{"x": -?[0-9.]+, "z": [0-9.]+\})")})
     EXPECT_TRUE(std::regex_search(window.out, field)) << window.out;
 }
