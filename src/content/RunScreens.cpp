@@ -3,6 +3,8 @@
 #include <string>
 #include <type_traits>
 
+#include "content/InvadersScene.h"
+#include "content/InvadersTuning.h"
 #include "content/MenuWidgets.h"
 #include "content/Sounds.h"
 #include "flow/GameControl.h"
@@ -222,10 +224,12 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
 
   if (kind == RunUIKind::Invaders) {
     // Above the countdown, which runs at the same time.
-    GameObject* level = Element("LevelBanner", hud, {0.5f, 0.5f}, {0, 360}, {1000, 200});
-    Orient(level, {{0.5f, 0.5f}, {0, 360}, {1000, 200}}, {{0.5f, 0.5f}, {0, 300}, {1000, 180}});
+    // Clear of the formation: beside the score on a phone held upright, in the column between the
+    // score and the bars in a landscape window.
+    GameObject* level = Element("LevelBanner", hud, {1, 1}, {-kMargin, -40}, {620, 150});
+    Orient(level, {{1, 1}, {-kMargin, -40}, {620, 150}}, {{0, 1}, {kMargin, -440}, {500, 140}});
     gui->_levelTextObj = level;
-    gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {1000, 200}, "LEVEL 1", 150, true,
+    gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {620, 150}, "LEVEL 1", 104, true,
                             glm::vec4(1, 1, 1, 0), TextAlign::MiddleCenter);
     level->SetActive(false);
   }
@@ -286,7 +290,7 @@ GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, 
   Line("Title", panel, {800, 110}, title, 80, true, titleColor);
   if constexpr (causeAndBest) screen->_causeText = Line("Cause", panel, {800, 52}, "", 38, false, Rgb(0xFFC2D4));
   Gap(panel, 12);
-  Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
+  screen->_resultCaption = Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
   screen->_distanceScore = Line("Result", panel, {800, 130}, "0", 120, true, UIStyle::kLightText);
   if constexpr (causeAndBest) screen->_bestText = Line("Best", panel, {800, 48}, "", 36, true, UIStyle::kCyan);
   Gap(panel, 8);
@@ -458,8 +462,16 @@ void BuildRunUI(RunUIKind kind) {
   else
     BuildControlsCard(canvas, kind);
   GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 0}, {900, 380});
-  Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
-  Text* timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  Text* timer = nullptr;
+  if (kind == RunUIKind::Invaders) {
+    // In the open gap between the blockades and the formation, wherever the camera puts it.
+    countdown->GetComponent<RectTransform>()->SetSizeDelta({600, 240});
+    countdown->AddComponent<FieldAnchor>()->point = tuning::invaders::kCountdownPoint;
+    timer = AddText(countdown, "3", 190, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  } else {
+    Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
+    timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  }
   countdown->SetActive(false);
   if (kind != RunUIKind::Tutorial) {
     BuildDeadScreen(canvas, kind);

@@ -120,10 +120,7 @@ void FriendlyEntity::Move(MovementDirection dir) {
   }
 }
 
-float FriendlyEntity::SideStepLimit() {
-  const GameControl* gc = GameControl::_instance;
-  return gc ? gc->_gameInvadersMovementConstraints : 0.5f;
-}
+float FriendlyEntity::SideStepLimit() { return session::MovementConstraints(); }
 
 void FriendlyEntity::SideStepToward(float x, float maxStep) {
   if (!session::Invaders() || maxStep <= 0) return;
