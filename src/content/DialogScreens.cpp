@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/Ahead.h"
 #include "content/Catalogue.h"
 #include "content/MenuWidgets.h"
 #include "platform/render/SpriteLibrary.h"
@@ -60,8 +61,7 @@ constexpr DialogTuning kDialog{};
 // Rasterises a shape given as a coverage function over (-1, 1) on the longer side, 4x4 samples a
 // pixel for smooth edges.
 template <class Shade>
-void DrawSprite(const char* name, int w, int h, Shade&& shade) {
-  if (SpriteLibrary::Find(name)) return;
+Sprite DrawSprite(const char* name, int w, int h, Shade&& shade) {
   Sprite s;
   s.name = name;
   s.width = w;
@@ -85,7 +85,7 @@ void DrawSprite(const char* name, int w, int h, Shade&& shade) {
       for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>(std::clamp(rgb[k], 0.0f, 1.0f) * 255);
       px[3] = static_cast<std::uint8_t>(std::clamp(sum.a, 0.0f, 1.0f) * 255);
     }
-  SpriteLibrary::Add(std::move(s));
+  return s;
 }
 
 bool InPolygon(vec2 p, const std::vector<vec2>& pts) {
@@ -112,24 +112,44 @@ vec4 ArrowAlongX(vec2 p) {
   return vec4(0);
 }
 
-void AddPictureSprites() {
-  DrawSprite(kSwipeArrowSprite, 192, 96, [](vec2 p) { return ArrowAlongX(p * vec2(1, 2)); });
-  DrawSprite(kUpArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(p.y, -p.x) * vec2(1, 2)); });
-  DrawSprite(kDownArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(-p.y, p.x) * vec2(1, 2)); });
-  DrawSprite(kTapSprite, 128, 128, [](vec2 p) {
+}  // namespace
+
+std::vector<Sprite> DrawPictureSprites() {
+  std::vector<Sprite> out;
+  out.push_back(DrawSprite(kSwipeArrowSprite, 192, 96, [](vec2 p) { return ArrowAlongX(p * vec2(1, 2)); }));
+  out.push_back(DrawSprite(kUpArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(p.y, -p.x) * vec2(1, 2)); }));
+  out.push_back(
+      DrawSprite(kDownArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(-p.y, p.x) * vec2(1, 2)); }));
+  out.push_back(DrawSprite(kTapSprite, 128, 128, [](vec2 p) {
     const float r = glm::length(p);
     if (r < 0.28f) return vec4(1, 1, 1, 0.95f);
     for (float ring : {0.55f, 0.85f})
       if (std::abs(r - ring) < 0.05f) return vec4(glm::vec3(UIStyle::kCyan), ring < 0.6f ? 0.9f : 0.5f);
     return vec4(0);
-  });
+  }));
   std::vector<vec2> star;
   for (int i = 0; i < 10; ++i) {
     const float a = 1.5707963f + 0.6283185f * static_cast<float>(i);
     const float r = i % 2 ? 0.4f : 0.95f;
     star.push_back({r * std::cos(a), r * std::sin(a) - 0.05f});
   }
-  DrawSprite(kStarSprite, 96, 96, [star](vec2 p) { return InPolygon(p, star) ? kStarColor : vec4(0); });
+  out.push_back(DrawSprite(kStarSprite, 96, 96, [star](vec2 p) { return InPolygon(p, star) ? kStarColor : vec4(0); }));
+  return out;
+}
+
+const std::vector<Sprite>& PictureSprites() {
+  static const std::vector<Sprite> pictures = [] {
+    const std::vector<Sprite>* ahead = AheadPictures();
+    return ahead ? *ahead : DrawPictureSprites();
+  }();
+  return pictures;
+}
+
+namespace {
+
+void AddPictureSprites() {
+  for (const Sprite& s : PictureSprites())
+    if (!SpriteLibrary::Find(s.name)) SpriteLibrary::Add(s);
 }
 
 // A sprite on an image that does not catch the pointer.

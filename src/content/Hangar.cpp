@@ -9,6 +9,7 @@
 #include "content/Look.h"
 #include "content/MenuScreens.h"
 #include "content/Meshes.h"
+#include "content/MusicPlayer.h"
 #include "content/Templates.h"
 #include "flow/AudioManager.h"
 #include "flow/CameraMenu.h"
@@ -124,13 +125,7 @@ void PopulateHangar() {
 
   AudioListener::SetStage(0, 1, 0);  // no lanes here
   // The menu loop: the hangar is where a session starts and where every run comes back to.
-  auto* music = e.CreateObject("Music")->AddComponent<AudioSource>();
-  music->SetClip(lib.sounds.musicMenu);
-  music->SetLoop(true);
-  music->SetVolume(0.35f);
-  music->SetBus(AudioBus::Music);
-  music->SetSpatial(false);
-  music->SetPlayOnAwake(true);
+  e.CreateObject("Music")->AddComponent<MusicPlayer>()->theme = MusicTheme::Menu;
 
   UnlockManager* unlocks = e.CreateObject("UnlockManager")->AddComponent<UnlockManager>();
   unlocks->_unlockables = cat.items;

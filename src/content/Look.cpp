@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "content/MusicPlayer.h"
 #include "flow/AudioManager.h"
 #include "flow/GameControl.h"
 #include "platform/input/Input.h"
@@ -43,6 +44,7 @@ void StripeScroll::Update() {
 }
 
 void EnvironmentLook::OnEnable() {
+  if (musicTheme >= 0) MusicPlayer::EnvironmentShown(musicTheme);
   from_ = RenderSettings::Get();
   elapsed_ = 0;
   if (blendSeconds <= 0) RenderSettings::Get() = settings;

@@ -63,6 +63,7 @@ class EnvironmentLook final : public Component {
  public:
   RenderSettings settings;  ///< what the scene looks like in this environment
   float blendSeconds = 0.9f;
+  int musicTheme = -1;  ///< index of the environment's music theme, -1 for none
   void OnEnable() override;
   void Update() override;
 

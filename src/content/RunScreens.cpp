@@ -3,6 +3,8 @@
 #include <string>
 #include <type_traits>
 
+#include "content/InvadersScene.h"
+#include "content/InvadersTuning.h"
 #include "content/MenuWidgets.h"
 #include "content/Sounds.h"
 #include "flow/GameControl.h"
@@ -19,6 +21,7 @@
 #include "ui/UIHitFlash.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
+#include "ui/UITutorialHints.h"
 #include "ui/UIWonGUI.h"
 
 namespace starvane::content {
@@ -217,10 +220,12 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
 
   if (kind == RunUIKind::Invaders) {
     // Above the countdown, which runs at the same time.
-    GameObject* level = Element("LevelBanner", hud, {0.5f, 0.5f}, {0, 360}, {1000, 200});
-    Orient(level, {{0.5f, 0.5f}, {0, 360}, {1000, 200}}, {{0.5f, 0.5f}, {0, 300}, {1000, 180}});
+    // Clear of the formation: beside the score on a phone held upright, in the column between the
+    // score and the bars in a landscape window.
+    GameObject* level = Element("LevelBanner", hud, {1, 1}, {-kMargin, -40}, {620, 150});
+    Orient(level, {{1, 1}, {-kMargin, -40}, {620, 150}}, {{0, 1}, {kMargin, -440}, {500, 140}});
     gui->_levelTextObj = level;
-    gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {1000, 200}, "LEVEL 1", 150, true,
+    gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {620, 150}, "LEVEL 1", 104, true,
                             glm::vec4(1, 1, 1, 0), TextAlign::MiddleCenter);
     level->SetActive(false);
   }
@@ -280,7 +285,7 @@ GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, 
   Line("Title", panel, {800, 110}, title, 80, true, titleColor);
   if constexpr (causeAndBest) screen->_causeText = Line("Cause", panel, {800, 52}, "", 38, false, Rgb(0xFFC2D4));
   Gap(panel, 12);
-  Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
+  screen->_resultCaption = Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
   screen->_distanceScore = Line("Result", panel, {800, 130}, "0", 120, true, UIStyle::kLightText);
   if constexpr (causeAndBest) screen->_bestText = Line("Best", panel, {800, 48}, "", 36, true, UIStyle::kCyan);
   Gap(panel, 8);
@@ -375,6 +380,51 @@ void BuildPauseScreen(GameObject* canvas) {
   menu->GetGameObject()->SetActive(HasMenuScene());
 }
 
+// The tutorial's gesture hint: a box above the ship with a hand that does the gesture.
+void BuildTutorialHints(GameObject* hud) {
+  UITutorialHints* hints = hud->AddComponent<UITutorialHints>();
+  GameObject* panel = Element("TutorialHint", hud, {0.5f, 0.5f}, {0, 300}, {940, 340});
+  Orient(panel, {{0.5f, 0.5f}, {0, 300}, {940, 340}}, {{0.5f, 0.5f}, {0, 190}, {940, 320}});
+  Image* box = PanelAt(panel);
+  box->SetColor(Rgb(0x0B1226, 0.72f));
+  box->SetRaycastTarget(false);
+  GameObject* track = Element("Track", panel, {0.5f, 1}, {0, -18}, {400, 170});
+  GameObject* hand = Element("Hand", track, {0.5f, 0.5f}, {0, 0}, {170, 170});
+  hints->_hand = hand->GetComponent<RectTransform>();
+  hints->_handGlyph = AddText(hand, "", 210, false, UIStyle::kLightText, TextAlign::MiddleCenter);
+  hints->_caption =
+      Label("Caption", panel, {0.5f, 0}, {0, 74}, {900, 64}, "", 52, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  hints->_keys = Label("Keys", panel, {0.5f, 0}, {0, 24}, {900, 46}, "", 34, false, kCaption, TextAlign::MiddleCenter);
+  hints->_panel = panel;
+  panel->SetActive(false);
+}
+
+// The controls of a mode, under the first countdown of a player's first run in it.
+void BuildControlsCard(GameObject* canvas, RunUIKind kind) {
+  UIControlsCard* controls = canvas->AddComponent<UIControlsCard>();
+  // Above the countdown, in the sky: the ship and the lanes stay in view.
+  GameObject* card = Element("ControlsCard", canvas, {0.5f, 0.5f}, {0, 420}, {900, 330});
+  Orient(card, {{0.5f, 0.5f}, {0, 420}, {900, 330}}, {{0.5f, 0.5f}, {0, 325}, {880, 300}});
+  Image* box = PanelAt(card);
+  box->SetColor(Rgb(0x0B1226, 0.78f));
+  box->SetRaycastTarget(false);
+  auto* stack = card->AddComponent<VerticalLayoutGroup>();
+  stack->SetPadding({30, 30, 18, 18});
+  stack->SetSpacing(2);
+  stack->SetChildAlignment(TextAlign::UpperCenter);
+  const bool invaders = kind == RunUIKind::Invaders;
+  Label("Title", card, {0.5f, 1}, {0, 0}, {820, 52}, "CONTROLS", 40, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  const char* rows[] = {invaders ? "\u25C0 \u25B6  Hold or swipe to steer  (\u2190 \u2192)"
+                                 : "\u25C0 \u25B6  Swipe to change lane  (\u2190 \u2192)",
+                        "\u261D  Tap to fire  (Space)", "\u25B2  Swipe up: special weapon  (\u2191)",
+                        "\u25BC  Swipe down: shield  (\u2193)"};
+  for (const char* row : rows)
+    Label("Row", card, {0.5f, 1}, {0, 0}, {820, 54}, row, 36, false, UIStyle::kLightText, TextAlign::MiddleCenter);
+  controls->_card = card;
+  controls->_prefKey = invaders ? "ControlsSeenInvaders" : "ControlsSeenLanes";
+  card->SetActive(false);
+}
+
 // The death beat's flash over the whole run view, under the end screens.
 void BuildMoments(GameObject* canvas) {
   GameObject* flash = FullScreen("MomentFlash", canvas);
@@ -401,9 +451,21 @@ void BuildRunUI(RunUIKind kind) {
 
   BuildHud(canvas, kind);
   BuildMoments(canvas);
+  if (kind == RunUIKind::Tutorial)
+    BuildTutorialHints(canvas->GetTransform().Find("HUD")->GetGameObject());
+  else
+    BuildControlsCard(canvas, kind);
   GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 0}, {900, 380});
-  Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
-  Text* timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  Text* timer = nullptr;
+  if (kind == RunUIKind::Invaders) {
+    // In the open gap between the blockades and the formation, wherever the camera puts it.
+    countdown->GetComponent<RectTransform>()->SetSizeDelta({600, 240});
+    countdown->AddComponent<FieldAnchor>()->point = tuning::invaders::kCountdownPoint;
+    timer = AddText(countdown, "3", 190, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  } else {
+    Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
+    timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  }
   countdown->SetActive(false);
   if (kind != RunUIKind::Tutorial) {
     BuildDeadScreen(canvas, kind);

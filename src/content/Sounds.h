@@ -28,9 +28,6 @@ inline constexpr const char* kWarning = "Warning";  // banners: an enemy coming,
 inline constexpr const char* kAmmoEmpty = "AmmoEmpty";
 inline constexpr const char* kWinSting = "WinSting";
 inline constexpr const char* kDeathSting = "DeathSting";
-inline constexpr const char* kMusicHighway = "MusicHighway";    // loops seamlessly
-inline constexpr const char* kMusicInvaders = "MusicInvaders";  // loops seamlessly
-inline constexpr const char* kMusicMenu = "MusicMenu";          // loops seamlessly
 }  // namespace sounds
 
 /// The game's clips by role (pointers into the library that built them).
@@ -58,9 +55,6 @@ struct SoundSet {
   const AudioClip* ammoEmpty = nullptr;
   const AudioClip* winSting = nullptr;
   const AudioClip* deathSting = nullptr;
-  const AudioClip* musicHighway = nullptr;
-  const AudioClip* musicInvaders = nullptr;
-  const AudioClip* musicMenu = nullptr;
 };
 
 /// Synthesises every clip of the set that `library` does not hold yet and returns the whole set.

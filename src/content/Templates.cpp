@@ -371,7 +371,9 @@ void BuildEnvironments() {
       else
         scene->_bossVariants.push_back(lib.bosses[b]);
     }
-    go->AddComponent<EnvironmentLook>()->settings = LookOf(static_cast<int>(i));
+    auto* look = go->AddComponent<EnvironmentLook>();
+    look->settings = LookOf(static_cast<int>(i));
+    look->musicTheme = static_cast<int>(i);
     const glm::vec3 planetAt[3] = {{-42, 16, 150}, {46, 20, 160}, {-52, 8, 150}};
     Model(go, m::Planet(static_cast<int>(i)), m::Trimmed(1.2f), 11.0f + 3.0f * static_cast<float>(i), planetAt[i],
           {0, 30.0f * static_cast<float>(i), 0}, "Planet");

@@ -549,9 +549,15 @@ Routine Spawner::SpawnInvadersEnvironment() {
 Routine Spawner::SpawnInvadersEnemies() {
   if (session::In(GameState::Intro) && _minEnemyInvaderDistance <= _maxEnemyInvaderDistance) {
     int counter = 0;
-    for (float z = _minEnemyInvaderDistance; z <= _maxEnemyInvaderDistance; z += 0.5f) {
+    const float rowStep = std::max(0.05f, _invaderRowSpacing);
+    const float left = -0.5f * static_cast<float>(_invaderColumns - 1) * _invaderColumnSpacing;
+    // Rows and columns by index, so float steps never drop the last one.
+    for (int row = 0;; ++row) {
+      const float z = _minEnemyInvaderDistance + static_cast<float>(row) * rowStep;
+      if (z > _maxEnemyInvaderDistance + 1e-4f) break;
       const GameObject* tpl = Pick(EnemyShipObjects).Get();
-      for (float x = -1.0f; x <= 1.0f; x += 0.5f) {
+      for (int col = 0; col < _invaderColumns; ++col) {
+        const float x = left + static_cast<float>(col) * _invaderColumnSpacing;
         if (!(Random::Range(0.0f, 1.0f) > _enemyInvaderSpawnChance)) continue;
         GameObject* copy = Place(tpl, glm::vec3(x, 0.0f, z), _spawnedEnemies.Get());
         EnemyEntity* root = copy ? copy->GetComponent<EnemyEntity>() : nullptr;

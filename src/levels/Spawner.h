@@ -105,6 +105,12 @@ class Spawner final : public Component, public PlayField, public WinHold {
   float _minEnemyInvaderDistance = 1.5f;
   /// Blockade row z.
   float _blockadeInvaderDistance = 0.5f;
+  /// Invaders formation columns, centred on x 0 (5 at 0.5 apart: x -1 ... 1).
+  int _invaderColumns = 5;
+  /// Invaders formation: x between neighbouring columns.
+  float _invaderColumnSpacing = 0.5f;
+  /// Invaders formation: z between neighbouring rows.
+  float _invaderRowSpacing = 0.5f;
   /// An enemy ship is announced or alive on the Highway.
   bool _enemySpawned = false;
   /// Raised when a Highway enemy ship (or a boss) is announced, with the warning text.

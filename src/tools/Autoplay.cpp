@@ -67,12 +67,12 @@ Autoplay::Parts& Autoplay::PartsOf(const GameObject& go) {
   p = Parts{};
   p.id = id;
   for (Component* c : go.Components()) {
-    if (!p.collider) p.collider = dynamic_cast<const Collider*>(c);
-    if (!p.spawned) p.spawned = dynamic_cast<const SpawnedObject*>(c);
-    if (!p.enemy) p.enemy = dynamic_cast<const EnemyEntity*>(c);
-    if (!p.collectable) p.collectable = dynamic_cast<const Collectable*>(c);
-    if (!p.shot) p.shot = dynamic_cast<const ShootObject*>(c);
-    p.portal = p.portal || dynamic_cast<const Portal*>(c);
+    if (!p.collider) p.collider = FastCast<const Collider>(c);
+    if (!p.spawned) p.spawned = FastCast<const SpawnedObject>(c);
+    if (!p.enemy) p.enemy = FastCast<const EnemyEntity>(c);
+    if (!p.collectable) p.collectable = FastCast<const Collectable>(c);
+    if (!p.shot) p.shot = FastCast<const ShootObject>(c);
+    p.portal = p.portal || FastCast<const Portal>(c);
   }
   return p;
 }

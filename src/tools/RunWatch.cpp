@@ -22,7 +22,7 @@ const char* OutcomeName(RunCounters::Outcome outcome) {
 
 RunWatch::RunWatch() {
   onDeath_ = [this](Entity* e) {
-    if (const auto* ship = dynamic_cast<const FriendlyEntity*>(e)) cause_ = ship->_lastDamageCause;
+    if (const auto* ship = FastCast<const FriendlyEntity>(e)) cause_ = ship->_lastDamageCause;
   };
   Entity::onDestroyedE.Join(onDeath_);
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "content/Ahead.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "tools/Host.h"
@@ -214,6 +215,7 @@ struct LevelRow {
   int level = 0;
   int runs = 0, wins = 0, deaths = 0, notEnded = 0, failed = 0;
   std::vector<double> runSeconds;  // of the runs that ended
+  double fastestWin = -1;          // the shortest won run; -1 for none
   double playSeconds = 0, bossSeconds = 0;
   double longestWithoutObstacle = 0;
   double gameSeconds = 0, cpuSeconds = 0;
@@ -241,6 +243,7 @@ struct LevelRow {
       case RunCounters::Outcome::Won:
         ++wins;
         runSeconds.push_back(c.runSeconds);
+        if (fastestWin < 0 || c.runSeconds < fastestWin) fastestWin = c.runSeconds;
         break;
       case RunCounters::Outcome::Dead:
         ++deaths;
@@ -320,6 +323,8 @@ int RunSim(const SimOptions& o) {
   const int parallel = o.jobs > 0 ? o.jobs : UsableCores();
 
   const auto wall0 = std::chrono::steady_clock::now();
+  // Made once here, the sounds and sprites reach every worker with the fork.
+  content::PrepareSharedContent();
   const std::vector<SimRunResult> results = RunJobs(*mode, jobs, parallel);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
 
@@ -349,8 +354,8 @@ int RunSim(const SimOptions& o) {
     for (const auto& [level, r] : rows) {
       std::printf(
           "%s{\"level\": %d, \"runs\": %d, \"wins\": %d, \"win_rate\": %.4f, \"median_run_seconds\": %.2f, "
-          "\"deaths\": %d, \"deaths_by_cause\": ",
-          first ? "" : ", ", level, r.runs, r.wins, r.WinRate(), r.MedianRunSeconds(), r.deaths);
+          "\"fastest_win_seconds\": %.2f, \"deaths\": %d, \"deaths_by_cause\": ",
+          first ? "" : ", ", level, r.runs, r.wins, r.WinRate(), r.MedianRunSeconds(), r.fastestWin, r.deaths);
       PrintCausesJson(r.causes);
       std::printf(
           ", \"boss_share\": %.4f, \"longest_without_obstacle\": %.2f, \"not_ended\": %d, \"failed\": %d, "
@@ -362,21 +367,23 @@ int RunSim(const SimOptions& o) {
     std::printf("], \"by_ship\": {");
     first = true;
     for (const auto& [ship, r] : byShip) {
-      std::printf("%s\"%s\": {\"runs\": %d, \"win_rate\": %.4f, \"median_run_seconds\": %.2f, \"not_ended\": %d}",
-                  first ? "" : ", ", ship.c_str(), r.runs, r.WinRate(), r.MedianRunSeconds(), r.notEnded);
+      std::printf(
+          "%s\"%s\": {\"runs\": %d, \"win_rate\": %.4f, \"median_run_seconds\": %.2f, \"fastest_win_seconds\": "
+          "%.2f, \"not_ended\": %d}",
+          first ? "" : ", ", ship.c_str(), r.runs, r.WinRate(), r.MedianRunSeconds(), r.fastestWin, r.notEnded);
       first = false;
     }
     std::printf("}}\n");
   } else {
-    std::printf("%-5s %5s %6s %9s %6s %9s %9s  %s\n", "level", "runs", "win%", "median_s", "boss%", "max_gap_s",
-                "not_ended", "deaths by cause");
+    std::printf("%-5s %5s %6s %9s %9s %6s %9s %9s  %s\n", "level", "runs", "win%", "median_s", "fastest_s", "boss%",
+                "max_gap_s", "not_ended", "deaths by cause");
     for (const auto& [level, r] : rows)
-      std::printf("%-5d %5d %6.1f %9.1f %6.1f %9.2f %9d  %s\n", level, r.runs, 100.0 * r.WinRate(),
-                  r.MedianRunSeconds(), 100.0 * r.BossShare(), r.longestWithoutObstacle, r.notEnded,
+      std::printf("%-5d %5d %6.1f %9.1f %9.1f %6.1f %9.2f %9d  %s\n", level, r.runs, 100.0 * r.WinRate(),
+                  r.MedianRunSeconds(), r.fastestWin, 100.0 * r.BossShare(), r.longestWithoutObstacle, r.notEnded,
                   CausesText(r.causes).c_str());
     for (const auto& [ship, r] : byShip)
-      std::printf("ship %-12s runs %5d  win %5.1f %%  median %6.1f s  not ended %d\n", ship.c_str(), r.runs,
-                  100.0 * r.WinRate(), r.MedianRunSeconds(), r.notEnded);
+      std::printf("ship %-12s runs %5d  win %5.1f %%  median %6.1f s  fastest win %6.1f s  not ended %d\n",
+                  ship.c_str(), r.runs, 100.0 * r.WinRate(), r.MedianRunSeconds(), r.fastestWin, r.notEnded);
     std::printf(
         "%d runs of the %s bot (%d won, %d not ended, %d failed) on %d workers in %.1f s: %.0f s of game time, "
         "realtime factor %.0f per core, %.0f overall\n",

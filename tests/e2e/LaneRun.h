@@ -14,6 +14,7 @@
 #include "flow/GameStateManager.h"
 #include "levels/Spawner.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/UISystem.h"
 #include "ships/FriendlyEntity.h"
 #include "tools/Autoplay.h"
 #include "tools/Host.h"
@@ -52,6 +53,8 @@ class LaneRun {
   LaneRun(const char* scene, int level, std::uint64_t seed, bool bot = true)
       : dir_("lanes"), engine_(Config(dir_.Path(), seed)) {
     bot_ = AddRunSystems(engine_, bot, /*headless=*/true);
+    // The tests look at the widgets between frames, as a person looks at the screen.
+    engine_.GetSystem<UISystem>()->SetLayoutEachFrame(true);
     invadersBot_ = engine_.GetSystem<InvadersAutoplay>();
     content::RegisterScenes(engine_);
     content::RunRequest r;

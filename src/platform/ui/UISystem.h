@@ -70,10 +70,14 @@ class UISystem final : public EngineSystem {
   /// The UI system of the current engine, or nullptr.
   static UISystem* Current() { return current_; }
 
-  /// Lays out if needed, then routes this frame's pointer, wheel and typing.
+  /// Routes this frame's pointer, wheel and typing, laying out first when there is any.
   void BeginFrame(Engine& engine) override;
-  /// Lays out again if the frame changed the UI, so the renderer reads a current list.
+  /// Lays out again if the frame changed the UI, when every frame is to be laid out.
   void EndFrame(Engine& engine) override;
+  /// Whether every frame ends laid out (the default: game code and scripts may read the layout
+  /// between frames). Off, the layout is made only when something asks for it (the renderer, a
+  /// query, a touch or the wheel): a run nobody watches lays nothing out.
+  void SetLayoutEachFrame(bool on) { layoutEachFrame_ = on; }
   /// Forgets pointer presses and the draw list of the scene going away.
   void SceneUnloading(Engine& engine, Scene& scene) override;
 
@@ -91,7 +95,7 @@ class UISystem final : public EngineSystem {
   /// The topmost object under a screen point that catches the pointer, or nullptr.
   GameObject* Raycast(glm::vec2 screen) const;
   /// Whether the pointer was over a UI element at the start of this frame, before clicks ran.
-  bool PointerOverUI() const { return pointerOver_; }
+  bool PointerOverUI();
   /// The widget (button, slider, field) that a press at `screen` would go to, or nullptr.
   Selectable* HandlerAt(glm::vec2 screen) const;
   /// A point of `area` where a press reaches `go`: its widget (the nearest button, slider or field
@@ -169,6 +173,8 @@ class UISystem final : public EngineSystem {
   glm::vec2 seenScreen_{-1.0f};
   std::uint64_t layoutId_ = 0;
   bool pointerOver_ = false;
+  bool pointerOverKnown_ = false;  // a frame without touches works it out when asked
+  bool layoutEachFrame_ = true;
   float dragThreshold_ = 16;
   std::array<PointerState, 10> pointers_{};
 };

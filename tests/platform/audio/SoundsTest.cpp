@@ -40,9 +40,6 @@ const char* const kAllNames[] = {
     sounds::kAmmoEmpty,
     sounds::kWinSting,
     sounds::kDeathSting,
-    sounds::kMusicHighway,
-    sounds::kMusicInvaders,
-    sounds::kMusicMenu,
 };
 
 std::size_t At(float seconds) { return static_cast<std::size_t>(seconds * 44100); }
@@ -84,7 +81,7 @@ TEST_F(SoundsTest, EveryClipIsThereAudibleAndWithinRange) {
   }
   EXPECT_EQ(distinct.size(), std::size(kAllNames));
   EXPECT_EQ(set_.explosion, library_->Find(sounds::kExplosion));
-  EXPECT_EQ(set_.musicMenu, library_->Find(sounds::kMusicMenu));
+  EXPECT_EQ(set_.deathSting, library_->Find(sounds::kDeathSting));
   // Building all of them must stay cheap at start-up.
   EXPECT_LT(buildMs_, 1000.0);
 }
@@ -198,8 +195,8 @@ TEST_F(SoundsTest, TheWinStingRisesTheDeathStingFallsAndTheWarningAlternates) {
   EXPECT_LT(set_.ammoEmpty->Length(), 0.1f);  // a click, not a note
 }
 
-TEST_F(SoundsTest, LoopsJoinWithoutAClickAndMusicStaysQuiet) {
-  for (const AudioClip* c : {set_.beam, set_.musicHighway, set_.musicInvaders, set_.musicMenu}) {
+TEST_F(SoundsTest, TheBeamLoopsWithoutAClick) {
+  for (const AudioClip* c : {set_.beam}) {
     const auto& s = c->Samples();
     float largestStep = 0;
     for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
@@ -210,10 +207,6 @@ TEST_F(SoundsTest, LoopsJoinWithoutAClickAndMusicStaysQuiet) {
   const float level = Rms(beam, 0, beam.size());
   EXPECT_GT(Rms(beam, 0, At(0.05f)), 0.7f * level);
   EXPECT_GT(Rms(beam, beam.size() - At(0.05f), beam.size()), 0.7f * level);
-  for (const AudioClip* m : {set_.musicHighway, set_.musicInvaders, set_.musicMenu}) {
-    EXPECT_LE(m->Peak(), 0.3f) << m->Name();
-    EXPECT_GT(m->Length(), 6.0f) << m->Name();
-  }
 }
 
 }  // namespace
