@@ -124,6 +124,7 @@ void BuildOverlay(GameObject* hangar) {
   hintText->SetText("Tap the hangar to browse every upgrade");
   hintText->SetFontSize(ms::kCaption);
   hintText->SetColor(kDim);
+  panel->AddComponent<ShowWhileUnlocked>()->target = hint;
 }
 
 // The mode drawn in the game's own shapes: five lanes, or a formation over a lone ship.

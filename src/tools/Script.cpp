@@ -127,7 +127,7 @@ class Parser {
         return Fail("\"" + cmd + "\" sets up the session and takes no time");
       return Header(cmd, t, i + 1);
     }
-    if (!Action(cmd, Words{t, i + 1}, step)) return false;
+    if (!Action(cmd, Words{t, i + 1}, step) || !Bounded(step)) return false;
     script_.steps.push_back(std::move(step));
     return true;
   }
@@ -144,6 +144,23 @@ class Parser {
     bool Quoted(std::size_t k) const { return t[from + k].quoted; }
   };
 
+  // Seconds from 0 to the longest run, as --seconds takes them.
+  static bool Seconds(const std::string& s, double& out) {
+    return Number(s, out) && out >= 0 && out <= Script::kMaxSeconds;
+  }
+  static std::string Range() { return "from 0 to " + std::to_string(static_cast<long long>(Script::kMaxSeconds)); }
+
+  // Whether the script, up to and with `step`, can still end within the longest run: the latest
+  // "at" time plus every wait and timeout after it.
+  bool Bounded(const Script::Step& step) {
+    if (step.when == Script::When::AtTime) longest_ = std::max(longest_, step.time);
+    if (step.op == Script::Op::Wait || step.op == Script::Op::WaitScreen) longest_ += step.seconds;
+    if (longest_ <= Script::kMaxSeconds) return true;
+    return Fail("the script's times add up to more than " +
+                std::to_string(static_cast<long long>(Script::kMaxSeconds)) +
+                " s (its waits and timeouts after its last \"at\" time)");
+  }
+
   static bool IsHeader(const std::string& cmd) {
     return cmd == "seed" || cmd == "scene" || cmd == "mode" || cmd == "level" || cmd == "ship" || cmd == "autoplay" ||
            cmd == "file" || cmd == "dt";
@@ -153,15 +170,15 @@ class Parser {
   bool When(const std::vector<Token>& t, Script::Step& step, std::size_t& i) {
     if (t[0].quoted || t[0].text != "at") return true;
     if (t.size() > 2 && t[1].text == "frame") {
-      if (!Integer(t[2].text, step.frame) || step.frame < 1)
-        return Fail("expected a frame number from 1 after \"at frame\"");
+      if (!Integer(t[2].text, step.frame) || step.frame < 1 || step.frame > Script::kMaxFrame)
+        return Fail("expected a frame number from 1 to " + std::to_string(Script::kMaxFrame) + " after \"at frame\"");
       if (step.frame < lastFrame_) return Fail("frame " + t[2].text + " comes before an earlier line's");
       lastFrame_ = step.frame;
       step.when = Script::When::AtFrame;
       i = 3;
     } else {
-      if (t.size() < 2 || !Number(t[1].text, step.time) || step.time < 0)
-        return Fail("expected seconds (0 or more) or \"frame N\" after \"at\"");
+      if (t.size() < 2 || !Seconds(t[1].text, step.time))
+        return Fail("expected seconds (" + Range() + ") or \"frame N\" after \"at\"");
       if (step.time < lastTime_) return Fail("time " + t[1].text + " comes before an earlier line's");
       lastTime_ = step.time;
       step.when = Script::When::AtTime;
@@ -190,8 +207,7 @@ class Parser {
       return true;
     }
     if (cmd == "wait") {
-      if (a.Count() != 1 || !Number(a[0], step.seconds) || step.seconds < 0)
-        return Fail("wait needs seconds (0 or more)");
+      if (a.Count() != 1 || !Seconds(a[0], step.seconds)) return Fail("wait needs seconds (" + Range() + ")");
       step.op = Script::Op::Wait;
       return true;
     }
@@ -279,7 +295,9 @@ class Parser {
     const std::vector<Token>& t = a.t;
     std::size_t end = t.size();
     if (a.Count() >= 4 && t[t.size() - 2].text == "timeout") {
-      if (!Number(t.back().text, step.seconds) || step.seconds <= 0) return Fail("timeout needs seconds above 0");
+      if (!Seconds(t.back().text, step.seconds) || step.seconds <= 0)
+        return Fail("timeout needs seconds above 0, at most " +
+                    std::to_string(static_cast<long long>(Script::kMaxSeconds)));
       end -= 2;
     }
     std::vector<Token> name(t.begin() + static_cast<std::ptrdiff_t>(a.from + 1),
@@ -412,6 +430,7 @@ class Parser {
   int number_ = 0;
   std::int64_t lastFrame_ = 0;
   double lastTime_ = 0;
+  double longest_ = 0;  // seconds the steps so far may take at most
   std::string error_;
 };
 
@@ -548,9 +567,11 @@ std::optional<Script> Script::Parse(std::string_view text, const std::string& na
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
-  std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path);
+  Files::ReadError why;
+  std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path, &why);
   if (!bytes) {
-    error = path + ": cannot be read";
+    error = path + (why.problem == Files::ReadProblem::TooLarge ? ": too large for a script: " : ": cannot be read: ") +
+            why.message;
     return std::nullopt;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());

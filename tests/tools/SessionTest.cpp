@@ -43,6 +43,12 @@ TEST(ScriptTest, ErrorsNameTheirLine) {
       {"file a.dat not*base64\n", "s.txt:1: the contents of \"a.dat\" are not base64"},
       {"wait-until hangar\n", "s.txt:1: expected \"wait-until screen NAME"},
       {"wait-until screen Hangar timeout 0\n", "s.txt:1: timeout needs seconds above 0"},
+      // Times no run could reach are refused as --seconds refuses them.
+      {"wait 1e308\n", "s.txt:1: wait needs seconds (from 0 to 1000000)"},
+      {"at 1e300 quit\n", "s.txt:1: expected seconds (from 0 to 1000000) or \"frame N\" after \"at\""},
+      {"wait-until screen Hangar timeout 99999999\n", "s.txt:1: timeout needs seconds above 0, at most 1000000"},
+      {"at frame 1000000001 quit\n", "s.txt:1: expected a frame number from 1 to 1000000000"},
+      {"at 999999 quit\nwait 0.5\nwait-until screen Hangar timeout 0.6\n", "s.txt:3: the script's times add up"},
       {"touch press 1 2 3\n", "s.txt:1: expected down, move, up or cancel"},
       {"touch down 5\n", "s.txt:1: expected \"touch down|move X Y [ID]\""},
       {"touch move 1 2 3 4\n", "s.txt:1: expected \"touch down|move X Y [ID]\""},
