@@ -161,7 +161,8 @@ void AddSimTool(CLI::App& app, SimOptions& o, Tools& t) {
     std::vector<int> levels;
     return ParseLevelList(s, levels) ? std::string() : std::string("expected levels like 1-30 or 1,5,10");
   });
-  sim->add_option("--seeds", o.seeds, "Seeds 1..N for every level and ship")->check(CLI::Range(1, 100000));
+  sim->add_option("--seeds", o.seeds, "N seeds for every level and ship")->check(CLI::Range(1, 100000));
+  sim->add_option("--first-seed", o.firstSeed, "First seed (default 1)")->check(CLI::Range(1, 1000000000));
   sim->add_option("--ships", o.ships, "Ships: all, or a comma list of names");
   sim->add_option("--jobs", o.jobs, "Worker processes at once (default: one per usable core)")
       ->check(CLI::Range(1, 1024));
