@@ -33,11 +33,11 @@ using UT = Unlockable::UnlockType;
 
 /// The showcase ships, left to right, then every weapon and shield: the order of every search.
 inline constexpr std::array<ItemTuning, 17> kCatalogue{{
-    {.key = "ship.vanguard", .type = UT::Ship, .row = 0, .alwaysUnlocked = true, .description = "A steady twin-gun interceptor. Every pilot starts here."},
-    {.key = "ship.wraith", .type = UT::Ship, .row = 1, .cost = 150, .description = "The fastest hull in the hangar, with one gun and little armour."},
+    {.key = "ship.vanguard", .type = UT::Ship, .row = 0, .alwaysUnlocked = true, .description = "A steady twin-gun interceptor with the toughest plain hull. Every pilot starts here."},
+    {.key = "ship.wraith", .type = UT::Ship, .row = 1, .cost = 150, .description = "The fastest hull in the hangar: first to every level's goal, with one gun and little armour."},
     {.key = "ship.halcyon", .type = UT::BonusShip, .row = 3, .description = "A courier on loan to every pilot: quick, light, never for sale."},
-    {.key = "ship.bulwark", .type = UT::Ship, .row = 2, .cost = 900, .description = "A heavy gunship that mends its own hull."},
-    {.key = "ship.corsair", .type = UT::Ship, .row = 4, .cost = 2400, .description = "A raider with wide-set guns, strong armour and a self-repairing frame."},
+    {.key = "ship.bulwark", .type = UT::Ship, .row = 2, .cost = 900, .description = "A gunship that mends its own hull, with missiles that find their own target."},
+    {.key = "ship.corsair", .type = UT::Ship, .row = 4, .cost = 2400, .description = "Built for the hardest levels: blast shells, a recharging shield and a self-repairing frame."},
     {.key = "primary.pulse-cannon", .type = UT::Primary, .row = 0, .alwaysUnlocked = true, .description = "Reliable bolts, fast reload."},
     {.key = "primary.scatter-blaster", .type = UT::Primary, .row = 1, .cost = 90, .description = "Three pellets a shot for crowded lanes."},
     {.key = "primary.ricochet-driver", .type = UT::Primary, .row = 3, .cost = 300, .description = "Discs that bounce on to the next target."},

@@ -59,6 +59,8 @@ RunCounters RunWatch::Read() const {
     c.enemyShipsLeft = r.enemyShipsLeft;
     c.bossBattles = r.bossBattles;
     c.bossesDestroyed = r.bossesDestroyed;
+    c.firstCollectableAt = r.firstCollectableAt;
+    c.firstEnemyShipAt = r.firstEnemyShipAt;
   }
   return c;
 }

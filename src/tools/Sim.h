@@ -12,7 +12,8 @@ namespace starvane {
 struct SimOptions {
   std::string mode = "highway";  ///< a row of SimModes()
   std::string levels = "1-10";   ///< "N", "A-B" or a comma list of both
-  int seeds = 10;                ///< seeds 1..N for every level and ship
+  int seeds = 10;                ///< N seeds from `firstSeed` for every level and ship
+  int firstSeed = 1;             ///< tune on some seeds, report on others
   std::string ships = "all";     ///< "all" or a comma list of ship names
   int jobs = 0;                  ///< worker processes at once; 0: one per usable core
   double maxGameSeconds = 1800;  ///< a run neither won nor lost by then did not end

@@ -1,5 +1,7 @@
 #include "ui/UIWonGUI.h"
 
+#include "ui/UIFixedFormat.h"
+
 namespace starvane {
 
 void UIWonGUI::Show() {
@@ -7,6 +9,10 @@ void UIWonGUI::Show() {
   // The level score as the win recorded it.
   if (Text* t = _distanceScore.Get())
     t->SetText(uiformat::General(ScoreManager::_score * static_cast<float>(ScoreManager::_coins)));
+  // The HUD showed the score alone: the caption shows how the level score came about.
+  if (Text* c = _resultCaption.Get(); c && IsInvaders())
+    c->SetText("LEVEL SCORE: " + uiformat::F0(ScoreManager::_score) + " SCORE \u00D7 " +
+               uiformat::Whole(ScoreManager::_coins) + " DM");
   FillDarkMatter();
   ScoreManager::SetFinalCoinTotal();
   onCountAdvert.Raise();
