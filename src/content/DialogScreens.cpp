@@ -51,7 +51,8 @@ struct DialogTuning {
   float titleTop = 50;
   float firstRow = 190;  ///< top of the first button row below the card's top
   float rowGap = 28;
-  float inset = 56;  ///< left and right margin inside a card
+  float inset = 56;      ///< left and right margin inside a card
+  float longTitle = 62;  ///< a title too long for the full size within the margins
 };
 constexpr DialogTuning kDialog{};
 
@@ -188,8 +189,9 @@ GameObject* Card(GameObject* root, vec2 upright, vec2 sideways) {
   return card;
 }
 
-void Title(GameObject* card, std::string_view text) {
-  Label(card, "Title", P::Top(kDialog.titleTop, 100), text, ms::kTitle, true, UIStyle::kCyan);
+// Within the card's side margins: a long title takes a smaller size rather than the card's edges.
+void Title(GameObject* card, std::string_view text, float size = ms::kTitle) {
+  Label(card, "Title", P::Top(kDialog.titleTop, 100, kDialog.inset), text, size, true, UIStyle::kCyan);
 }
 
 // Where an element sits upright and where sideways.
@@ -352,7 +354,7 @@ void BuildRate(GameObject* canvas, const RatingManager& rating) {
   auto* rate = root->AddComponent<UIRate>();
   const vec2 up = kDialog.rateUpright, side = kDialog.rateSideways;
   GameObject* card = Card(root, up, side);
-  Title(card, "ENJOYING STARVANE?");
+  Title(card, "ENJOYING STARVANE?", kDialog.longTitle);
   Label(card, "Body", P::Top(170, 200, kDialog.inset),
         "A rating on the store helps other pilots find the game. The first one earns you " +
             std::to_string(rating._ratingReward) + " dark matter.",
@@ -385,7 +387,7 @@ void BuildPanel(GameObject* canvas, const char* name, std::string_view title, st
   auto* panel = root->AddComponent<PanelType>();
   const vec2 up = kDialog.panelUpright, side = kDialog.panelSideways;
   GameObject* card = Card(root, up, side);
-  Title(card, title);
+  Title(card, title, kDialog.longTitle);  // one size for the four panels, the longest fits
   // Upright the picture sits over the lesson; sideways they stand side by side.
   GameObject* picture = Element(card, "Picture", P::Top(180, 700, kDialog.inset),
                                 P{{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {kDialog.inset / 2, 20}, {-kDialog.inset, -380}});

@@ -238,6 +238,15 @@ TEST_F(PromoDialogTest, AValidCodeGrantsItsDarkMatterOnceAndASecondEntryIsRefuse
   EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "nebula-100 does not exist") << "case counts";
 }
 
+TEST_F(PromoDialogTest, SubmittingAnEmptyFieldAsksForACode) {
+  Session s(dir.Path());
+  Open(s);
+  const int before = Session::Balance();
+  ASSERT_TRUE(s.Tap(kPromo + "/Card/Submit"));
+  EXPECT_EQ(Session::Label(kPromo + "/Card/Result/Message"), "Type a code first");
+  EXPECT_EQ(Session::Balance(), before);
+}
+
 TEST_F(PromoDialogTest, TheFieldTakesOnlyWhatACodeCanHold) {
   Session s(dir.Path());
   Open(s);
