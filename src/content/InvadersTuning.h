@@ -177,7 +177,7 @@ inline constexpr CameraTuning kCamera{};
 
 /// Where the countdown stands: over the open gap between the blockade row (z 0.5) and the
 /// formation's nearest row.
-inline constexpr glm::vec3 kCountdownPoint{0.0f, 0.0f, 0.5f * (0.5f + kLayout.nearestRow) + 0.05f};
+inline constexpr glm::vec3 kCountdownPoint{0.0f, 0.0f, 0.5f * (0.5f + kLayout.nearestRow) + 0.03f};
 
 // clang-format on
 

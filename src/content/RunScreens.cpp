@@ -224,12 +224,13 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
 
   if (kind == RunUIKind::Invaders) {
     // Above the countdown, which runs at the same time.
-    // Clear of the formation: beside the score on a phone held upright, in the column between the
-    // score and the bars in a landscape window.
-    GameObject* level = Element("LevelBanner", hud, {1, 1}, {-kMargin, -40}, {620, 150});
-    Orient(level, {{1, 1}, {-kMargin, -40}, {620, 150}}, {{0, 1}, {kMargin, -440}, {500, 140}});
+    // Clear of the formation: between the score and the pause button on a phone held upright, in
+    // the column between the score and the bars in a landscape window.
+    const glm::vec2 upright(-kMargin - kPause.size - 24, -40);
+    GameObject* level = Element("LevelBanner", hud, {1, 1}, upright, {560, 150});
+    Orient(level, {{1, 1}, upright, {560, 150}}, {{0, 1}, {kMargin, -440}, {500, 140}});
     gui->_levelTextObj = level;
-    gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {620, 150}, "LEVEL 1", 104, true,
+    gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {560, 150}, "LEVEL 1", 100, true,
                             glm::vec4(1, 1, 1, 0), TextAlign::MiddleCenter);
     level->SetActive(false);
   }
@@ -465,9 +466,10 @@ void BuildRunUI(RunUIKind kind) {
   Text* timer = nullptr;
   if (kind == RunUIKind::Invaders) {
     // In the open gap between the blockades and the formation, wherever the camera puts it.
-    countdown->GetComponent<RectTransform>()->SetSizeDelta({600, 240});
+    // The box holds the digits' height: the gap is narrow in a landscape window.
+    countdown->GetComponent<RectTransform>()->SetSizeDelta({400, 110});
     countdown->AddComponent<FieldAnchor>()->point = tuning::invaders::kCountdownPoint;
-    timer = AddText(countdown, "3", 190, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+    timer = AddText(countdown, "3", 140, true, UIStyle::kCyan, TextAlign::MiddleCenter);
   } else {
     Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
     timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
