@@ -366,61 +366,70 @@ class Parser {
   }
 
   bool Header(const std::string& cmd, const std::vector<Token>& t, std::size_t from) {
-    const std::size_t args = t.size() - from;
-    auto arg = [&](std::size_t k) -> const std::string& { return t[from + k].text; };
+    const Words a{t, from};
     if (cmd == "autoplay") {
-      if (args != 0) return Fail("autoplay takes nothing after it");
+      if (a.Count() != 0) return Fail("autoplay takes nothing after it");
       script_.autoplay = true;
       return true;
     }
-    if (cmd == "dt") {
-      // dt SECONDS [xCOUNT]: the real time of the next frames.
-      double dt = 0;
-      std::int64_t count = 1;
-      if (args < 1 || args > 2 || !Number(arg(0), dt) || dt < 0 || dt > 10)
-        return Fail("expected \"dt SECONDS [xCOUNT]\"");
-      if (args == 2 && (arg(1).size() < 2 || arg(1)[0] != 'x' || !Integer(arg(1).substr(1), count) || count < 1 ||
-                        count > 100000000))
-        return Fail("expected a count like x600 after the frame time");
-      if (script_.frameTimes.size() + static_cast<std::size_t>(count) > 100000000) return Fail("too many frames");
-      script_.frameTimes.insert(script_.frameTimes.end(), static_cast<std::size_t>(count), dt);
-      return true;
-    }
-    if (cmd == "file") {
-      if (args != 2) return Fail("expected \"file NAME BASE64\"");
-      const std::string& name = arg(0);
-      // Only plain names: a recording must not write outside the directory it is replayed in.
-      if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-          name.find('\\') != std::string::npos)
-        return Fail("file name \"" + name + "\" is not a plain file name");
-      std::optional<std::vector<std::uint8_t>> bytes = DecodeBase64(arg(1));
-      if (!bytes) return Fail("the contents of \"" + name + "\" are not base64");
-      for (const Script::File& f : script_.files)
-        if (f.name == name) return Fail("file \"" + name + "\" is given twice");
-      script_.files.push_back({name, std::move(*bytes)});
-      return true;
-    }
-    if (args != 1) return Fail(cmd + " needs one value");
+    if (cmd == "dt") return FrameTimes(a);
+    if (cmd == "file") return SavedFile(a);
+    if (a.Count() != 1) return Fail(cmd + " needs one value");
+    return Setting(cmd, a[0]);
+  }
+
+  // dt SECONDS [xCOUNT]: the real time of the next frames.
+  bool FrameTimes(const Words& a) {
+    double dt = 0;
+    std::int64_t count = 1;
+    if (a.Count() < 1 || a.Count() > 2 || !Number(a[0], dt) || dt < 0 || dt > 10)
+      return Fail("expected \"dt SECONDS [xCOUNT]\"");
+    if (a.Count() == 2 &&
+        (a[1].size() < 2 || a[1][0] != 'x' || !Integer(a[1].substr(1), count) || count < 1 || count > 100000000))
+      return Fail("expected a count like x600 after the frame time");
+    if (script_.frameTimes.size() + static_cast<std::size_t>(count) > 100000000) return Fail("too many frames");
+    script_.frameTimes.insert(script_.frameTimes.end(), static_cast<std::size_t>(count), dt);
+    return true;
+  }
+
+  // file NAME BASE64: a file of the data directory the recording started with.
+  bool SavedFile(const Words& a) {
+    if (a.Count() != 2) return Fail("expected \"file NAME BASE64\"");
+    const std::string& name = a[0];
+    // Only plain names: a recording must not write outside the directory it is replayed in.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos)
+      return Fail("file name \"" + name + "\" is not a plain file name");
+    std::optional<std::vector<std::uint8_t>> bytes = DecodeBase64(a[1]);
+    if (!bytes) return Fail("the contents of \"" + name + "\" are not base64");
+    for (const Script::File& f : script_.files)
+      if (f.name == name) return Fail("file \"" + name + "\" is given twice");
+    script_.files.push_back({name, std::move(*bytes)});
+    return true;
+  }
+
+  // seed, level, mode, scene or ship, each given once.
+  bool Setting(const std::string& cmd, const std::string& value) {
     if (cmd == "seed") {
       std::int64_t v = 0;
       if (!Once(cmd, script_.seed.has_value())) return false;
-      if (!Integer(arg(0), v) || v < 0) return Fail("seed needs a whole number from 0");
+      if (!Integer(value, v) || v < 0) return Fail("seed needs a whole number from 0");
       script_.seed = static_cast<std::uint64_t>(v);
     } else if (cmd == "level") {
       std::int64_t v = 0;
       if (!Once(cmd, script_.level.has_value())) return false;
-      if (!Integer(arg(0), v) || v < 1 || v > 100000) return Fail("level needs a whole number from 1");
+      if (!Integer(value, v) || v < 1 || v > 100000) return Fail("level needs a whole number from 1");
       script_.level = static_cast<int>(v);
     } else if (cmd == "mode") {
       if (!Once(cmd, !script_.mode.empty())) return false;
-      if (arg(0) != "highway" && arg(0) != "invaders") return Fail("mode is highway or invaders");
-      script_.mode = arg(0);
+      if (value != "highway" && value != "invaders") return Fail("mode is highway or invaders");
+      script_.mode = value;
     } else if (cmd == "scene") {
       if (!Once(cmd, !script_.scene.empty())) return false;
-      script_.scene = arg(0);
+      script_.scene = value;
     } else if (cmd == "ship") {
       if (!Once(cmd, !script_.ship.empty())) return false;
-      script_.ship = arg(0);
+      script_.ship = value;
     }
     return true;
   }

@@ -216,6 +216,17 @@ TEST_F(SessionCli, AWidgetUnderTheModeSelectionCannotBeTappedByNameOrByPlace) {
       << "the first ship, still in view";
 }
 
+TEST_F(SessionCli, TextTypedRightBeforeATapReachesThePromoCodeField) {
+  Spit(Path("promo.txt"),
+       "scene Hangar\nseed 7\nwait-until screen IntroMenu\ntap \"Enter hangar\"\n"
+       "wait-until screen Hangar\nwait 1.5\ntap \"Not now\"\ntap SETTINGS\ntap \"PROMO CODE\"\n"
+       "tap Field\ntype BOGUS1\ntap SUBMIT\nwait 0.5\ndump-ui " +
+           Path("ui.json") + "\n");
+  const CliRun r = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("promo.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Slurp(Path("ui.json")).find("BOGUS1"), std::string::npos) << "the code was typed and submitted";
+}
+
 TEST_F(SessionCli, RawTouchesSteerTheShipAndTheReportSaysWhereItIs) {
   Spit(Path("drag.txt"),
        "mode invaders\nlevel 1\nseed 3\nwait-until screen PlayGUI timeout 20\nwait 4\nreport\n"

@@ -248,15 +248,17 @@ TEST(ScriptRunnerTest, APanelOverAWidgetKeepsTapsByNameAndByPlaceAway) {
   MenuFixture m;
   // Over everything from 880 px up: Start is covered whole, Leave (820 to 980) but its bottom.
   m.Cover(880);
+  // A note on the panel: no widget, but nothing over it either.
+  m.Element("Note", m.canvas, {540, 1500}, {400, 100})->AddComponent<Text>()->SetText("Note");
   Session session;
-  session.runner = Runner("tap Leave\ntap 540 720\ntap Start\n");
+  session.runner = Runner("tap Leave\ntap 540 720\ntap Note\ntap Start\n");
   ::testing::internal::CaptureStderr();
   m.Play(session);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(session.runner->ExitCode(), 1);
   EXPECT_EQ(m.quit, 1) << "Leave is tapped where a finger reaches it";
   EXPECT_EQ(m.play, 0) << "neither by place nor by name";
-  EXPECT_EQ(err.rfind("menu.txt:3: \"Start\" (Canvas/Menu/PlayButton) is covered", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("menu.txt:4: \"Start\" (Canvas/Menu/PlayButton) is covered", 0), 0u) << err;
   EXPECT_NE(err.find("(buttons: Leave, Same, Same, Name)"), std::string::npos) << "only what a finger reaches: " << err;
   EXPECT_FALSE(UIQuery::Click("Canvas/Menu/PlayButton")) << "the UI's own tap refuses it too";
   EXPECT_EQ(m.input->QueuedCount(), 0u) << "and queues nothing";
