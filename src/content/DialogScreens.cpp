@@ -18,11 +18,13 @@
 #include "progress/PromotionalManager.h"
 #include "progress/RatingManager.h"
 #include "progress/TutorialManager.h"
+#include "ui/UIMenu.h"
 #include "ui/UIMenuDialog.h"
 #include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
 #include "ui/UIPromo.h"
 #include "ui/UIRate.h"
+#include "ui/UIRefusal.h"
 #include "ui/UITutorial.h"
 #include "ui/UIVibrationToggle.h"
 
@@ -497,8 +499,10 @@ class DialogHook final : public Component {
 
  public:
   Ref<Image> ring;
+  Ref<UIRefusal> linkNotice;
 
   void Start() override {
+    if (UIMenu* menu = UIMenu::instance) menu->_linkNotice = linkNotice;
     UIMenuOverlay* overlay = UIMenuOverlay::instance;
     UIMenuDialog* dialog = UIMenuDialog::instance;
     if (overlay && dialog && !overlay->GetGameObject()->FindChild("Home"))
@@ -572,13 +576,23 @@ void BuildDialogScreens() {
   BuildTutorials(canvas);
   BuildPrompt(canvas);
 
+  // Near the bottom, under the intro's privacy button, over every dialog.
+  Text* notice =
+      Label(canvas, "LinkNotice", P::Bottom(80, 60, kDialog.inset), "", ms::kBody, true, UIStyle::kSecondaryAmmo);
+  notice->SetRaycastTarget(false);
+  auto* linkNotice = notice->GetGameObject()->AddComponent<UIRefusal>();
+  linkNotice->holdSeconds = 3.0f;
+  notice->GetGameObject()->SetActive(false);
+
   // Last, so that it draws over every dialog.
   GameObject* ringObj = Element(canvas, "FocusRing", P::Fill());
   Image* ring = ringObj->AddComponent<Image>();
   ring->SetColor(vec4(0));
   ring->SetRaycastTarget(false);
   ringObj->SetActive(false);
-  canvas->AddComponent<DialogHook>()->ring = ring;
+  auto* hook = canvas->AddComponent<DialogHook>();
+  hook->ring = ring;
+  hook->linkNotice = linkNotice;
 }
 
 void BuildTutorialExit() {
