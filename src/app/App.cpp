@@ -297,6 +297,7 @@ std::unique_ptr<ScriptRunner> MakeRunner(const AppOptions& o, Script script) {
   };
   auto runner = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
   runner->endWhenFinished = o.headless && o.replay.empty();
+  runner->endWhenFramesSpent = !o.replay.empty();
   return runner;
 }
 

@@ -18,11 +18,13 @@
 #include "progress/PromotionalManager.h"
 #include "progress/RatingManager.h"
 #include "progress/TutorialManager.h"
+#include "ui/UIMenu.h"
 #include "ui/UIMenuDialog.h"
 #include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
 #include "ui/UIPromo.h"
 #include "ui/UIRate.h"
+#include "ui/UIRefusal.h"
 #include "ui/UITutorial.h"
 #include "ui/UIVibrationToggle.h"
 
@@ -51,7 +53,8 @@ struct DialogTuning {
   float titleTop = 50;
   float firstRow = 190;  ///< top of the first button row below the card's top
   float rowGap = 28;
-  float inset = 56;  ///< left and right margin inside a card
+  float inset = 56;      ///< left and right margin inside a card
+  float longTitle = 62;  ///< a title too long for the full size within the margins
 };
 constexpr DialogTuning kDialog{};
 
@@ -188,8 +191,9 @@ GameObject* Card(GameObject* root, vec2 upright, vec2 sideways) {
   return card;
 }
 
-void Title(GameObject* card, std::string_view text) {
-  Label(card, "Title", P::Top(kDialog.titleTop, 100), text, ms::kTitle, true, UIStyle::kCyan);
+// Within the card's side margins: a long title takes a smaller size rather than the card's edges.
+void Title(GameObject* card, std::string_view text, float size = ms::kTitle) {
+  Label(card, "Title", P::Top(kDialog.titleTop, 100, kDialog.inset), text, size, true, UIStyle::kCyan);
 }
 
 // Where an element sits upright and where sideways.
@@ -352,7 +356,7 @@ void BuildRate(GameObject* canvas, const RatingManager& rating) {
   auto* rate = root->AddComponent<UIRate>();
   const vec2 up = kDialog.rateUpright, side = kDialog.rateSideways;
   GameObject* card = Card(root, up, side);
-  Title(card, "ENJOYING STARVANE?");
+  Title(card, "ENJOYING STARVANE?", kDialog.longTitle);
   Label(card, "Body", P::Top(170, 200, kDialog.inset),
         "A rating on the store helps other pilots find the game. The first one earns you " +
             std::to_string(rating._ratingReward) + " dark matter.",
@@ -385,7 +389,7 @@ void BuildPanel(GameObject* canvas, const char* name, std::string_view title, st
   auto* panel = root->AddComponent<PanelType>();
   const vec2 up = kDialog.panelUpright, side = kDialog.panelSideways;
   GameObject* card = Card(root, up, side);
-  Title(card, title);
+  Title(card, title, kDialog.longTitle);  // one size for the four panels, the longest fits
   // Upright the picture sits over the lesson; sideways they stand side by side.
   GameObject* picture = Element(card, "Picture", P::Top(180, 700, kDialog.inset),
                                 P{{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {kDialog.inset / 2, 20}, {-kDialog.inset, -380}});
@@ -495,8 +499,10 @@ class DialogHook final : public Component {
 
  public:
   Ref<Image> ring;
+  Ref<UIRefusal> linkNotice;
 
   void Start() override {
+    if (UIMenu* menu = UIMenu::instance) menu->_linkNotice = linkNotice;
     UIMenuOverlay* overlay = UIMenuOverlay::instance;
     UIMenuDialog* dialog = UIMenuDialog::instance;
     if (overlay && dialog && !overlay->GetGameObject()->FindChild("Home"))
@@ -570,13 +576,23 @@ void BuildDialogScreens() {
   BuildTutorials(canvas);
   BuildPrompt(canvas);
 
+  // Near the bottom, under the intro's privacy button, over every dialog.
+  Text* notice =
+      Label(canvas, "LinkNotice", P::Bottom(80, 60, kDialog.inset), "", ms::kBody, true, UIStyle::kSecondaryAmmo);
+  notice->SetRaycastTarget(false);
+  auto* linkNotice = notice->GetGameObject()->AddComponent<UIRefusal>();
+  linkNotice->holdSeconds = 3.0f;
+  notice->GetGameObject()->SetActive(false);
+
   // Last, so that it draws over every dialog.
   GameObject* ringObj = Element(canvas, "FocusRing", P::Fill());
   Image* ring = ringObj->AddComponent<Image>();
   ring->SetColor(vec4(0));
   ring->SetRaycastTarget(false);
   ringObj->SetActive(false);
-  canvas->AddComponent<DialogHook>()->ring = ring;
+  auto* hook = canvas->AddComponent<DialogHook>();
+  hook->ring = ring;
+  hook->linkNotice = linkNotice;
 }
 
 void BuildTutorialExit() {

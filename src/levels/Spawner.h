@@ -92,6 +92,8 @@ class Spawner final : public Component, public PlayField, public WinHold {
     int enemyShipsLeft = 0;       ///< left play without dying (broke off, fell behind)
     int bossBattles = 0;
     int bossesDestroyed = 0;
+    double firstCollectableAt = -1;  ///< of play when the first pick-up was placed; -1 for none yet
+    double firstEnemyShipAt = -1;    ///< of play when the first enemy ship was placed; -1 for none yet
   };
   /// The counters of this spawner's run.
   const RunCounters& GetRunCounters() const { return _counters; }
@@ -222,6 +224,7 @@ class Spawner final : public Component, public PlayField, public WinHold {
   void PlaceFightObstacle(const std::vector<Ref<GameObject>>& objs, GameObject* parent);
   void PlaceCollectableWave(const GameObject* tpl, GameObject* parent);
   void PlaceSupply(const std::vector<Ref<GameObject>>& objs, GameObject* parent);
+  void CollectablePlaced(const GameObject* copy);
   void ObstaclePlaced();
   bool BossBattleOver() const;
   static void IterateAndDestroyObjects(GameObject* parent);
