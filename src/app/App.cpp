@@ -23,6 +23,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/UISystem.h"
+#include "progress/DailyRun.h"
 #include "progress/IPersistantData.h"
 #include "progress/SaveStatus.h"
 #include "progress/ScoreManager.h"
@@ -84,6 +85,7 @@ struct HeadlessRun {
         static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
         static_cast<double>(invaders ? ScoreManager::GetHighScoreInvaders() : ScoreManager::GetHighScoreLanes()),
         frames, engine.Time(), cpu, loadCpu, simCpu > 0 ? simTime / simCpu : 0.0, failedSaves);
+    if (DailyRunState::Active()) std::printf(", \"daily\": \"%s\"", DailyRunState::date.Value().c_str());
     std::printf(", \"screens\": [");
     const std::vector<std::string> screens = UI::VisibleScreens();
     for (std::size_t i = 0; i < screens.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", screens[i].c_str());
@@ -279,6 +281,10 @@ bool ChooseRun(const AppOptions& o, const Engine& engine, std::string& scene, co
     return false;
   }
   run.level = o.level.value_or(1);
+  if (const auto daily = DailyRun::For(o.daily)) {
+    scene = "Game-Lanes";
+    run.level = daily->level;
+  }
   run.ship = o.ship;
   if (run.ship.empty()) return true;
   const std::vector<std::string> ships = content::ShipNames();
@@ -347,6 +353,8 @@ int RunApp(const AppOptions& given) {
 
   EngineConfig config;
   config.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));
+  const std::optional<DailyRun> daily = DailyRun::For(o.daily);
+  if (daily) config.seed = daily->seed;
   config.dataDir = dir.path;
 #ifdef STARVANE_WEB
   // The page's frame callbacks run after this function's stack frame is gone: what they use lives
@@ -361,6 +369,7 @@ int RunApp(const AppOptions& given) {
   content::RunRequest run;
   if (!ChooseRun(o, engine, scene, run)) return 2;
   content::RequestRun(run);
+  if (daily) DailyRunState::date = daily->date;
 
   const BotProfile* profile = FindBotProfile(o.bot);
   const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps, profile ? *profile : kPerfectBot);

@@ -4,6 +4,7 @@
 
 #include "flow/GameControl.h"
 #include "platform/core/Engine.h"
+#include "progress/DailyRun.h"
 #include "progress/ScoreManager.h"
 
 namespace starvane {
@@ -35,7 +36,10 @@ std::string RunFieldsJson(const Engine& engine) {
                 "\"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, \"game_seconds\": %.3f",
                 StateName(GameStateManager::GameState.Value()), static_cast<double>(ScoreManager::_score.Value()),
                 ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0, engine.Time());
-  return buf;
+  std::string out = buf;
+  // The date is checked before it is stored: it never needs escaping.
+  if (DailyRunState::Active()) out += ", \"daily\": \"" + DailyRunState::date.Value() + "\"";
+  return out;
 }
 
 }  // namespace starvane

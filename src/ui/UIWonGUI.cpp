@@ -1,5 +1,10 @@
 #include "ui/UIWonGUI.h"
 
+#include <algorithm>
+
+#include "progress/DailyRun.h"
+#include "progress/HighwayLevelData.h"
+
 namespace starvane {
 
 void UIWonGUI::Show() {
@@ -15,7 +20,17 @@ void UIWonGUI::Show() {
 void UIWonGUI::OnButtonRestart() {
   ScoreManager::_coins = 0;
   if (GameControl* gc = GameControl::_instance) {
-    gc->gameLevel += 1;
+    // After the daily run the next level is the one after the player's best, as in the list.
+    if (DailyRunState::Active()) {
+      DailyRunState::date = std::string();
+      int highest = 0;
+      if (HighwayLevelData* levels = HighwayLevelData::control)
+        for (const auto& record : levels->levelInfo.items)
+          if (record) highest = std::max(highest, record->level);
+      gc->gameLevel = highest + 1;
+    } else {
+      gc->gameLevel += 1;
+    }
     gc->SetDistance();
   }
   GameControl::RestartGame();
