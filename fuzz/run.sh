@@ -6,7 +6,7 @@
 #
 # Targets: nrbf_reader_fuzz (save files, seeded with the reference vectors), sidecar_json_fuzz (the
 # JSON that `saves write` reads, seeded with the vectors' JSON), preferences_fuzz (preferences
-# files, seeded with a few made here); all of them by default. JOBS parallel fuzzing processes per
+# and checksum files, seeded with a few made here); all of them by default. JOBS parallel fuzzing processes per
 # target (default: min(4, nproc)). Environment: STARVANE_FUZZ_BUILD (build directory, default
 # <repo>/build-fuzz), STARVANE_VECTORS (default <repo>/tests/data/nrbf).
 set -euo pipefail
@@ -37,6 +37,7 @@ seed() {
       printf 'starvane-preferences 1\nf\thighScoreLanes\t0x44fa0000\ni\tSpaceVolume\t1\n' >"$corpus/typical"
       printf 'starvane-preferences 1\ni\tStarvaneRatingEnabled\t0\ns\tname\\twith\\\\tabs\tline\\nbreak\n' >"$corpus/escapes"
       printf 'starvane-preferences 1\ni\ta\t7\ni\tb\tx\nf\tc\t0x7fc00000\ni\td\t5' >"$corpus/damaged"
+      printf 'starvane-checksums 1\nfnv1a64 0123456789abcdef\nfnv1a64 0123456789abcdef\nfnv1a64 0123456789abcdef\nend 0000000000000000\n' >"$corpus/checksums"
       ;;
   esac
 }

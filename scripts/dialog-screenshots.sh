@@ -79,7 +79,8 @@ for size in 720x1280 1280x720; do
   printf 'scene Hangar\n%s\nquit\n' "$enter" >"$work/visit.txt"
   "$game" --headless --data-dir "$data" --script "$work/visit.txt" >/dev/null
   "$game" --headless --data-dir "$data" --script "$work/visit.txt" >/dev/null
-  printf 'scene Hangar\n%s\n%s\nscreenshot %s\nwait 0.2\nquit\n' "$enter" "$past" "$out/dialog-rate-$size.png" \
+  # One dialog at a time: the rating dialog first, the tutorial prompt of this first start waits.
+  printf 'scene Hangar\n%s\nscreenshot %s\nwait 0.2\nquit\n' "$enter" "$out/dialog-rate-$size.png" \
     >"$work/rate.txt"
   "$game" --data-dir "$data" --size "$size" --script "$work/rate.txt" >/dev/null ||
     echo "no rating dialog: this build has no store page" >&2

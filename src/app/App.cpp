@@ -42,20 +42,6 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
-// The end of the program is the last chance for saves that failed: try them once more.
-// The number of failed saves of the run; `code` becomes 1 when progress is still unsaved, so that
-// a lost save never ends as a success.
-int FinishSaves(Engine& engine, int& code) {
-  const bool saved = IPersistantData::RetryFailedSaves();
-  const bool prefsSaved = engine.Prefs().RetryFailedWrite();
-  if (!saved || !prefsSaved) {
-    std::fprintf(stderr, "starvane: %s\n",
-                 saved ? "Progress could not be saved: the preferences" : SaveStatus::notice.Value().c_str());
-    if (code == 0) code = 1;
-  }
-  return SaveStatus::failedSaves.Value() + engine.Prefs().FailedWrites();
-}
-
 bool RunOver() {
   const GameState s = GameStateManager::GameState.Value();
   return s == GameState::Won || s == GameState::Dead;
@@ -70,26 +56,23 @@ struct HeadlessRun {
   const Autoplay::Stats* bot = nullptr;
   const Autoplay::Stats* invadersBot = nullptr;  // reported in Invaders runs
 
-  int failedSaves = 0;  // known at the end
-
   void Report(Engine& engine) const {
     const double cpu = ProcessCpuSeconds() - cpu0;
     const double simCpu = cpu - loadCpu, simTime = engine.Time() - loadTime;
     const GameControl* gc = GameControl::_instance;
     const bool invaders = gc && gc->_gameType == GameControl::GameType::Invaders;
+    const double best = invaders ? ScoreManager::GetHighScoreInvaders() : ScoreManager::GetHighScoreLanes();
     std::printf(
-        "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %.0f, \"coins\": %d, \"level\": %d, "
-        "\"high_score\": %.0f, \"frames\": %lld, \"game_seconds\": %.3f, \"cpu_seconds\": %.3f, "
-        "\"load_cpu_seconds\": %.3f, \"realtime_factor\": %.0f, \"failed_saves\": %d",
+        "{\"scene\": \"%s\", \"state\": \"%s\", \"score\": %s, \"coins\": %d, \"level\": %d, "
+        "\"high_score\": %s, \"frames\": %lld, \"game_seconds\": %s, \"cpu_seconds\": %s, "
+        "\"load_cpu_seconds\": %s, \"realtime_factor\": %s, \"failed_saves\": %d, \"saves_written_again\": %d",
         engine.ActiveScene().Name().c_str(), StateName(GameStateManager::GameState.Value()),
-        static_cast<double>(ScoreManager::_score.Value()), ScoreManager::_coins.Value(), gc ? gc->gameLevel : 0,
-        static_cast<double>(invaders ? ScoreManager::GetHighScoreInvaders() : ScoreManager::GetHighScoreLanes()),
-        frames, engine.Time(), cpu, loadCpu, simCpu > 0 ? simTime / simCpu : 0.0, failedSaves);
+        JsonNumber(static_cast<double>(ScoreManager::_score.Value()), 0).c_str(), ScoreManager::_coins.Value(),
+        gc ? gc->gameLevel : 0, JsonNumber(best, 0).c_str(), frames, JsonNumber(engine.Time(), 3).c_str(),
+        JsonNumber(cpu, 3).c_str(), JsonNumber(loadCpu, 3).c_str(),
+        JsonNumber(simCpu > 0 ? simTime / simCpu : 0.0, 0).c_str(), FailedSaves(engine), SaveStatus::rewrites.Value());
     if (DailyRunState::Active()) std::printf(", \"daily\": \"%s\"", DailyRunState::date.Value().c_str());
-    std::printf(", \"screens\": [");
-    const std::vector<std::string> screens = UI::VisibleScreens();
-    for (std::size_t i = 0; i < screens.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", screens[i].c_str());
-    std::printf("]");
+    std::printf(", %s, %s", ScreensJson().c_str(), ShipJson().c_str());
     if (const Autoplay::Stats* shown = invaders && invadersBot ? invadersBot : bot) {
       const Autoplay::Stats& st = *shown;
       std::printf(", \"bot\": {\"lane_changes\": %llu, \"shots\": %llu, \"specials\": %llu, \"shields\": %llu}",
@@ -107,6 +90,17 @@ struct HeadlessRun {
 };
 
 }  // namespace
+
+void FinishSaves(Engine& engine, int& code) {
+  IPersistantData::RestoreVanishedFiles();
+  if (SaveStatus::rewrites.Value() > 0) std::fprintf(stderr, "starvane: %s\n", SaveStatus::kRewrittenText);
+  const bool saved = IPersistantData::RetryFailedSaves();
+  const bool prefsSaved = engine.Prefs().RetryFailedWrite();
+  if (saved && prefsSaved) return;
+  std::fprintf(stderr, "starvane: %s\n",
+               saved ? "Progress could not be saved: the preferences" : SaveStatus::notice.Value().c_str());
+  if (code == 0) code = 1;
+}
 
 bool StartAudioOut(const AppOptions& o, Engine& engine) {
   if (o.audioOut.empty()) return true;
@@ -130,8 +124,10 @@ namespace {
 int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
   constexpr double kFrame = 1.0 / 60.0;
   // The bot's run is over once it is won or lost; the extra time lets the win's delayed
-  // announcement and the banking happen.
+  // announcement and the banking happen. A script goes on to its own end (the end screens, the
+  // menu after them).
   constexpr double kAfterRun = 1.5;
+  const bool endWithRun = bot && !session.runner;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   HeadlessRun run;
@@ -146,7 +142,7 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Sessio
   while (!gStop) {
     if (o.frames && run.frames >= *o.frames) break;
     if (o.seconds && engine.Time() + 1e-9 >= *o.seconds) break;
-    if (bot && endedAt >= 0 && engine.Time() >= endedAt + kAfterRun) break;
+    if (endWithRun && endedAt >= 0 && engine.Time() >= endedAt + kAfterRun) break;
     double dt = kFrame;
     if (!session.BeforeFrame(engine, dt, false)) break;
     engine.RunFrame(dt);
@@ -159,7 +155,7 @@ int RunHeadless(const AppOptions& o, Engine& engine, const Autoplay* bot, Sessio
     if (endedAt < 0 && RunOver()) endedAt = engine.Time();
   }
   int code = session.Finish(run.frames, 0);
-  run.failedSaves = FinishSaves(engine, code);
+  FinishSaves(engine, code);
   if (o.report == "json") run.Report(engine);
   return code;
 }
@@ -328,14 +324,13 @@ void StartRecording(const AppOptions& o, const EngineConfig& config, const std::
 // Runs the loaded scene headless, in the browser or in a window; returns the exit code.
 int RunLoop(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
   if (o.headless) return StartAudioOut(o, engine) ? RunHeadless(o, engine, bot, session) : 1;
-  int code;
 #ifdef STARVANE_WEB
-  code = RunWeb(o, engine, session);
-#else
-  code = RunDesktop(o, engine, session);
-#endif
+  int code = RunWeb(o, engine, session);
   FinishSaves(engine, code);
   return code;
+#else
+  return RunDesktop(o, engine, session);
+#endif
 }
 
 }  // namespace

@@ -189,11 +189,11 @@ void DesktopRun::PrintReport() const {
   std::printf(
       "{\"scene\": \"%s\", %s, \"frames\": %lld, \"real_seconds\": %.3f, \"average_fps\": %.2f, %s, "
       "\"quality\": \"%s\", \"quality_changes\": %d, \"cpu_seconds\": %.3f, \"peak_memory_mb\": %.1f, "
-      "\"renderer\": \"%s\"}\n",
+      "\"renderer\": \"%s\", \"failed_saves\": %d, %s, %s}\n",
       engine_.ActiveScene().Name().c_str(), RunFieldsJson(engine_).c_str(), frames_, real,
       real > 0 ? static_cast<double>(frames_) / real : 0.0, stats_.JsonFields().c_str(),
       QualitySettings::Current().name.c_str(), adaptive_.Changes(), CpuSeconds() - cpu0_, PeakMemoryMb(),
-      window_->GlRendererName().c_str());
+      window_->GlRendererName().c_str(), FailedSaves(engine_), ScreensJson().c_str(), ShipJson().c_str());
   std::fflush(stdout);
 }
 
@@ -334,7 +334,8 @@ void DesktopRun::Close() {
 int RunDesktop(const AppOptions& o, Engine& engine, Session& session) {
   DesktopRun run(o, engine, session);
   if (!run.Open()) return 1;
-  const int code = run.Loop();
+  int code = run.Loop();
+  FinishSaves(engine, code);
   if (o.report == "json") run.PrintReport();
   run.Close();
   return code;

@@ -10,6 +10,7 @@
 #include "platform/Json.h"
 #include "platform/nrbf/SaveFiles.h"
 #include "platform/nrbf/Sidecar.h"
+#include "platform/services/Checksums.h"
 #include "platform/services/Files.h"
 #include "progress/SaveRecords.h"
 
@@ -76,6 +77,16 @@ int WriteSave(const std::string& jsonFile, const std::string& out) {
     return 1;
   }
   std::string error;
+  // Beside the game's checksums the edited file must be listed, or the game would take it for damage.
+  const Checksums sums = Checksums::Of(out);
+  if (sums.Known()) {
+    std::vector<std::uint64_t> versions{Files::Checksum(bytes.Value())};
+    versions.insert(versions.end(), sums.Versions().begin(), sums.Versions().end());
+    if (!Checksums::Save(out, versions, &error)) {
+      Fail(Checksums::PathOf(out), "cannot be written: " + error);
+      return 1;
+    }
+  }
   if (!Files::WriteAtomic(out, bytes.Value(), &error)) {
     Fail(out, "cannot be written: " + error);
     return 1;

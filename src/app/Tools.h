@@ -13,6 +13,10 @@ bool StartAudioOut(const AppOptions& options, Engine& engine);
 /// Finishes --audio-out; false after a one-line error when the file is incomplete.
 bool FinishAudioOut(const AppOptions& options, Engine& engine);
 
+/// The end of the program is the last chance for saves that failed: tries them once more. `code`
+/// becomes 1 when progress is still unsaved, so that a lost save never ends as a success.
+void FinishSaves(Engine& engine, int& code);
+
 /// Runs the game in a window, with the session's script and recording; returns the exit code.
 int RunDesktop(const AppOptions& options, Engine& engine, Session& session);
 #ifdef STARVANE_WEB

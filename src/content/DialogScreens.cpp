@@ -436,11 +436,14 @@ void BuildTutorials(GameObject* canvas) {
       });
 }
 
+// The prompt also opens over the settings dialog: its shade and a solid card hide the dialog, so
+// their texts never run into each other.
 void BuildPrompt(GameObject* canvas) {
-  GameObject* root = Element(canvas, "TutorialPrompt", P::Fill());
+  GameObject* root = DialogRoot(canvas, "TutorialPrompt");
   auto* prompt = root->AddComponent<UIGameSelectionTutorial>();
   const vec2 up = kDialog.rateUpright, side = kDialog.rateSideways;
   GameObject* card = Card(root, up, side);
+  card->GetComponent<Image>()->SetColor(vec4(glm::vec3(UIStyle::kPanelFill), 1.0f));
   Title(card, "NEW PILOT?");
   Label(card, "Body", P::Top(170, 200, kDialog.inset),
         "Fly a short training run on the five lanes: steer, fire and shield with nothing at stake.", ms::kBody, false,

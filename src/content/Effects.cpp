@@ -68,6 +68,26 @@ void Explosion(GameObject* go, float scale, const glm::vec3& tint) {
   go->AddComponent<ParticleSystem>(sparks);
 }
 
+// Dark hull plates with glowing edges, thrown out and falling: what is left of a ship.
+void HullDebris(GameObject* go, float scale) {
+  ParticleSettings plates = Burst(22, 0.8f * scale, 2.6f * scale, 0.9f, 1.6f, 0.11f * scale,
+                                  {0.55f, 0.75f, 0.85f, 1.0f}, {0.12f, 0.14f, 0.2f, 0.0f});
+  plates.shape = ParticleShape::Sphere;
+  plates.shapeRadius = 0.12f * scale;
+  plates.endSize = 0.07f * scale;
+  plates.drag = 0.6f;
+  plates.gravity = {0, -2.5f, 0};
+  go->AddComponent<ParticleSystem>(plates);
+  ParticleSettings embers = Burst(40, 1.2f * scale, 3.5f * scale, 0.6f, 1.3f, 0.035f * scale, {0.7f, 1.0f, 1.0f, 1.0f},
+                                  {0.2f, 0.5f, 1.0f, 0.0f});
+  embers.shape = ParticleShape::Sphere;
+  embers.shapeRadius = 0.08f * scale;
+  embers.drag = 0.9f;
+  embers.gravity = {0, -1.2f, 0};
+  embers.stretch = 0.04f;
+  go->AddComponent<ParticleSystem>(embers);
+}
+
 void Sparks(GameObject* go, const glm::vec3& tint, int count, float speed) {
   ParticleSettings s = Burst(count, speed * 0.4f, speed, 0.1f, 0.22f, 0.03f, {0.9f, 1.0f, 1.0f, 1.0f}, {tint, 0.0f});
   s.drag = 3.0f;
@@ -107,11 +127,13 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
   fx.explosion = boom;
 
   GameObject* playerBoom = Effect(e, "PlayerExplosion", 2.0f);
-  // The end of a run: bigger than an enemy's, and lifted towards the chase camera so the mine or
-  // rock the ship died on does not swallow it.
+  // The end of a run: much bigger than an enemy's, with hull plates flying, and lifted towards the
+  // chase camera so the mine or rock the ship died on does not swallow it. The death beat slows
+  // time over it, so it fills the second before the panel.
   GameObject* playerBurst = e.CreateObject("Burst", &playerBoom->GetTransform());
   playerBurst->GetTransform().SetLocalPosition({0, 0.2f, -0.3f});
-  Explosion(playerBurst, 0.62f, cyan);
+  Explosion(playerBurst, 0.95f, cyan);
+  HullDebris(playerBurst, 0.95f);
   Sound(playerBoom, sounds.explosion);
   fx.playerExplosion = playerBoom;
 
@@ -267,6 +289,11 @@ EffectSet BuildEffects(Engine& e, const SoundSet& sounds) {
     ring.shape = ParticleShape::Ring;
     ring.shapeRadius = 0.05f;
     p->AddComponent<ParticleSystem>(ring);
+    // The pop: a short bright light in the pick-up's colour that swells and fades.
+    ParticleSettings pop = Burst(1, 0, 0, 0.16f, 0.18f, 0.12f, {glm::mix(pickColours[i], glm::vec3(1.0f), 0.6f), 1.0f},
+                                 {pickColours[i], 0.0f});
+    pop.endSize = 0.7f;
+    p->AddComponent<ParticleSystem>(pop);
     fx.pickupBurst[static_cast<std::size_t>(i)] = p;
   }
 

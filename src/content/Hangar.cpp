@@ -9,11 +9,13 @@
 #include "content/Look.h"
 #include "content/MenuScreens.h"
 #include "content/Meshes.h"
+#include "content/MusicPlayer.h"
 #include "content/Templates.h"
 #include "flow/AudioManager.h"
 #include "flow/CameraMenu.h"
 #include "flow/GameControl.h"
 #include "input/ControlManager.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -121,14 +123,9 @@ void PopulateHangar() {
   audio->AddComponent<AudioSource>();
   e.CreateObject("ControlManager")->AddComponent<ControlManager>();
 
+  AudioListener::SetStage(0, 1, 0);  // no lanes here
   // The menu loop: the hangar is where a session starts and where every run comes back to.
-  auto* music = e.CreateObject("Music")->AddComponent<AudioSource>();
-  music->SetClip(lib.sounds.musicMenu);
-  music->SetLoop(true);
-  music->SetVolume(0.35f);
-  music->SetBus(AudioBus::Music);
-  music->SetSpatial(false);
-  music->SetPlayOnAwake(true);
+  e.CreateObject("Music")->AddComponent<MusicPlayer>()->theme = MusicTheme::Menu;
 
   UnlockManager* unlocks = e.CreateObject("UnlockManager")->AddComponent<UnlockManager>();
   unlocks->_unlockables = cat.items;

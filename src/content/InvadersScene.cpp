@@ -10,6 +10,7 @@
 #include "content/LaneScenes.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/MusicPlayer.h"
 #include "content/RunScreens.h"
 #include "content/Shapes.h"
 #include "content/TemplateParts.h"
@@ -21,6 +22,7 @@
 #include "input/ControlManager.h"
 #include "levels/EnemyInvadersControl.h"
 #include "levels/Spawner.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -281,7 +283,8 @@ void PopulateInvaders() {
   framing->halfWidth = t::kField.movementConstraints + t::kCamera.sideMargin;
   framing->Frame();
 
-  AddMusic(lib.sounds.musicInvaders);
+  AudioListener::SetStage(0, 1, 0);  // the camera stands still: where it sees a sound is enough
+  e.CreateObject("Music")->AddComponent<MusicPlayer>()->theme = MusicTheme::Invaders;
 
   // One of the environments as the sky, changing with the level.
   const int level = std::max(1, gc->gameLevel);

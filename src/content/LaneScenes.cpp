@@ -4,6 +4,7 @@
 #include "content/DialogScreens.h"
 #include "content/Look.h"
 #include "content/Meshes.h"
+#include "content/MusicPlayer.h"
 #include "content/RunScreens.h"
 #include "content/SaveNotice.h"
 #include "content/Scenes.h"
@@ -18,7 +19,9 @@
 #include "flow/ShipLoader.h"
 #include "flow/TutorialLanes.h"
 #include "input/ControlManager.h"
+#include "levels/Lanes.h"
 #include "levels/Spawner.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -133,16 +136,6 @@ ShipLoader* AddShipLoader(const Library& lib) {
   return launch;
 }
 
-void AddMusic(const AudioClip* clip) {
-  auto* loop = Engine::Get().CreateObject("Music")->AddComponent<AudioSource>();
-  loop->SetClip(clip);
-  loop->SetLoop(true);
-  loop->SetVolume(0.35f);
-  loop->SetBus(AudioBus::Music);
-  loop->SetSpatial(false);
-  loop->SetPlayOnAwake(true);
-}
-
 Spawner* AddSpawner() {
   Engine& e = Engine::Get();
   Spawner* spawner = e.CreateObject("Spawner")->AddComponent<Spawner>();
@@ -196,8 +189,14 @@ void PopulateLanes(bool tutorial) {
   Camera* cam = lens->AddComponent<Camera>();
   cam->fieldOfView = t::kCamera.fieldOfView;
   lens->AddComponent<CameraShake>();
+  // The chase camera keeps the ship in the middle of the screen: the lanes themselves lean the
+  // sound, so the outer lanes are heard left and right wherever the ship flies.
+  AudioListener::SetStage(0, Lanes::X(Lanes::count - 1), t::kStereoLaneLean);
 
-  AddMusic(lib.sounds.musicHighway);
+  // The music follows the environment on show.
+  MusicPlayer* music = e.CreateObject("Music")->AddComponent<MusicPlayer>();
+  music->theme = MusicTheme::VioletDrift;
+  music->followEnvironment = true;
 
   GameObject* lanes = e.CreateObject("Lanes");
   lanes->GetTransform().SetPosition({0, -0.3f, 0});

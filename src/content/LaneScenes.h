@@ -22,8 +22,6 @@ const GameObject* ChosenShip(const Library& lib);
 void AddRunServices(const Library& lib);
 /// The launcher that makes the run's ship and counts down; puts the game into Intro.
 ShipLoader* AddShipLoader(const Library& lib);
-/// A looping music track on the music bus.
-void AddMusic(const AudioClip* clip);
 /// A spawner over its five parents, to be given its templates and timing.
 Spawner* AddSpawner();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "content/MusicPlayer.h"
 #include "flow/AudioManager.h"
 #include "flow/GameControl.h"
 #include "platform/input/Input.h"
@@ -43,6 +44,7 @@ void StripeScroll::Update() {
 }
 
 void EnvironmentLook::OnEnable() {
+  if (musicTheme >= 0) MusicPlayer::EnvironmentShown(musicTheme);
   from_ = RenderSettings::Get();
   elapsed_ = 0;
   if (blendSeconds <= 0) RenderSettings::Get() = settings;
@@ -138,10 +140,27 @@ void CameraShake::OnDestroyed(Entity* entity) {
 
 void CameraShake::Update() {
   if (left_ <= 0) return;
-  left_ -= Time::DeltaTime();
+  // Real time: under the death beat's slow motion a shake must still shake.
+  const float dt = Engine::Get().UnscaledDeltaTime();
+  left_ -= dt;
+  clock_ += dt;
   const float k = left_ > 0 ? amplitude_ * (left_ / duration) : 0.0f;
-  const float t = static_cast<float>(Time::Now());
+  const float t = clock_;
   GetTransform().SetLocalPosition(glm::vec3(std::sin(t * 71.0f) * k, std::sin(t * 53.0f + 1.3f) * k, 0));
+}
+
+void LaneWhoosh::Start() { lastX_ = GetTransform().Position().x; }
+
+void LaneWhoosh::Update() {
+  const glm::vec3 p = GetTransform().Position();
+  const float dx = p.x - lastX_;
+  lastX_ = p.x;
+  const bool moving = std::fabs(dx) > 1e-4f;
+  const GameControl* gc = GameControl::_instance;
+  const bool highway = !gc || gc->_gameType != GameControl::GameType::Invaders;
+  if (moving && !moving_ && highway && Time::TimeScale() > 0)
+    AudioManager::PlayClip(_clip, p + glm::vec3(dx > 0 ? sideOffset : -sideOffset, 0, 0));
+  moving_ = moving;
 }
 
 void ShieldChime::OnEnable() { Entity::onShieldActivationE.Join<&ShieldChime::OnShield>(this); }

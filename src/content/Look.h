@@ -63,6 +63,7 @@ class EnvironmentLook final : public Component {
  public:
   RenderSettings settings;  ///< what the scene looks like in this environment
   float blendSeconds = 0.9f;
+  int musicTheme = -1;  ///< index of the environment's music theme, -1 for none
   void OnEnable() override;
   void Update() override;
 
@@ -110,8 +111,8 @@ class CameraShake final : public Component {
   STARVANE_COMPONENT(CameraShake)
  public:
   float hitAmplitude = 0.035f;   ///< units, on a hit
-  float deathAmplitude = 0.12f;  ///< units, when the ship dies
-  float duration = 0.3f;         ///< seconds a shake lasts
+  float deathAmplitude = 0.16f;  ///< units, when the ship dies
+  float duration = 0.45f;        ///< real seconds a shake lasts
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -123,6 +124,21 @@ class CameraShake final : public Component {
   float left_ = 0;
   float amplitude_ = 0;
   float lastHealth_ = -1;
+  float clock_ = 0;
+};
+
+/// Plays a whoosh on the side its ship slides to, each time a lane change starts (Highway).
+class LaneWhoosh final : public Component {
+  STARVANE_COMPONENT(LaneWhoosh)
+ public:
+  const AudioClip* _clip = nullptr;  ///< the whoosh
+  float sideOffset = 0.8f;           ///< units beside the ship the sound is placed, towards the move
+  void Start() override;
+  void Update() override;
+
+ private:
+  float lastX_ = 0;
+  bool moving_ = false;
 };
 
 /// Plays the falling hum when its ship's raised shield goes down.

@@ -1,6 +1,7 @@
 #include "content/RunScreens.h"
 
 #include <string>
+#include <type_traits>
 
 #include "content/MenuWidgets.h"
 #include "content/Sounds.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UIStyle.h"
 #include "platform/ui/UISystem.h"
+#include "ui/RunMoments.h"
 #include "ui/UI.h"
 #include "ui/UIBossBar.h"
 #include "ui/UIDeadGUI.h"
@@ -177,6 +179,7 @@ void BuildPauseButton(GameObject* hud, UIPlayGUI* gui, bool underWarp) {
 Text* BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* hud = FullScreen("HUD", canvas);
   UIPlayGUI* gui = hud->AddComponent<UIPlayGUI>();
+  gui->_bannerClip = Sounds().warning;
   BuildHitFlash(hud, hud->AddComponent<UIHitFlash>());
   // On the canvas, which stays up when the HUD gives way to the end screens.
   canvas->AddComponent<UIHaptics>();
@@ -289,13 +292,17 @@ Text* Line(const char* name, GameObject* panel, glm::vec2 size, const char* text
 void Gap(GameObject* panel, float height) { Element("Gap", panel, {0.5f, 1}, {0, 0}, {10, height}); }
 
 // The parts the death and victory screens share; returns the button row.
+// The death screen adds what ended the run under the title and the best result under this one.
 template <class Screen>
 GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, glm::vec4 titleColor,
                           const char* resultCaption) {
+  constexpr bool causeAndBest = std::is_same_v<Screen, UIDeadGUI>;
   Line("Title", panel, {800, 110}, title, 80, true, titleColor);
+  if constexpr (causeAndBest) screen->_causeText = Line("Cause", panel, {800, 52}, "", 38, false, Rgb(0xFFC2D4));
   Gap(panel, 12);
   Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
   screen->_distanceScore = Line("Result", panel, {800, 130}, "0", 120, true, UIStyle::kLightText);
+  if constexpr (causeAndBest) screen->_bestText = Line("Best", panel, {800, 48}, "", 36, true, UIStyle::kCyan);
   Gap(panel, 8);
   Line("DarkMatterCaption", panel, {800, 44}, "DARK MATTER", 36, false, kCaption);
   screen->_darkMatterCollected = Line("DarkMatter", panel, {800, 124}, "0", 50, true, kDarkMatter);
@@ -347,6 +354,7 @@ void BuildDeadScreen(GameObject* canvas, RunUIKind kind) {
   UIDeadGUI* dead = root->AddComponent<UIDeadGUI>();
   GameObject* row =
       FillEndScreen(dead, panel, "SHIP DESTROYED", kDeath, kind == RunUIKind::Invaders ? "SCORE" : "DISTANCE");
+
   Button* retry = MakeButton("Retry", row, {0.5f, 0.5f}, {0, 0}, {380, 124}, "RETRY", true);
   retry->onClick.AddListener<&UIDeadGUI::OnButtonRestart>(dead);
   dead->_defaultButton = retry;
@@ -387,6 +395,19 @@ void BuildPauseScreen(GameObject* canvas) {
   menu->GetGameObject()->SetActive(HasMenuScene());
 }
 
+// The death beat's flash over the whole run view, under the end screens.
+void BuildMoments(GameObject* canvas) {
+  GameObject* flash = FullScreen("MomentFlash", canvas);
+  Image* img = flash->AddComponent<Image>();
+  img->SetColor(glm::vec4(1, 1, 1, 0));
+  img->SetRaycastTarget(false);
+  flash->SetActive(false);
+  RunMoments* moments = Engine::Get().CreateObject("Moments")->AddComponent<RunMoments>();
+  moments->_flash = img;
+  moments->_deathSting = Sounds().deathSting;
+  moments->_winSting = Sounds().winSting;
+}
+
 }  // namespace
 
 void BuildRunUI(RunUIKind kind) {
@@ -400,6 +421,7 @@ void BuildRunUI(RunUIKind kind) {
 
   Text* ghostLabel = BuildHud(canvas, kind);
   if (kind != RunUIKind::Tutorial) BuildRunRecorder(ghostLabel);
+  BuildMoments(canvas);
   GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 0}, {900, 380});
   Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
   Text* timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
@@ -412,6 +434,8 @@ void BuildRunUI(RunUIKind kind) {
   // Last: its creation step shows the screens above, which must exist by then.
   UI* root = e.CreateObject("UI")->AddComponent<UI>();
   root->_countdownTimer = timer;
+  root->_deathPanelDelay = MomentTuning{}.deathBeat;
+  root->_winPanelHold = MomentTuning{}.winHold;
 }
 
 }  // namespace starvane::content

@@ -233,89 +233,72 @@ AudioClip ButtonRefuse(const char* name) {
   return s.Build(name);
 }
 
-// Music: four bars over a chord loop, wrapped so every tail rings into the next lap.
-
-struct Chord {
-  int root;      // bass note
-  int tones[3];  // chord tones for pads and arpeggios
-};
-
-AudioClip MusicHighway(const char* name) {
-  constexpr float kBeat = 0.5f;  // 120 beats per minute, 4 bars of 4 = 8 s
-  const Chord bars[4] = {{45, {57, 60, 64}}, {41, {57, 60, 65}}, {48, {55, 60, 64}}, {43, {55, 59, 62}}};
-  Synth s(16 * kBeat, 41, true);
-  for (int bar = 0; bar < 4; ++bar) {
-    const Chord& c = bars[bar];
-    const float t0 = static_cast<float>(bar) * 4 * kBeat;
-    for (int k = 0; k < 8; ++k)  // bass in eighths, the octave on the third
-      s.Add(Filtered(Make(W::Saw, t0 + k * kBeat / 2, 0.22f, Note(c.root + (k % 4 == 2 ? 12 : 0)), 0.5f,
-                          {0.005f, 0.1f, 0.6f, 0.05f}),
-                     F::LowPass, 600, 0, 1.2f));
-    for (int tone : c.tones)  // pads overlap into the next bar, so chords change without a gap
-      s.Add(Make(W::Triangle, t0, 4 * kBeat + 0.5f, Note(tone), 0.12f, {0.4f, 0.5f, 0.7f, 0.6f}));
-    static constexpr int kArp[8] = {0, 1, 2, 1, 0, 2, 1, 2};
-    for (int k = 0; k < 16; ++k)
-      s.Add(Make(W::Triangle, t0 + k * kBeat / 4, 0.1f, Note(c.tones[kArp[k % 8]] + 12), 0.1f,
-                 {0.002f, 0.08f, 0.2f, 0.02f}));
-    for (int k = 0; k < 4; ++k) {
-      s.Add(Swept(Make(W::Sine, t0 + k * kBeat, 0.18f, 110, 0.5f, {0.001f, 0.15f, 0, 0.02f}), 45));
-      s.Add(Filtered(Make(W::Noise, t0 + (k + 0.5f) * kBeat, 0.04f, 0, 0.12f, {0.001f, 0.03f, 0, 0.005f}), F::HighPass,
-                     7000));
-    }
-  }
-  s.Normalize(0.28f);
+// A band of noise sweeping up and back down: air rushing past as the ship slides a lane over.
+AudioClip LaneWhoosh(const char* name) {
+  Synth s(0.3f, 35);
+  s.Add(Filtered(Make(W::Noise, 0, 0.3f, 0, 1.0f, {0.06f, 0.1f, 0.6f, 0.14f}), F::BandPass, 500, 2600, 2.5f));
+  s.Add(Filtered(Make(W::Noise, 0.02f, 0.26f, 0, 0.5f, {0.05f, 0.1f, 0.5f, 0.12f}), F::HighPass, 3000, 6000));
+  s.Normalize(0.55f);
   return s.Build(name);
 }
 
-// Retro: a square arpeggio over the marching four-note bass of the classic formation games.
-AudioClip MusicInvaders(const char* name) {
-  constexpr float kBeat = 0.45f;  // 133 beats per minute, 4 bars of 4 = 7.2 s
-  const Chord bars[4] = {{38, {62, 65, 69}}, {46, {62, 65, 70}}, {48, {64, 67, 72}}, {45, {61, 64, 69}}};
-  static constexpr int kMarch[4] = {0, -2, -3, -5};
-  Synth s(16 * kBeat, 42, true);
-  for (int bar = 0; bar < 4; ++bar) {
-    const Chord& c = bars[bar];
-    const float t0 = static_cast<float>(bar) * 4 * kBeat;
-    for (int k = 0; k < 4; ++k) {
-      Tone bass =
-          Filtered(Make(W::Square, t0 + k * kBeat, 0.2f, Note(c.root + kMarch[k]), 0.45f, {0.002f, 0.12f, 0.3f, 0.04f}),
-                   F::LowPass, 700);
-      bass.duty = 0.25f;
-      s.Add(bass);
-    }
-    static constexpr int kArp[8] = {0, 1, 2, 1, 2, 0, 1, 2};
-    for (int k = 0; k < 16; ++k) {
-      Tone arp = Filtered(
-          Make(W::Square, t0 + k * kBeat / 4, 0.08f, Note(c.tones[kArp[k % 8]]), 0.09f, {0.001f, 0.05f, 0.3f, 0.02f}),
-          F::LowPass, 2500);
-      s.Add(arp);
-    }
-    for (int k = 0; k < 8; ++k)
-      s.Add(Filtered(Make(W::Noise, t0 + k * kBeat / 2, 0.03f, 0, k % 2 ? 0.06f : 0.1f, {0.001f, 0.02f, 0, 0.005f}),
-                     F::HighPass, 6000));
+// Two alternating tones, twice: an alarm that an enemy or the level banner is coming.
+AudioClip Warning(const char* name) {
+  Synth s(0.62f, 36);
+  for (int k = 0; k < 4; ++k) {
+    const float at = 0.15f * static_cast<float>(k);
+    const float hz = k % 2 ? Note(76) : Note(81);
+    Tone t = Filtered(Make(W::Square, at, 0.14f, hz, 1.0f, {0.004f, 0.03f, 0.7f, 0.03f}), F::LowPass, 3200);
+    t.duty = 0.35f;
+    s.Add(t);
+    s.Add(Make(W::Sine, at, 0.14f, hz / 2, 0.4f, {0.004f, 0.03f, 0.7f, 0.03f}));
   }
-  s.Normalize(0.28f);
+  s.Normalize(0.42f);
   return s.Build(name);
 }
 
-// Calm pads with a bell now and then.
-AudioClip MusicMenu(const char* name) {
-  constexpr float kBeat = 0.75f;  // 80 beats per minute, 4 bars of 4 = 12 s
-  const Chord bars[4] = {{41, {57, 60, 64}}, {45, {55, 60, 64}}, {38, {57, 60, 65}}, {46, {57, 62, 65}}};
-  Synth s(16 * kBeat, 43, true);
-  for (int bar = 0; bar < 4; ++bar) {
-    const Chord& c = bars[bar];
-    const float t0 = static_cast<float>(bar) * 4 * kBeat;
-    s.Add(Make(W::Sine, t0, 4.6f * kBeat, Note(c.root), 0.25f, {0.8f, 1.0f, 0.6f, 1.2f}));
-    for (int tone : c.tones) {
-      Tone pad = Make(W::Triangle, t0, 4.6f * kBeat, Note(tone), 0.1f, {1.0f, 0.8f, 0.7f, 1.2f});
-      pad.vibratoRate = 0.5f;
-      pad.vibratoDepth = 0.002f;
-      s.Add(pad);
-    }
-    s.Add(Make(W::Sine, t0 + 2 * kBeat, 1.4f, Note(c.tones[2] + 12), 0.08f, {0.002f, 1.2f, 0, 0.15f}));
+// A dry, dead click: the trigger pulled on an empty weapon.
+AudioClip AmmoEmpty(const char* name) {
+  Synth s(0.07f, 37);
+  s.Add(Filtered(Make(W::Noise, 0, 0.012f, 0, 1.0f, {0.0005f, 0.01f, 0, 0.002f}), F::BandPass, 2200, 0, 3.0f));
+  s.Add(Swept(Make(W::Triangle, 0.012f, 0.05f, 260, 0.6f, {0.001f, 0.04f, 0, 0.008f}), 180));
+  s.Normalize(0.4f);
+  return s.Build(name);
+}
+
+// A rising major fanfare with a shimmer: the level is won.
+AudioClip WinSting(const char* name) {
+  Synth s(1.9f, 38);
+  const int notes[] = {72, 76, 79, 84};
+  for (int k = 0; k < 4; ++k) {
+    const float at = 0.11f * static_cast<float>(k);
+    const float len = k == 3 ? 1.45f : 0.5f;
+    const Adsr env{0.006f, 0.2f, 0.55f, k == 3 ? 0.9f : 0.2f};
+    Tone lead = Filtered(Make(W::Saw, at, len, Note(notes[k]), 0.5f, env), F::LowPass, 5000, 1800);
+    lead.vibratoRate = 5.5f;
+    lead.vibratoDepth = k == 3 ? 0.006f : 0;
+    s.Add(lead);
+    s.Add(Make(W::Triangle, at, len, Note(notes[k] + 12), 0.3f, env));
   }
-  s.Normalize(0.25f);
+  for (int n : {48, 55, 60, 64}) s.Add(Make(W::Triangle, 0.33f, 1.55f, Note(n), 0.25f, {0.05f, 0.3f, 0.6f, 0.9f}));
+  s.Add(Filtered(Make(W::Noise, 0.3f, 1.5f, 0, 0.12f, {0.4f, 0.3f, 0.4f, 0.7f}), F::HighPass, 6000));
+  s.Normalize(0.6f);
+  return s.Build(name);
+}
+
+// A falling minor figure over a sub drop: the ship is lost.
+AudioClip DeathSting(const char* name) {
+  Synth s(1.8f, 39);
+  const int notes[] = {67, 63, 60, 55};
+  for (int k = 0; k < 4; ++k) {
+    const float at = 0.16f * static_cast<float>(k);
+    const float len = k == 3 ? 1.3f : 0.4f;
+    const Adsr env{0.01f, 0.15f, 0.6f, k == 3 ? 0.9f : 0.15f};
+    s.Add(Filtered(Make(W::Square, at, len, Note(notes[k]), 0.45f, env), F::LowPass, 2400, 900));
+    s.Add(Make(W::Sine, at, len, Note(notes[k] - 12), 0.5f, env));
+  }
+  s.Add(Swept(Make(W::Sine, 0.48f, 1.3f, 90, 0.7f, {0.005f, 0.6f, 0.3f, 0.6f}), 30));
+  s.Normalize(0.6f);
   return s.Build(name);
 }
 
@@ -344,9 +327,11 @@ constexpr Entry kEntries[] = {
     {sounds::kCountdownGo, CountdownGo, &SoundSet::countdownGo},
     {sounds::kButtonClick, ButtonClick, &SoundSet::buttonClick},
     {sounds::kButtonRefuse, ButtonRefuse, &SoundSet::buttonRefuse},
-    {sounds::kMusicHighway, MusicHighway, &SoundSet::musicHighway},
-    {sounds::kMusicInvaders, MusicInvaders, &SoundSet::musicInvaders},
-    {sounds::kMusicMenu, MusicMenu, &SoundSet::musicMenu},
+    {sounds::kLaneWhoosh, LaneWhoosh, &SoundSet::laneWhoosh},
+    {sounds::kWarning, Warning, &SoundSet::warning},
+    {sounds::kAmmoEmpty, AmmoEmpty, &SoundSet::ammoEmpty},
+    {sounds::kWinSting, WinSting, &SoundSet::winSting},
+    {sounds::kDeathSting, DeathSting, &SoundSet::deathSting},
 };
 
 }  // namespace

@@ -23,9 +23,11 @@ inline constexpr const char* kCountdownNumber = "CountdownNumber";  // "3", "2",
 inline constexpr const char* kCountdownGo = "CountdownGo";
 inline constexpr const char* kButtonClick = "ButtonClick";
 inline constexpr const char* kButtonRefuse = "ButtonRefuse";
-inline constexpr const char* kMusicHighway = "MusicHighway";    // loops seamlessly
-inline constexpr const char* kMusicInvaders = "MusicInvaders";  // loops seamlessly
-inline constexpr const char* kMusicMenu = "MusicMenu";          // loops seamlessly
+inline constexpr const char* kLaneWhoosh = "LaneWhoosh";
+inline constexpr const char* kWarning = "Warning";  // banners: an enemy coming, a level starting
+inline constexpr const char* kAmmoEmpty = "AmmoEmpty";
+inline constexpr const char* kWinSting = "WinSting";
+inline constexpr const char* kDeathSting = "DeathSting";
 }  // namespace sounds
 
 /// The game's clips by role (pointers into the library that built them).
@@ -48,9 +50,11 @@ struct SoundSet {
   const AudioClip* countdownGo = nullptr;
   const AudioClip* buttonClick = nullptr;
   const AudioClip* buttonRefuse = nullptr;
-  const AudioClip* musicHighway = nullptr;
-  const AudioClip* musicInvaders = nullptr;
-  const AudioClip* musicMenu = nullptr;
+  const AudioClip* laneWhoosh = nullptr;
+  const AudioClip* warning = nullptr;
+  const AudioClip* ammoEmpty = nullptr;
+  const AudioClip* winSting = nullptr;
+  const AudioClip* deathSting = nullptr;
 };
 
 /// Synthesises every clip of the set that `library` does not hold yet and returns the whole set.

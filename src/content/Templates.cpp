@@ -122,6 +122,7 @@ WeaponTemplates BuildWeapon(const t::WeaponTuning& w, int modelIndex, bool enemy
   wp->_shootBuildUp = w.buildUp;
   wp->_shootBuildUpDelay = w.buildUpDelay;
   wp->_shootBuildUpObj = enemy ? lib.effects.buildUpEnemy : lib.effects.buildUpPlayer;
+  if (!enemy) wp->_emptyClip = lib.sounds.ammoEmpty;
   const bool special = w.type == Weapon::WeaponType::Special;
   wp->_shootClip = w.beam ? lib.sounds.beam : (special || w.homing) ? lib.sounds.specialShot : lib.sounds.primaryShot;
 
@@ -202,6 +203,7 @@ void BuildPlayerShips() {
     ship->_deadEffectObj = lib.effects.playerExplosion;
     ship->_damagedShipObj = lib.effects.damagedShip;
     go->AddComponent<ShieldChime>()->_shieldDownClip = lib.sounds.shieldDown;
+    go->AddComponent<LaneWhoosh>()->_clip = lib.sounds.laneWhoosh;
 
     GameObject* model = Model(go, m::PlayerShip(st.model), m::PlayerHull(), st.modelScale);
     ship->_rescaledObjects = {model};
@@ -369,7 +371,9 @@ void BuildEnvironments() {
       else
         scene->_bossVariants.push_back(lib.bosses[b]);
     }
-    go->AddComponent<EnvironmentLook>()->settings = LookOf(static_cast<int>(i));
+    auto* look = go->AddComponent<EnvironmentLook>();
+    look->settings = LookOf(static_cast<int>(i));
+    look->musicTheme = static_cast<int>(i);
     const glm::vec3 planetAt[3] = {{-42, 16, 150}, {46, 20, 160}, {-52, 8, 150}};
     Model(go, m::Planet(static_cast<int>(i)), m::Trimmed(1.2f), 11.0f + 3.0f * static_cast<float>(i), planetAt[i],
           {0, 30.0f * static_cast<float>(i), 0}, "Planet");

@@ -369,6 +369,9 @@ struct CameraTuning {
 };
 inline constexpr CameraTuning kCamera{};
 
+/// How far the outer lanes lean the stereo image (0..1): 0.65 puts the far ear about 9 dB down.
+inline constexpr float kStereoLaneLean = 0.65f;
+
 /// Countdown of a run (the first number, in seconds).
 inline constexpr float kCountdownTime = 3.0f;
 

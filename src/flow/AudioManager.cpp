@@ -28,15 +28,21 @@ void AudioManager::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;
 }
 
-void AudioManager::PlayClip(const AudioClip* _clip) { PlayClip(_clip, glm::vec3(0.0f)); }
+void AudioManager::PlayClip(const AudioClip* _clip) { Play(_clip, glm::vec3(0.0f), false); }
 
-void AudioManager::PlayClip(const AudioClip* _clip, const glm::vec3& position) {
+void AudioManager::PlayClip(const AudioClip* _clip, const glm::vec3& position) { Play(_clip, position, true); }
+
+void AudioManager::Play(const AudioClip* _clip, const glm::vec3& position, bool spatial) {
   AudioManager* self = instance;
   if (!self || !self->_audioObj) return;
   GameObject* copy =
       Engine::Get().Instantiate(self->_audioObj.Get(), position, glm::quat(1, 0, 0, 0), &self->GetTransform());
   if (!copy) return;
-  if (AudioSource* source = copy->GetComponent<AudioSource>()) source->PlayOneShot(_clip);
+  if (AudioSource* source = copy->GetComponent<AudioSource>()) {
+    // A sound of no place (countdown, shield, portal) sits in the middle wherever the ship flies.
+    source->SetSpatial(spatial);
+    source->PlayOneShot(_clip);
+  }
 }
 
 void AudioManager::PlayOneShotClip(const AudioClip* _clip) {

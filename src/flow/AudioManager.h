@@ -22,7 +22,7 @@ class AudioManager final : public Component {
   /// Template with an audio source, copied for every sound effect.
   Ref<GameObject> _audioObj;
 
-  /// Copies `_audioObj` under the manager and plays `_clip` once on the copy.
+  /// Copies `_audioObj` under the manager and plays `_clip` once on the copy, centred in stereo.
   static void PlayClip(const AudioClip* _clip);
   /// As PlayClip, with the copy placed at `position` so the sound sits where it happened in stereo.
   static void PlayClip(const AudioClip* _clip, const glm::vec3& position);
@@ -39,6 +39,9 @@ class AudioManager final : public Component {
 
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  static void Play(const AudioClip* _clip, const glm::vec3& position, bool spatial);
 };
 
 }  // namespace starvane

@@ -31,7 +31,9 @@ void GraphicsManager::SetTargetFrameRate(ApplicationFrameRate frameRate) {
 
 void GraphicsManager::SetQualitySettings(int quality) { QualitySettings::SetQualityLevel(quality, false); }
 
+// From the level in use, which the window may have stepped down by itself since the last press.
 void GraphicsManager::IncrementValue() {
+  value = QualitySettings::GetQualityLevel();
   if (value + 1 == static_cast<int>(_qualitySettings.size()))
     value = 0;
   else

@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/StaticState.h"
+#include "platform/services/Checksums.h"
 #include "progress/SaveRecords.h"
 
 namespace starvane {
@@ -26,10 +27,13 @@ constexpr nrbf::SaveRoot RootOf() {
 /// Base of the persistent data holders: one per save file, kept alive across scene loads,
 /// loading its file at start-up and rewriting the whole file after every change.
 ///
-/// Beside its file each holder keeps the last good copy ("<file>.bak", written after every save),
-/// which it loads when the file itself is damaged. A damaged file is kept as a timestamped
-/// "<file>.damaged-..." copy before anything overwrites it. A save that fails is retried with the
-/// next save of any holder and at the end of the program, and reported to SaveStatus.
+/// Beside its file each holder keeps the last good copy ("<file>.bak", rewritten in place after
+/// every save) and the checksums of the versions it wrote ("<file>.sum", see Checksums). A file
+/// that cannot be read, or that no longer matches its checksum, is damaged: it is kept as a
+/// timestamped "<file>.damaged-..." copy, the last good copy is loaded and the file is written again
+/// from it. A load never writes over a good last copy. A save that fails is retried with the next
+/// save of any holder and at the end of the program, and reported to SaveStatus; a file that
+/// vanished (its directory removed) is written again from memory, and the player is told.
 class IPersistantData : public Component {
  public:
   /// Scene-set: start-up writes the initial content over the stored file.
@@ -44,6 +48,10 @@ class IPersistantData : public Component {
   static std::string SavePath(std::string_view filename);
   /// Saves again every holder whose last save failed; true when none is left unsaved.
   static bool RetryFailedSaves();
+  /// Writes again, from memory, every file of the holders and the preferences that was on the disk
+  /// and is gone (its directory removed behind the game's back); logs and tells the player. True
+  /// when something was written again.
+  static bool RestoreVanishedFiles();
   /// Whether the last save of this holder failed (memory is newer than the file).
   bool Unsaved() const { return unsaved_; }
 
@@ -63,6 +71,7 @@ class IPersistantData : public Component {
     if (control.Value() == nullptr) {
       control = self;
       Engine::Get().KeepAlive(GetGameObject());
+      Register();
       return true;
     }
     if (control.Value() != self) Engine::Get().Destroy(GetGameObject());
@@ -94,9 +103,17 @@ class IPersistantData : public Component {
 
  private:
   std::optional<nrbf::SaveContent> ReadSaveContent(nrbf::SaveRoot expected);
-  std::optional<nrbf::SaveContent> ReadBackup(nrbf::SaveRoot expected, std::string& problem);
+  std::optional<nrbf::SaveContent> ReadDamaged(nrbf::SaveRoot expected, const std::vector<std::uint8_t>* bytes,
+                                               std::optional<nrbf::SaveContent> parsed, const std::string& problem,
+                                               const Checksums& sums);
+  std::optional<nrbf::SaveContent> ReadBackup(nrbf::SaveRoot expected, const Checksums& sums, std::string& problem);
+  void Accept(const std::vector<std::uint8_t>& bytes, const Checksums& sums);
+  bool WriteVersion(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+  void WriteBackup(const std::string& path, const std::vector<std::uint8_t>& bytes);
+  bool RewriteFromBackup(const std::string& path);
   bool KeepPendingDamagedCopy(std::string& error);
   void MarkUnsaved(bool unsaved);
+  void Register();
 
   bool unsaved_ = false;
   /// Bytes of a damaged file whose copy could not be written yet; the file is not overwritten
@@ -104,6 +121,11 @@ class IPersistantData : public Component {
   std::optional<std::vector<std::uint8_t>> pendingDamaged_;
   /// What the last good copy holds, when known, so that it is not rewritten unchanged.
   std::optional<std::vector<std::uint8_t>> backup_;
+  /// What the file holds, when this holder wrote or read it: the version the next checksums keep,
+  /// and a sign that the file is on the disk.
+  std::optional<std::vector<std::uint8_t>> written_;
+  /// The checksums the checksum file lists now, when known.
+  std::vector<std::uint64_t> sums_;
   /// The damaged file last reported (its bytes, or its read error), so that reloads of the same
   /// damage neither log nor copy it again.
   std::optional<std::string> damage_;

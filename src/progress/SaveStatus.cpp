@@ -17,4 +17,9 @@ void SaveStatus::AllSaved() {
   _SaveNoticeE.Raise(notice.Value());
 }
 
+void SaveStatus::Rewritten() {
+  ++rewrites.Value();
+  _SaveNoticeE.Raise(notice.Value().empty() ? std::string(kRewrittenText) : notice.Value());
+}
+
 }  // namespace starvane

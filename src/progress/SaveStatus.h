@@ -23,6 +23,13 @@ class SaveStatus {
   static void SaveFailed(std::string_view why);
   /// Every save that had failed has been written since.
   static void AllSaved();
+  /// Files that had vanished from the disk were written again from memory: the player hears of
+  /// it once (it is no lasting state, so it is not the notice).
+  static void Rewritten();
+  /// Times files were written again after they had vanished.
+  static inline Resettable<int> rewrites{0};
+  /// The text shown when progress was written again.
+  static constexpr const char* kRewrittenText = "Progress was written again: its files had been removed";
 };
 
 }  // namespace starvane

@@ -14,6 +14,7 @@ namespace starvane {
 namespace {
 constexpr const char* kHighScoreLanes = "highScoreLanes";
 constexpr const char* kHighScoreInvaders = "highScoreInvaders";
+Resettable<float> gReportedBest{0.0f};  // the damaged best last logged, so that each read does not log it
 
 // Truncation towards zero; a score beyond the int32 range (or NaN) must not be undefined.
 std::int64_t TruncateScore(float score) {
@@ -85,9 +86,21 @@ void ScoreManager::SetHighScore() {
   }
 }
 
-float ScoreManager::GetHighScoreLanes() { return Preferences::GetFloat(kHighScoreLanes, 0.0f); }
+// A stored best outside what a run can score is damage: it could never be beaten. It reads as none.
+static float StoredHighScore(const char* key) {
+  const float best = Preferences::GetFloat(key, 0.0f);
+  if (best >= 0.0f && best <= ScoreManager::kMaxHighScore) return best;
+  Resettable<float>& reported = gReportedBest;
+  if (reported.Value() != best) {
+    Log::Problem(std::string("preferences: ") + key + " holds " + std::to_string(best), ", out of range; not used");
+    reported = best;
+  }
+  return 0.0f;
+}
 
-float ScoreManager::GetHighScoreInvaders() { return Preferences::GetFloat(kHighScoreInvaders, 0.0f); }
+float ScoreManager::GetHighScoreLanes() { return StoredHighScore(kHighScoreLanes); }
+
+float ScoreManager::GetHighScoreInvaders() { return StoredHighScore(kHighScoreInvaders); }
 
 void ScoreManager::Awake() { instance = this; }
 

@@ -22,6 +22,8 @@ class ScoreManager final : public Component {
   static inline CoinChanged _CoinChanged;
   /// Score of the current run.
   static inline Resettable<float> _score{0.0f};
+  /// The largest stored best score taken as real (the largest score a run can bank).
+  static constexpr float kMaxHighScore = 2147483648.0f;
   /// Best Highway score, read before the first frame.
   float _highScoreLanes = 0;
   /// Best Invaders score, read before the first frame.

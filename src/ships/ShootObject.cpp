@@ -52,16 +52,18 @@ void ShootObject::Remove() {
 void ShootObject::FixedUpdate() {
   // A shot handed back earlier in this frame waits for its removal without acting again.
   if (!_shot || _localisedSpawn || GetGameObject()->IsDestroying()) return;
-  float step = _shootSpeed * Time::FixedDeltaTime();
+  const float dt = Time::FixedDeltaTime();
+  float step = _shootSpeed * dt;
   if (session::Invaders()) step /= 2.5f;
+  const glm::vec3 carried = _carrierVelocity * dt;
   float height;
   if (!thisT().Parent()) {
     // A free shot's local pose is its world pose: no matrix to rebuild.
-    const glm::vec3 p = thisT().LocalPosition() + thisT().LocalRotation() * glm::vec3(0, 0, step);
+    const glm::vec3 p = thisT().LocalPosition() + thisT().LocalRotation() * glm::vec3(0, 0, step) + carried;
     thisT().SetLocalPosition(p);
     height = p.y;
   } else {
-    thisT().Translate(thisT().Forward() * step);
+    thisT().Translate(thisT().Forward() * step + carried);
     height = thisT().Position().y;
   }
   if (height >= 0.5f) Remove();

@@ -43,6 +43,7 @@ class ShootObject final : public Component {
  private:
   bool _shot = false;
   Ref<Entity> _srcEntity;
+  glm::vec3 _carrierVelocity{0.0f};
 
  public:
   /// Radius of the area damage; 0 or less for none.
@@ -71,6 +72,11 @@ class ShootObject final : public Component {
 
   /// Launches the shot for its owner ship.
   void ShootBullet(Entity* entity);
+  /// The velocity the shot takes from the ship that fired it, added to its own travel: a shot flies
+  /// at its speed relative to its ship, so it never falls behind what keeps pace with the ship.
+  void SetCarrierVelocity(const glm::vec3& v) { _carrierVelocity = v; }
+  /// See SetCarrierVelocity.
+  const glm::vec3& CarrierVelocity() const { return _carrierVelocity; }
   /// Takes over the rotation of `_target`.
   void SetTarget(Transform& _target);
   /// Decides whether the ship behind `c` is hit (also called by the beam line). `share` scales the

@@ -6,8 +6,10 @@
 #include "platform/physics/Physics.h"
 #include "ships/EnemyEntity.h"
 #include "ships/Entity.h"
+#include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
 #include "ships/ShootObject.h"
+#include "ships/SpawnedObject.h"
 
 namespace starvane {
 namespace {
@@ -22,6 +24,25 @@ void ScaleActiveTree(GameObject* go, float s) {
     GameObject* child = t.Child(i)->GetGameObject();
     if (child->IsActiveSelf()) ScaleActiveTree(child, s);
   }
+}
+
+// The velocity a shot takes from the ship that fires it. On the Highway everything that fights flies
+// forward with the run's ship (the enemy ships and bosses keep their place ahead of it); Invaders
+// ships do not fly forward.
+glm::vec3 CarrierVelocity(const Entity& owner) {
+  if (!session::Highway()) return glm::vec3(0.0f);
+  if (owner.IsFriendly()) return glm::vec3(0, 0, owner.GetMovementSpeed());
+  const GameControl* gc = GameControl::_instance;
+  const FriendlyEntity* player = gc ? gc->_inGameShip.Get() : nullptr;
+  return glm::vec3(0, 0, player ? player->GetMovementSpeed() : 0.0f);
+}
+
+// Whether shots can bring `e` down: mines and force fields take no damage from them.
+bool Destructible(const EnemyEntity& e) {
+  if (e._dead) return false;
+  const SpawnedObject* so = e.GetGameObject()->GetComponent<SpawnedObject>();
+  return !so || (so->_ObjectType != SpawnedObject::ObjectType::InstaDeath &&
+                 so->_ObjectType != SpawnedObject::ObjectType::ForceField);
 }
 
 }  // namespace
@@ -73,7 +94,10 @@ void Weapon::AdvertiseAmmoDetails() {
 }
 
 void Weapon::Shoot(Transform& _barrel, bool _playAudio) {
-  if (_currentAmmo < 1) return;
+  if (_currentAmmo < 1) {
+    ClickEmpty(_barrel);
+    return;
+  }
   if (!session::In(GameState::Tutorial)) _currentAmmo -= 1;
   StartRoutine(ShootLoop(Ref<GameObject>(_barrel.GetGameObject()), _playAudio));
 }
@@ -90,17 +114,31 @@ bool Weapon::BlockedByFormation(const Transform& barrel) const {
   return e && e->_subClass == EnemyEntity::SubClass::Enemy;
 }
 
-void Weapon::Home(GameObject* shot) {
-  const glm::vec3 origin = GetTransform().Position();
+void Weapon::Home(GameObject* shot, const glm::vec3& origin) {
+  // An enemy ship or boss first, else an obstacle the shot can break; never one it cannot hurt.
+  Collider* ship = nullptr;
+  Collider* obstacle = nullptr;
   for (Collider* c : Physics::OverlapSphere(origin, _rocketRadius)) {
     EnemyEntity* e = c->GetGameObject()->GetComponent<EnemyEntity>();
-    if (!e || _alreadyTargetted == e) continue;
-    const glm::vec3 at = c->GetTransform().Position();
-    if (at.z <= origin.z) continue;
-    _alreadyTargetted = e;
-    shot->GetTransform().LookAt(at);
-    return;
+    if (!e || _alreadyTargetted == e || !Destructible(*e)) continue;
+    if (c->GetTransform().Position().z <= origin.z) continue;
+    Collider*& slot = e->_subClass == EnemyEntity::SubClass::Environment ? obstacle : ship;
+    if (!slot) slot = c;
+    if (ship) break;
   }
+  Collider* chosen = ship ? ship : obstacle;
+  if (!chosen) return;
+  _alreadyTargetted = chosen->GetGameObject()->GetComponent<EnemyEntity>();
+  shot->GetTransform().LookAt(chosen->GetTransform().Position());
+}
+
+void Weapon::ClickEmpty(const Transform& barrel) {
+  const Entity* owner = entity.Get();
+  if (!_emptyClip || !owner || !owner->IsFriendly()) return;
+  const double now = Time::Now();
+  if (now - lastEmptyClick_ < _emptyClickGap) return;
+  lastEmptyClick_ = now;
+  AudioManager::PlayClip(_emptyClip, barrel.Position());
 }
 
 Routine Weapon::ShootLoop(Ref<GameObject> _barrel, bool _playAudio) {
@@ -145,7 +183,8 @@ Routine Weapon::ShootLoop(Ref<GameObject> _barrel, bool _playAudio) {
       if (shot->_localisedSpawn) shotObj->GetTransform().SetParent(&owner->GetTransform(), true);
       owner->_shooting = true;
       shot->ShootBullet(owner);
-      if (_homingMissile && !invaders) Home(shotObj);
+      if (!shot->_localisedSpawn) shot->SetCarrierVelocity(CarrierVelocity(*owner));
+      if (_homingMissile && !invaders) Home(shotObj, bt.Position());
     }
     co_await WaitForSeconds(_delayFire);
   }

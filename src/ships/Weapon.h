@@ -43,6 +43,10 @@ class Weapon final : public Component {
   float _delayFire = 0;
   /// Firing sound.
   const AudioClip* _shootClip = nullptr;
+  /// Dry click when the player's weapon is fired without ammunition (at most one per `_emptyClickGap`).
+  const AudioClip* _emptyClip = nullptr;
+  /// Seconds of game time between two empty clicks.
+  float _emptyClickGap = 0.3f;
 
  private:
   Ref<Entity> entity;
@@ -86,7 +90,9 @@ class Weapon final : public Component {
   Routine AmmoRefresh();
   void AdvertiseAmmoDetails();
   bool BlockedByFormation(const Transform& barrel) const;
-  void Home(GameObject* shot);
+  void Home(GameObject* shot, const glm::vec3& origin);
+  void ClickEmpty(const Transform& barrel);
+  double lastEmptyClick_ = -1e9;
 };
 
 }  // namespace starvane

@@ -306,7 +306,7 @@ void Autoplay::ScanEnemyFire(View& view) {
     if (owner && !owner->IsEnemy()) continue;
     const Transform& st = root->GetTransform();
     if (!Notices(parts, st.Position(), true)) continue;
-    const glm::vec3 dir = st.Forward() * shot->_shootSpeed;
+    const glm::vec3 dir = st.Forward() * shot->_shootSpeed + shot->CarrierVelocity();
     const float closing = v - dir.z;
     const float dz = st.Position().z - view.pos.z;
     if (closing <= 0.1f || dz < -kShipHalfLength) continue;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -288,8 +289,11 @@ class Parser {
     return true;
   }
 
+  // touch down|move X Y [ID], touch up|cancel [X Y] [ID]: a lift without a place is where the
+  // finger last was.
   bool Touch(const Words& a, Script::Step& step) {
-    if (a.Count() != 4) return Fail("expected \"touch down|move|up|cancel FINGER X Y\"");
+    constexpr const char* kForm = "expected \"touch down|move X Y [ID]\" or \"touch up|cancel [X Y] [ID]\"";
+    if (a.Count() < 1) return Fail(kForm);
     const std::string& phase = a[0];
     if (phase == "down")
       step.touch = InputEventType::TouchBegin;
@@ -301,9 +305,26 @@ class Parser {
       step.touch = InputEventType::TouchCancel;
     else
       return Fail("expected down, move, up or cancel after touch, not \"" + phase + "\"");
-    if (!Integer(a[1], step.finger)) return Fail("touch needs a whole finger number");
-    if (!Number(a[2], step.pos.x) || !Number(a[3], step.pos.y)) return Fail("touch needs X and Y");
+    const bool lift = step.touch == InputEventType::TouchEnd || step.touch == InputEventType::TouchCancel;
+    const std::size_t numbers = a.Count() - 1;
+    const bool placed = numbers >= 2;
+    if (numbers > 3 || (!lift && !placed)) return Fail(kForm);
+    if (placed && (!Number(a[1], step.pos.x) || !Number(a[2], step.pos.y))) return Fail("touch needs X and Y");
+    if (numbers % 2 == 1 && !Integer(a[numbers], step.finger)) return Fail("touch needs a whole finger number");
     step.op = Script::Op::Touch;
+    auto known = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == step.finger; });
+    if (!placed) {
+      if (known == fingers_.end())
+        return Fail("finger " + std::to_string(step.finger) + " is not down (give X Y to lift it somewhere)");
+      step.pos = known->second;
+    }
+    if (lift) {
+      if (known != fingers_.end()) fingers_.erase(known);
+    } else if (known != fingers_.end()) {
+      known->second = step.pos;
+    } else {
+      fingers_.emplace_back(step.finger, step.pos);
+    }
     return true;
   }
 
@@ -387,6 +408,7 @@ class Parser {
   }
 
   Script& script_;
+  std::vector<std::pair<std::int64_t, glm::dvec2>> fingers_;  // down, with where they last were
   int number_ = 0;
   std::int64_t lastFrame_ = 0;
   double lastTime_ = 0;

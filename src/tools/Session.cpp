@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -171,7 +172,7 @@ ScriptRunner::Outcome ScriptRunner::Run(Engine& engine, const Script::Step& s) {
     case Op::Pointer:
     case Op::Scroll:
     case Op::ReleaseAll:
-      return RawEvent(s);
+      return RawEvent(engine, s);
     case Op::AppPause:
     case Op::AppResume:
       engine.NotifyApplicationPause(s.op == Op::AppPause);
@@ -280,10 +281,12 @@ ScriptRunner::Outcome ScriptRunner::WriteFile(const Engine& engine, const Script
   return Outcome::Done;
 }
 
-ScriptRunner::Outcome ScriptRunner::RawEvent(const Script::Step& s) {
+ScriptRunner::Outcome ScriptRunner::RawEvent(const Engine& engine, const Script::Step& s) {
   switch (s.op) {
     case Script::Op::Touch:
       Queue(InputEvent::MakeTouch(s.touch, s.finger, ToInput(s.pos)), s.bot);
+      // Each touch line is a frame of its own; a recording's lines keep the frames they name.
+      if (s.when != Script::When::AtFrame) busyUntil_ = engine.FrameCount() + 2;
       break;
     case Script::Op::Pointer:
       Queue(InputEvent::MakePointer(ToInput(s.pos)), s.bot);
@@ -300,8 +303,18 @@ ScriptRunner::Outcome ScriptRunner::RawEvent(const Script::Step& s) {
 
 ScriptRunner::Outcome ScriptRunner::TapWidget(const Script::Step& s) {
   const std::vector<UIWidget> widgets = VisibleWidgets();
-  std::vector<const UIWidget*> matches;
+  const UISystem* ui = UISystem::Current();
+  const UIRect screen{{0.0f, 0.0f}, Input::ScreenSize()};
+  // Where a finger reaches the widget that takes a tap on `w`, if anywhere: a widget under a
+  // panel is out of reach, as it is for a person.
+  const auto reach = [&](const UIWidget& w) -> std::optional<glm::vec2> {
+    if (!ui) return std::nullopt;
+    return ui->ReachablePoint(static_cast<GameObject*>(ObjectRegistry::Resolve(w.object)),
+                              UIRect::Intersect(w.rect, screen));
+  };
+  std::vector<const UIWidget*> matches, covered;
   std::vector<ObjectId> targets;
+  std::optional<glm::vec2> point;
   for (const UIWidget& w : widgets) {
     if (!SameText(w.name, s.text) && !SameText(w.label, s.text)) continue;
     const ObjectId target = TapTarget(w);
@@ -311,28 +324,33 @@ ScriptRunner::Outcome ScriptRunner::TapWidget(const Script::Step& s) {
     const UIWidget* at = &w;
     for (const UIWidget& o : widgets)
       if (SameId(o.object, target)) at = &o;
-    matches.push_back(at);
-  }
-  if (matches.size() != 1) {
-    std::string list;
-    if (matches.empty()) {
-      for (const UIWidget& w : widgets)
-        if (w.interactable) list += (list.empty() ? "" : ", ") + (w.label.empty() ? w.name : w.label);
-      Fail(s, "no visible widget is named or labelled \"" + s.text + "\" (buttons: " + (list.empty() ? "none" : list) +
-                  ")");
+    if (std::optional<glm::vec2> p = reach(*at)) {
+      matches.push_back(at);
+      point = p;
     } else {
-      for (const UIWidget* w : matches) list += (list.empty() ? "" : ", ") + w->path;
-      Fail(s, "\"" + s.text + "\" matches several widgets: " + list);
+      covered.push_back(at);
     }
+  }
+  if (matches.size() == 1) {
+    Queue(InputEvent::MakeTouch(InputEventType::TouchBegin, kFinger, *point), s.bot);
+    Input::Inject(InputEvent::MakeTouch(InputEventType::TouchEnd, kFinger, *point), 1);
+    busyUntil_ = (Engine::Exists() ? Engine::Get().FrameCount() : 0) + 3;
+    return Outcome::Done;
+  }
+  std::string list;
+  if (!matches.empty()) {
+    for (const UIWidget* w : matches) list += (list.empty() ? "" : ", ") + w->path;
+    Fail(s, "\"" + s.text + "\" matches several widgets: " + list);
     return Outcome::Fail;
   }
-  const UIRect screen{{0.0f, 0.0f}, Input::ScreenSize()};
-  const UIRect visible = UIRect::Intersect(matches[0]->rect, screen);
-  const glm::vec2 centre = visible.Center();
-  Queue(InputEvent::MakeTouch(InputEventType::TouchBegin, kFinger, centre), s.bot);
-  Input::Inject(InputEvent::MakeTouch(InputEventType::TouchEnd, kFinger, centre), 1);
-  busyUntil_ = (Engine::Exists() ? Engine::Get().FrameCount() : 0) + 3;
-  return Outcome::Done;
+  for (const UIWidget& w : widgets)
+    if (w.interactable && reach(w)) list += (list.empty() ? "" : ", ") + (w.label.empty() ? w.name : w.label);
+  const std::string buttons = " (buttons: " + (list.empty() ? std::string("none") : list) + ")";
+  if (!covered.empty())
+    Fail(s, "\"" + s.text + "\" (" + covered[0]->path + ") is covered by what is shown over it" + buttons);
+  else
+    Fail(s, "no visible widget is named or labelled \"" + s.text + "\"" + buttons);
+  return Outcome::Fail;
 }
 
 // Recorder
@@ -389,13 +407,13 @@ std::string SessionRecorder::Describe(const Entry& e, glm::ivec2 screen) {
     case InputEventType::KeyRepeat:
       return "key " + std::string(KeyName(ev.key)) + " repeat";
     case InputEventType::TouchBegin:
-      return "touch down " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch down " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::TouchMove:
-      return "touch move " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch move " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::TouchEnd:
-      return "touch up " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch up " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::TouchCancel:
-      return "touch cancel " + std::to_string(ev.finger) + " " + at(ev.position);
+      return "touch cancel " + at(ev.position) + " " + std::to_string(ev.finger);
     case InputEventType::PointerMove:
       return "pointer " + at(ev.position);
     case InputEventType::Scroll:

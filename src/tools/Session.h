@@ -65,7 +65,7 @@ class ScriptRunner {
   Outcome TypeText(const Script::Step& step);
   Outcome WaitForScreen(const Engine& engine, const Script::Step& step);
   Outcome WriteFile(const Engine& engine, const Script::Step& step);
-  Outcome RawEvent(const Script::Step& step);
+  Outcome RawEvent(const Engine& engine, const Script::Step& step);
   bool Due(const Engine& engine, const Script::Step& step) const;
   void Queue(const InputEvent& e, bool bot);
   glm::vec2 ToInput(glm::dvec2 topLeft) const;

@@ -41,7 +41,7 @@ void UI::Awake() {
 }
 
 void UI::OnEnable() {
-  EnemyInvadersControl::onGameWonE.Join<&UI::OnGameWon>(this);
+  EnemyInvadersControl::onGameWonE.Join<&UI::OnInvadersWon>(this);
   GameControl::onGameWonE.Join<&UI::OnGameWon>(this);
   GameControl::onGameStateE.Join<&UI::UIVisibility>(this);
   ShipLoader::onCountdownE.Join<&UI::StartCountdown>(this);
@@ -49,7 +49,7 @@ void UI::OnEnable() {
 }
 
 void UI::OnDisable() {
-  EnemyInvadersControl::onGameWonE.Leave<&UI::OnGameWon>(this);
+  EnemyInvadersControl::onGameWonE.Leave<&UI::OnInvadersWon>(this);
   GameControl::onGameWonE.Leave<&UI::OnGameWon>(this);
   GameControl::onGameStateE.Leave<&UI::UIVisibility>(this);
   ShipLoader::onCountdownE.Leave<&UI::StartCountdown>(this);
@@ -82,8 +82,15 @@ void UI::UIIntro() { screens::Show<UIPlayGUI>(); }
 void UI::UIGame() { screens::Show<UIPlayGUI>(); }
 
 void UI::UIDead() {
+  if (_deathPanelDelay > 0)
+    StartRoutine(ShowAfter(_deathPanelDelay, true));
+  else
+    ShowDead();
+}
+
+void UI::ShowDead() {
   // A run ends once: a won run shows no death screen.
-  if (screens::Shown<UIWonGUI>()) return;
+  if (screens::Shown<UIWonGUI>() || screens::Shown<UIDeadGUI>()) return;
   screens::Hide<UIPlayGUI>();
   screens::Show<UIDeadGUI>();
 }
@@ -91,6 +98,22 @@ void UI::UIDead() {
 void UI::OnGameWon() {
   if (screens::Shown<UIDeadGUI>()) return;
   screens::Show<UIWonGUI>();
+}
+
+void UI::OnInvadersWon() {
+  if (_winPanelHold > 0)
+    StartRoutine(ShowAfter(_winPanelHold, false));
+  else
+    OnGameWon();
+}
+
+// Real time: the death beat slows the game's clock, and its panel must not wait for it.
+Routine UI::ShowAfter(float seconds, bool dead) {
+  for (float waited = 0; waited < seconds; waited += Engine::Get().UnscaledDeltaTime()) co_await NextFrame();
+  if (dead)
+    ShowDead();
+  else
+    OnGameWon();
 }
 
 void UI::PauseGame() { screens::Show<UIPause>(); }

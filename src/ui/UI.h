@@ -16,6 +16,11 @@ class UI final : public Component {
  public:
   /// The countdown display; its object is shown only while a value is on screen.
   Ref<Text> _countdownTimer;
+  /// Real seconds between the ship's death and the death screen (the death beat plays meanwhile).
+  float _deathPanelDelay = 0;
+  /// Real seconds an Invaders win is held before the victory screen (a Highway win is held by the
+  /// controller's own delay).
+  float _winPanelHold = 0;
 
   /// The screens for the current game state.
   void UIVisibility();
@@ -27,6 +32,8 @@ class UI final : public Component {
   void UIDead();
   /// The victory screen over the HUD.
   void OnGameWon();
+  /// The victory screen after the Invaders hold.
+  void OnInvadersWon();
   /// The pause screen.
   void PauseGame();
   /// Shows one countdown value.
@@ -42,6 +49,10 @@ class UI final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+
+ private:
+  void ShowDead();
+  Routine ShowAfter(float seconds, bool dead);
 };
 
 }  // namespace starvane

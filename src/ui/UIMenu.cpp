@@ -17,6 +17,7 @@
 #include "ui/UIShipLoadoutSelection.h"
 #include "ui/UIShipUnlock.h"
 #include "ui/UIShipUnlockDetail.h"
+#include "ui/UITutorial.h"
 
 namespace starvane {
 
@@ -44,6 +45,12 @@ void UIMenu::Click() {
 
 void UIMenu::Refuse() {
   if (const UIMenu* m = instance) AudioManager::PlayOneShotClip(m->_buttonClipFail);
+}
+
+bool UIMenu::DialogShown() {
+  return screens::Shown<UIRate>() || screens::Shown<UIGameSelectionTutorial>() || screens::Shown<UITutorialSwipe>() ||
+         screens::Shown<UITutorialFirstShield>() || screens::Shown<UITutorialFirstPrimaryWeapon>() ||
+         screens::Shown<UITutorialFirstSecondaryWeapon>();
 }
 
 void UIMenu::InitialiseUI() {
@@ -94,6 +101,21 @@ void UIMenu::AndroidReview() {
   // A build without a store page has nowhere to rate: a yes would open nothing.
   const RatingManager* rating = RatingManager::instance;
   if (!rating || rating->_androidAppStoreURL.empty()) return;
+  if (!DialogShown()) {
+    ShowReview();
+  } else if (!reviewWaiting_) {
+    reviewWaiting_ = true;
+    StartRoutine(ReviewWhenFree());
+  }
+}
+
+Routine UIMenu::ReviewWhenFree() {
+  co_await WaitUntil([] { return !DialogShown(); });
+  reviewWaiting_ = false;
+  ShowReview();
+}
+
+void UIMenu::ShowReview() {
   screens::Hide<UIShipDetail>();
   screens::Hide<UIShipLoadout>();
   screens::Hide<UIShipLoadoutSelection>();

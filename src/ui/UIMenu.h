@@ -34,6 +34,9 @@ class UIMenu final : public Component {
   static void Click();
   /// Plays the refusal sound (a menu button that refuses).
   static void Refuse();
+  /// Whether a dialog that waits for an answer is up (the rating dialog, the tutorial prompt or a
+  /// first-time panel): one of them at a time, the others wait their turn.
+  static bool DialogShown();
 
   /// Hides every menu screen; the hangar's hiding shows the intro.
   void InitialiseUI();
@@ -54,6 +57,11 @@ class UIMenu final : public Component {
   void OnDisable() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  void ShowReview();
+  Routine ReviewWhenFree();
+  bool reviewWaiting_ = false;
 };
 
 }  // namespace starvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/AudioManager.h"
 #include "flow/GameControl.h"
 #include "levels/Spawner.h"
 #include "progress/ScoreManager.h"
@@ -128,7 +129,9 @@ void UIPlayGUI::SetCoin() {
 }
 
 void UIPlayGUI::SetGameMessageText(const std::string& value) {
-  if (GetGameObject()->IsActiveInHierarchy()) StartRoutine(DisplayGameMessageText(value));
+  if (!GetGameObject()->IsActiveInHierarchy()) return;
+  AudioManager::PlayClip(_bannerClip);
+  StartRoutine(DisplayGameMessageText(value));
 }
 
 Routine UIPlayGUI::DisplayGameMessageText(const std::string& value) {
@@ -140,7 +143,10 @@ Routine UIPlayGUI::DisplayGameMessageText(const std::string& value) {
   if (GameObject* message = ObjectOf(_gameMessageText)) message->SetActive(false);
 }
 
-void UIPlayGUI::ShowLevelText() { StartRoutine(DisplayLevelText()); }
+void UIPlayGUI::ShowLevelText() {
+  AudioManager::PlayClip(_bannerClip);
+  StartRoutine(DisplayLevelText());
+}
 
 Routine UIPlayGUI::DisplayLevelText() {
   SetActive(_levelTextObj, true);

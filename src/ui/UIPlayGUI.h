@@ -9,6 +9,7 @@
 
 namespace starvane {
 
+class AudioClip;
 class Entity;
 
 /// The HUD of a run: ammunition, health and shield bars, distance or score with the share of the
@@ -35,6 +36,8 @@ class UIPlayGUI final : public UIScreen {
   /// Container of the level banner, shown while it runs.
   Ref<GameObject> _levelTextObj;
   Ref<Text> _levelText;
+  /// Warning tones played with each banner (an enemy's message, the level banner).
+  const AudioClip* _bannerClip = nullptr;
 
  private:
   Ref<Entity> _overlayedEntity;

@@ -33,6 +33,10 @@ void UITutorial::DisableBlackoutObject() {
 
 void UITutorial::DisplayTutorial(TutorialManager::TutorialKey key) {
   using K = TutorialManager::TutorialKey;
+  if (UIMenu::DialogShown()) {
+    StartRoutine(DisplayWhenFree(key));
+    return;
+  }
   switch (key) {
     case K::Swipe:
       ShowTutorialSwipe();
@@ -50,6 +54,11 @@ void UITutorial::DisplayTutorial(TutorialManager::TutorialKey key) {
       ShowTutorialLanes();
       break;
   }
+}
+
+Routine UITutorial::DisplayWhenFree(TutorialManager::TutorialKey key) {
+  co_await WaitUntil([] { return !UIMenu::DialogShown(); });
+  DisplayTutorial(key);
 }
 
 void UITutorial::ShowTutorialSwipe() {

@@ -21,7 +21,7 @@ class UITutorial final : public Component {
   static void EnableBlackoutObject();
   static void DisableBlackoutObject();
 
-  /// Shows the screen of `key` over the darkening layer.
+  /// Shows the screen of `key` over the darkening layer, once no other dialog waits for an answer.
   void DisplayTutorial(TutorialManager::TutorialKey key);
   void ShowTutorialSwipe();
   void ShowTutorialShield();
@@ -33,6 +33,9 @@ class UITutorial final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+ private:
+  Routine DisplayWhenFree(TutorialManager::TutorialKey key);
 };
 
 /// A first-time panel: explains one thing until its OK button completes its key.

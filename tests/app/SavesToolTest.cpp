@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/Json.h"
+#include "platform/services/Checksums.h"
+#include "platform/services/Files.h"
 #include "progress/ProgressTestUtil.h"
 
 using namespace starvane;
@@ -62,6 +64,19 @@ TEST_F(SavesToolTest, WriteProducesTheFileTheJsonDescribes) {
     EXPECT_EQ(r.code, 0) << name << ": " << r.err;
     EXPECT_EQ(test::ReadFileBytes(out), test::ReadFileBytes(Vector(name))) << name;
   }
+}
+
+// A file written into the game's data directory is listed beside the game's checksums, so that
+// the game takes the edit rather than the damage it would otherwise look like.
+TEST_F(SavesToolTest, WriteIntoADataDirectoryAddsTheNewFileToItsChecksums) {
+  const std::string out = dir.File("sv-resource.dat");
+  std::filesystem::copy_file(Vector("res_typical"), out);
+  ASSERT_TRUE(Checksums::Save(out, {Files::Checksum(test::ReadFileBytes(out))}, nullptr));
+  const ToolRun r = Run("saves write " + Vector("res_int_min", ".json") + " " + out);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const Checksums sums = Checksums::Of(out);
+  EXPECT_EQ(sums.Check(test::ReadFileBytes(out)), Checksums::Verdict::Good);
+  EXPECT_EQ(sums.Check(test::ReadFileBytes(Vector("res_typical"))), Checksums::Verdict::Good) << "its copy still";
 }
 
 TEST_F(SavesToolTest, DamagedInputGetsOneLineNamingTheOffsetAndExitCodeOne) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "e2e/LaneRun.h"
 
@@ -121,6 +122,10 @@ TEST_F(SessionCli, AWindowSessionReplaysHeadlessToTheSameRun) {
   EXPECT_EQ(a.str(), b.str());
   ASSERT_TRUE(std::regex_search(window.out, a, seconds) && std::regex_search(replay.out, b, seconds));
   EXPECT_EQ(a.str(), b.str());
+  // The window reports what the headless run reports of the saves, the screens and the ship.
+  for (const std::regex& field : {std::regex(R"("failed_saves": 0)"), std::regex(R"("screens": \["UIPlayGUI")"),
+                                  std::regex(R"("ship": \{"x": -?[0-9.]+, "z": [0-9.]+\})")})
+    EXPECT_TRUE(std::regex_search(window.out, field)) << window.out;
 }
 
 TEST_F(SessionCli, AScriptTapsThroughTheIntroIntoTheHangarDumpsTheUiAndQuitsInUnderASecond) {
@@ -143,6 +148,58 @@ TEST_F(SessionCli, AScriptTapsThroughTheIntroIntoTheHangarDumpsTheUiAndQuitsInUn
   const std::string dump = Slurp(Path("hangar.json"));
   EXPECT_NE(dump.find("{\"name\": \"Select\", \"kind\": \"button\", \"label\": \"Select\""), std::string::npos) << dump;
   EXPECT_EQ(dump.find("ENTER HANGAR"), std::string::npos) << "the intro is gone";
+}
+
+TEST_F(SessionCli, AnAutoplayScriptGoesOnPastTheRunThroughTheVictoryScreenToTheHangar) {
+  // Well past the 1.5 s after which a bot run without a script ends.
+  Spit(Path("won.txt"),
+       "mode highway\nlevel 1\nseed 3\nautoplay\nwait-until screen WonGUI timeout 300\nwait 3\ntap Menu\n"
+       "wait-until screen Hangar timeout 20\nreport\n");
+  const CliRun r = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("won.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"scene\": \"Hangar\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"UIHangar\""), std::string::npos) << r.out;
+}
+
+TEST_F(SessionCli, AWidgetUnderTheModeSelectionCannotBeTappedByNameOrByPlace) {
+  const std::string toModes =
+      "scene Hangar\nseed 7\nwait-until screen IntroMenu\ntap \"Enter hangar\"\nwait-until screen Hangar\n"
+      "wait 1.5\ntap \"Not now\"\ntap Select\ntap Launch\nwait-until screen GameSelection\nwait 1\n";
+  // The hangar's next-ship arrow lies under the panel, partly under its Highway button.
+  Spit(Path("name.txt"), toModes + "tap \">\"\nwait 1\nreport\n");
+  const CliRun byName = Starvane("--headless --data-dir " + Path("a") + " --script " + Path("name.txt"));
+  EXPECT_EQ(byName.code, 1);
+  EXPECT_NE(byName.err.find("name.txt:12: \">\" (MenuCanvas/Hangar/Overlay/RightArrow/Button) is covered"),
+            std::string::npos)
+      << byName.err;
+  // A finger on the arrow's uncovered part (top-left pixels) meets the panel: the ship in view stays.
+  Spit(Path("place.txt"),
+       toModes + "tap 991 220\nwait 1\ntap BACK\nwait-until screen Hangar\ndump-ui " + Path("ui.json") + "\nreport\n");
+  const CliRun byPlace = Starvane("--headless --data-dir " + Path("b") + " --script " + Path("place.txt"));
+  ASSERT_EQ(byPlace.code, 0) << byPlace.err;
+  EXPECT_NE(byPlace.out.find("\"screens\": [\"UIHangar\", \"UIMenuOverlay\", \"UIShipDetail\""), std::string::npos)
+      << "neither Highway nor the arrow was pressed: " << byPlace.out;
+  EXPECT_NE(Slurp(Path("ui.json")).find("\"label\": \"Vanguard\""), std::string::npos)
+      << "the first ship, still in view";
+}
+
+TEST_F(SessionCli, RawTouchesSteerTheShipAndTheReportSaysWhereItIs) {
+  Spit(Path("drag.txt"),
+       "mode invaders\nlevel 1\nseed 3\nwait-until screen PlayGUI timeout 20\nwait 4\nreport\n"
+       "touch down 900 1500\ntouch move 1000 1500\nwait 0.5\nreport\ntouch up\nquit\n");
+  const CliRun r = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("drag.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  static const std::regex ship(R"("ship": \{"x": (-?[0-9.]+), "z": (-?[0-9.]+)\})");
+  std::vector<double> xs;
+  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), ship); it != std::sregex_iterator(); ++it)
+    xs.push_back(std::stod((*it)[1].str()));
+  ASSERT_EQ(xs.size(), 2u) << r.out;
+  EXPECT_GE(xs[1] - xs[0], 1.0) << "a finger held to the right moves the ship within half a second";
+
+  Spit(Path("hangar.txt"), "scene Hangar\nwait-until screen IntroMenu\nreport\n");
+  const CliRun menu = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("hangar.txt"));
+  ASSERT_EQ(menu.code, 0) << menu.err;
+  EXPECT_NE(menu.out.find("\"ship\": null"), std::string::npos) << "no run, no ship: " << menu.out;
 }
 
 TEST_F(SessionCli, ASessionThroughTheMenusIntoARunReplaysToTheSameReport) {

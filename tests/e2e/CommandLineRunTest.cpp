@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "e2e/LaneRun.h"
 #include "platform/Json.h"
@@ -59,7 +61,9 @@ TEST(CommandLineRunTest, TheBotsSeededLevelOneRunIsWonAndReportedAsOneJsonObject
   const double game = Number(r.json, "game_seconds");
   EXPECT_GT(game, 25) << "countdown and 125 units of flight";
   EXPECT_LT(game, 600) << "a bot run ends shortly after it is won";
-  EXPECT_NEAR(Number(r.json, "frames"), game * 60, 1.0);
+  // Kills stop the game's clock for a few frames each, so frames run a little ahead of game time.
+  EXPECT_GE(Number(r.json, "frames"), game * 60 - 1);
+  EXPECT_LE(Number(r.json, "frames"), game * 60 + 120);
   EXPECT_GE(Number(r.json, "cpu_seconds"), 0);
   EXPECT_GT(Number(r.json, "realtime_factor"), 0);
   // The run's counters, as the simulator gathers them.
@@ -183,14 +187,43 @@ TEST(CommandLineRunTest, TheHangarOpensByNameAndItsFirstStartWritesTheStarterIte
 
 namespace {
 
-TEST(CommandLineRunTest, AudioOutWritesTheHeadlessMixAsStereoWavAndRefusesAPathItCannotCreate) {
+// Levels in dBFS of consecutive 20 ms windows: both ears together, and left over right.
+struct Windows {
+  std::vector<double> level, balance;
+};
+
+Windows Analyse(const std::string& bytes) {
+  constexpr std::size_t kWindow = 882;  // 20 ms at 44.1 kHz
+  auto sample = [&](std::size_t i) {
+    const std::size_t at = 44 + 2 * i;
+    return static_cast<double>(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                                         (static_cast<unsigned char>(bytes[at + 1]) << 8)));
+  };
+  const std::size_t frames = (bytes.size() - 44) / 4;
+  Windows w;
+  for (std::size_t f = 0; f + kWindow <= frames; f += kWindow) {
+    double l = 0, r = 0;
+    for (std::size_t i = f; i < f + kWindow; ++i) {
+      l += sample(2 * i) * sample(2 * i);
+      r += sample(2 * i + 1) * sample(2 * i + 1);
+    }
+    w.level.push_back(10 * std::log10((l + r) / (2.0 * kWindow) / (32768.0 * 32768.0) + 1e-20));
+    w.balance.push_back(l > 0 && r > 0 ? 10 * std::log10(l / r) : 0);
+  }
+  return w;
+}
+
+TEST(CommandLineRunTest, AudioOutOfABotRunIsStereoAPlayerHearsAndNeverReachesFullScale) {
   starvane::testing::ScratchDir dir("cli-audio");
   const std::string wav = dir.Path() + "/run.wav";
-  ASSERT_EQ(Starvane("--headless --autoplay --scene Game-Lanes --level 1 --seed 3 --seconds 4 --audio-out " + wav).code,
-            0);
+  ASSERT_EQ(
+      Starvane("--headless --autoplay --scene Game-Lanes --level 3 --seed 9 --seconds 60 --audio-out " + wav).code, 0);
   std::ifstream in(wav, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), 44u + 4u * 44100u * 4u);  // four seconds at the fixed frame time
+  // A minute of game time; the kills' hit-stops add a few real frames, and the file runs on real time.
+  ASSERT_GE(bytes.size(), 44u + 60u * 44100u * 4u);
+  ASSERT_LT(bytes.size(), 44u + 62u * 44100u * 4u);
+  ASSERT_EQ((bytes.size() - 44) % (735 * 4), 0u) << "whole frames of 1/60 s";
   EXPECT_EQ(bytes.substr(0, 4), "RIFF");
   EXPECT_EQ(bytes.substr(8, 4), "WAVE");
   int peak = 0;
@@ -201,6 +234,20 @@ TEST(CommandLineRunTest, AudioOutWritesTheHeadlessMixAsStereoWavAndRefusesAPathI
   }
   EXPECT_GT(peak, 3000);   // the countdown, the shots and the music are there
   EXPECT_LT(peak, 32767);  // and nothing reaches full scale
+
+  // Loud windows: within 10 dB of the 99th percentile. At least 5 % of them lean 6 dB or more.
+  const Windows w = Analyse(bytes);
+  std::vector<double> sorted = w.level;
+  std::sort(sorted.begin(), sorted.end());
+  const double loud = sorted[static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size() - 1))] - 10;
+  int louds = 0, leaning = 0;
+  for (std::size_t i = 0; i < w.level.size(); ++i) {
+    if (w.level[i] < loud) continue;
+    ++louds;
+    leaning += std::fabs(w.balance[i]) >= 6 ? 1 : 0;
+  }
+  ASSERT_GT(louds, 100);
+  EXPECT_GE(leaning, louds / 20) << leaning << " of " << louds << " loud windows off centre";
 
   EXPECT_EQ(Starvane("--headless --frames 1 --audio-out " + dir.Path() + "/missing/run.wav").code, 1);
 }

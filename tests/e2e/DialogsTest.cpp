@@ -22,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/services/Application.h"
 #include "platform/services/Links.h"
 #include "platform/services/Preferences.h"
@@ -137,6 +138,20 @@ TEST(DialogsTest, TheSettingsTutorialButtonShowsThePromptOverTheDialogWithoutThe
   EXPECT_TRUE(Session::Shown(kPrompt));
   EXPECT_TRUE(Session::Shown(kSettings)) << "the dialog stays beneath the prompt";
   EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
+  // ... hidden by it: every part of the dialog lies under the prompt, whose card is solid.
+  const GameObject* prompt = UIQuery::Find(kPrompt);
+  for (const char* part :
+       {"/Card", "/Card/Title", "/Card/GraphicsRow", "/Card/Promo", "/Card/Tutorial", "/Card/Close"}) {
+    const GameObject* under = UIQuery::Find(kSettings + part);
+    ASSERT_NE(under, nullptr) << part;
+    const UIRect& r = under->GetComponent<RectTransform>()->ScreenRect();
+    for (const glm::vec2 at : {r.Center(), r.min + glm::vec2(4), r.max - glm::vec2(4)}) {
+      const GameObject* hit = UIQuery::RaycastAt(at);
+      ASSERT_NE(hit, nullptr) << part;
+      EXPECT_TRUE(hit == prompt || hit->GetTransform().IsChildOf(&prompt->GetTransform())) << part;
+    }
+  }
+  EXPECT_EQ(UIQuery::Find(kPrompt + "/Card")->GetComponent<Image>()->Color().a, 1.0f);
   ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
   ASSERT_TRUE(s.Tap(kSettings + "/Card/Close"));
   EXPECT_FALSE(Session::Shown(kSettings));
@@ -168,6 +183,15 @@ TEST(DialogsTest, TheGraphicsButtonStepsThroughTheLevelsInCapitalsAndEscapeClose
     EXPECT_EQ(Session::Label(graphics), upper(gm->_qualitySettings[next].qualityString));
   }
   EXPECT_EQ(Session::Label(graphics), first);
+
+  // A slow window steps itself down to the lowest level: the next press goes up from there.
+  QualitySettings::SetQualityLevel(0);
+  ASSERT_TRUE(s.Tap(kSettings + "/Card/Close"));
+  s.OpenSettings();
+  EXPECT_EQ(Session::Label(graphics), upper(gm->_qualitySettings[0].qualityString));
+  ASSERT_TRUE(s.Tap(graphics));
+  EXPECT_EQ(Session::Label(graphics), upper(gm->_qualitySettings[1].qualityString));
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
   ScriptedInput::TapKey(Key::Escape);
   s.Frames(3);
   EXPECT_FALSE(Session::Shown(kSettings));
@@ -295,11 +319,17 @@ TEST(DialogsTest, TheRatingRequestComesAfterTheSetNumberOfHangarVisits) {
     EXPECT_EQ(Session::Shown(kRate), visit == interval) << "visit " << visit;
   }
   EXPECT_FALSE(Session::Shown("MenuCanvas/Hangar/ShipDetail")) << "the rating dialog replaces the ship detail";
-  // The tutorial prompt of this first start comes on top; once it is answered, maybe later: the count
-  // starts again.
-  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
+  // One dialog at a time: the tutorial prompt of this first start waits for the rating's answer.
+  EXPECT_FALSE(Session::Shown(kPrompt));
+  s.Seconds(1);
+  EXPECT_FALSE(Session::Shown(kPrompt));
+  // Maybe later: the count starts again, and the prompt has its turn.
   ASSERT_TRUE(s.Tap(kRate + "/Card/Maybe"));
   EXPECT_FALSE(Session::Shown(kRate));
+  ASSERT_TRUE(Session::Shown(kPrompt));
+  EXPECT_TRUE(Session::Shown("DialogCanvas/TutorialBlackout"));
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
+  EXPECT_FALSE(Session::Shown("DialogCanvas/TutorialBlackout"));
   EXPECT_TRUE(Session::Shown("MenuCanvas/Hangar/ShipDetail"));
   s.engine().LoadScene("Hangar");
   s.Frames(2);
@@ -338,11 +368,9 @@ TEST(DialogsTest, StoredCountsAndBalancesStopAtTheTopOfTheirRange) {
 
   s.EnterHangar();
   EXPECT_EQ(rating->rateCount, kMax);
-  if (Session::Shown(kPrompt)) {
-    ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
-  }
   ASSERT_TRUE(Session::Shown(kRate)) << "a full count still asks";
   ASSERT_TRUE(s.Tap(kRate + "/Card/Yes"));
+  ASSERT_TRUE(s.Tap(kPrompt + "/Card/Close"));
   EXPECT_EQ(Session::Balance(), kMax);
   EXPECT_EQ(Session::Label("MenuCanvas/Hangar/Overlay/TopBar/Balance"), std::to_string(kMax));
 

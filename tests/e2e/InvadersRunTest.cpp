@@ -62,8 +62,10 @@ TEST(InvadersRunTest, TheBotWinsLevelOneAndTheWinIsAnnouncedAtOnceAndRecorded) {
   EXPECT_EQ(LaneRun::State(), GameState::Won);
   EXPECT_EQ(won, 1) << "announced at once, not a second later";
   EXPECT_EQ(stateAtWin, GameState::Won);
+  run.Run(1.05);  // the win is held a moment with its sting before the panel
   const std::vector<std::string> screens = UI::VisibleScreens();
-  EXPECT_NE(std::find(screens.begin(), screens.end(), "UIWonGUI"), screens.end()) << "the victory screen is up at once";
+  EXPECT_NE(std::find(screens.begin(), screens.end(), "UIWonGUI"), screens.end())
+      << "the victory screen after the hold";
   const float score = ScoreManager::_score.Value();
   const int coins = ScoreManager::_coins.Value();
   EXPECT_GT(coins, 0) << "kill rewards were collected";
@@ -87,6 +89,7 @@ TEST(InvadersRunTest, TheVictoryScreensNextLevelLaysOutAFreshFormationOneLevelOn
   LaneRun run("Game-Invaders", 1, 6);
   ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
   ASSERT_EQ(LaneRun::State(), GameState::Won);
+  run.Run(1.05);  // the held win
   UIWonGUI* won = run.engine().FindObjectOfType<UIWonGUI>();
   ASSERT_NE(won, nullptr);
   won->OnButtonRestart();

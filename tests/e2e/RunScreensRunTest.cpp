@@ -37,16 +37,39 @@ void Tap(LaneRun& run, const char* path) {
   run.Run(3.0 / 60);
 }
 
+// The player's explosion on screen: an active copy of its template.
+bool ExplosionShowing(Engine& engine) {
+  for (GameObject* root : engine.ActiveScene().Roots())
+    if (root->IsActiveInHierarchy() && root->Name() == "PlayerExplosion") return true;
+  return false;
+}
+
 TEST(RunScreensRunTest, ADeathShowsTheRunsResultAndRetryLoadsTheLevelAgain) {
   LaneRun run("Game-Lanes", 40, 4);  // a target of 5000: the bot dies long before
   ASSERT_TRUE(run.RunUntil(LaneRun::Over, 300));
   ASSERT_EQ(LaneRun::State(), GameState::Dead);
+  // The death beat first: slowed time over the explosion, and no panel for at least 0.7 s.
+  EXPECT_LT(Time::TimeScale(), 0.5f);
+  int frames = 0, explosionFrames = 0;
+  while (UI::VisibleScreens() != Screens{"UIDeadGUI"} && frames < 120) {
+    explosionFrames += ExplosionShowing(run.engine()) ? 1 : 0;
+    run.engine().RunFrame(LaneRun::kFrame);  // fixed real steps: game time runs slow meanwhile
+    ++frames;
+  }
+  EXPECT_GE(frames, 42) << "the panel waits for the beat";
+  EXPECT_LE(frames, 62) << "and comes within about a second";
+  EXPECT_GE(explosionFrames, 40) << "the explosion plays through the beat";
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f) << "the world is back at full speed under the panel";
   EXPECT_EQ(UI::VisibleScreens(), Screens{"UIDeadGUI"});
   const float score = ScoreManager::_score;
   const int coins = ScoreManager::_coins;
   EXPECT_EQ(Label("RunCanvas/DeadScreen/Panel/Result"), uiformat::F0(score) + "m");
   EXPECT_EQ(Label("RunCanvas/DeadScreen/Panel/DarkMatter").rfind(std::to_string(coins) + " \n(Distance Bonus: ", 0),
             0u);
+  const std::string cause = Label("RunCanvas/DeadScreen/Panel/Cause");
+  EXPECT_FALSE(cause.empty() || cause == "<missing>") << "what ended the run";
+  const std::string best = Label("RunCanvas/DeadScreen/Panel/Best");
+  EXPECT_TRUE(best == "NEW BEST!" || best.rfind("BEST ", 0) == 0) << best;
 
   run.Run(1.0);
   Tap(run, "RunCanvas/DeadScreen/Panel/Buttons/Retry");

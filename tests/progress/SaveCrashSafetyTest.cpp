@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/services/Checksums.h"
 #include "progress/HighwayLevelData.h"
 #include "progress/LoadoutData.h"
 #include "progress/ProgressTestUtil.h"
@@ -69,8 +70,22 @@ struct Seen {
   int generation = 0;
 };
 
+// A kill between the checksums and the file they describe must not make a good file read as damaged.
+void CheckChecksums(const std::string& file, int kill) {
+  const Checksums sums = Checksums::Of(file);
+  if (!sums.Known()) {
+    ASSERT_TRUE(sums.Problem().empty()) << "kill " << kill << ": " << file << ": " << sums.Problem();
+    return;
+  }
+  ASSERT_EQ(sums.Check(test::ReadFileBytes(file)), Checksums::Verdict::Good)
+      << "kill " << kill << ": " << file << " does not match its checksums";
+}
+
 // Every file must decode to one complete state of the child's sequence, no older than the last seen.
 void CheckFiles(const test::TempDir& dir, Seen& seen, int kill) {
+  for (const char* name : {"sv-resource.dat", "sv-hwlevel.dat", "sv-loadout.dat"})
+    if (std::filesystem::exists(dir.File(name))) CheckChecksums(dir.File(name), kill);
+  if (::testing::Test::HasFatalFailure()) return;
   const std::string res = dir.File("sv-resource.dat");
   if (std::filesystem::exists(res)) {
     const auto r = nrbf::DecodeSaveAs<Resource>(test::ReadFileBytes(res));

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -10,8 +11,10 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/services/Checksums.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
+#include "platform/services/Preferences.h"
 #include "progress/HighwayLevelData.h"
 #include "progress/InvadersLevelData.h"
 #include "progress/LoadoutData.h"
@@ -116,10 +119,13 @@ TEST_F(SaveHoldersTest, FirstStartWritesEveryFileWithTheInitialContentAndRaisesE
   EXPECT_EQ((std::array{hwUpdated.n, invUpdated.n, resourceUpdated.n, codeUsed.n, ratingUpdated.n}),
             (std::array{1, 1, 1, 1, 1}));
   EXPECT_NE(LogText().find("Saving..."), std::string::npos);
-  // The eight files and their last good copies besides the log; no temporaries.
-  for (const SaveFileInfo& f : kSaveFiles)
-    EXPECT_EQ(test::ReadFileBytes(File(f.name)), test::ReadFileBytes(File(std::string(f.name) + ".bak"))) << f.name;
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 17);
+  // The eight files, their last good copies and checksums besides the log; no temporaries.
+  for (const SaveFileInfo& f : kSaveFiles) {
+    const std::vector<std::uint8_t> bytes = test::ReadFileBytes(File(f.name));
+    EXPECT_EQ(bytes, test::ReadFileBytes(File(std::string(f.name) + ".bak"))) << f.name;
+    EXPECT_EQ(Checksums::Of(File(f.name)).Check(bytes), Checksums::Verdict::Good) << f.name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 25);
 }
 
 TEST_F(SaveHoldersTest, StoredFilesLoadAtStartUpAndAreNotRewritten) {
@@ -255,10 +261,10 @@ TEST_F(SaveHoldersTest, DamagedFilesWithoutALastGoodCopyKeepTheContentAndAreCopi
   EXPECT_EQ(res->_darkMatter, 3);
   EXPECT_EQ(Levels(HighwayLevelData::control.Value()->levelInfo), (std::vector<HighwayLevel>{{5, 1.0f}}));
   const std::string log = LogText();
-  EXPECT_NE(log.find("sv-resource.dat: cannot be read ("), std::string::npos) << log;
+  EXPECT_NE(log.find("sv-resource.dat: damaged ("), std::string::npos) << log;
   EXPECT_NE(log.find("at offset"), std::string::npos) << log;
-  EXPECT_NE(log.find("sv-hwlevel.dat: cannot be read"), std::string::npos) << log;
-  EXPECT_NE(log.find("sv-loadout.dat: cannot be read"), std::string::npos) << log;
+  EXPECT_NE(log.find("sv-hwlevel.dat: damaged"), std::string::npos) << log;
+  EXPECT_NE(log.find("sv-loadout.dat: damaged"), std::string::npos) << log;
   EXPECT_NE(log.find("no last good copy (there is none), content kept"), std::string::npos) << log;
   const std::vector<std::string> copies = DamagedCopies(dir.Path(), "sv-resource.dat");
   ASSERT_EQ(copies.size(), 1u);
@@ -339,6 +345,112 @@ TEST_F(SaveHoldersTest, EveryDamagedFileLoadsItsLastGoodCopy) {
   }
   for (const std::string& copy : DamagedCopies(dir.Path(), "sv-resource.dat"))
     EXPECT_LT(std::filesystem::file_size(File(copy)), 1000u);
+}
+
+// Damage that still parses: one flipped byte inside a stored item name. Only the checksum saved
+// with the file tells it; the last good copy loads, and the load leaves that copy alone.
+TEST_F(SaveHoldersTest, AFlippedByteInsideAStoredNameLoadsTheLastGoodCopyAndLeavesItUnchanged) {
+  Install("unlock_several", "sv-unlocked.dat");
+  Boot();
+  ASSERT_TRUE(ObjectData::control.Value()->Save());  // a save writes the checksums
+  const std::vector<std::uint8_t> good = test::ReadFileBytes(File("sv-unlocked.dat"));
+  ASSERT_EQ(test::ReadFileBytes(File("sv-unlocked.dat.bak")), good);
+  std::vector<std::uint8_t> flipped = good;
+  const std::string name = "shield.energy";
+  const auto at = std::search(flipped.begin(), flipped.end(), name.begin(), name.end());
+  ASSERT_NE(at, flipped.end());
+  at[10] ^= 0x10;  // "shield.enurgy"
+  ASSERT_TRUE(nrbf::DecodeSaveAs<SaveList<UnlockableObject>>(flipped).Ok()) << "the damage must still parse";
+  test::WriteFileBytes(File("sv-unlocked.dat"), flipped);
+
+  Restart();
+  Boot();
+  std::vector<std::string> names;
+  for (const auto& item : ObjectData::control.Value()->_unlockedObjects.items) names.push_back(*item->_name);
+  EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+  EXPECT_EQ(test::ReadFileBytes(File("sv-unlocked.dat.bak")), good);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("sv-unlocked.dat: damaged (it does not match the checksum saved with it)"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("loaded the last good copy"), std::string::npos) << log;
+  const std::vector<std::string> copies = DamagedCopies(dir.Path(), "sv-unlocked.dat");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes(File(copies[0])), flipped);
+  // The file was written again from its copy: the next start finds it whole and copies nothing.
+  EXPECT_EQ(test::ReadFileBytes(File("sv-unlocked.dat")), good);
+  Restart();
+  Boot();
+  EXPECT_EQ(DamagedCopies(dir.Path(), "sv-unlocked.dat").size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes(File("sv-unlocked.dat.bak")), good);
+}
+
+// A file put there by an install from before the checksums keeps loading; scores no run can make
+// are damage all the same.
+TEST_F(SaveHoldersTest, FilesWithoutChecksumsLoadAsTheyParseButImpossibleScoresAreDamage) {
+  Install("res_typical", "sv-resource.dat");
+  Install("hw_float_specials", "sv-hwlevel.dat");
+  Install("hw_several", "sv-hwlevel.dat.bak");
+  Install("inv_float_specials", "sv-sinlevel.dat");
+  Boot();
+  EXPECT_EQ(ResourceData::control.Value()->_darkMatter, 2500);
+  EXPECT_EQ(HighwayLevelData::control.Value()->levelInfo,
+            *test::DecodeFile<HighwayLevels>(test::VectorPath("hw_several")).levels);
+  // Without a last good copy the records stay (their levels were won) with no score.
+  const SaveList<InvadersLevel>& inv = InvadersLevelData::control.Value()->levelInfo;
+  ASSERT_FALSE(inv.items.empty());
+  for (const auto& r : inv.items) EXPECT_TRUE(std::isfinite(r->score) && r->score >= 0) << r->level;
+  const std::string log = LogText();
+  EXPECT_NE(log.find("sv-hwlevel.dat: damaged (level 1 holds the score NaN, which no run can make)"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("sv-sinlevel.dat: damaged ("), std::string::npos) << log;
+  EXPECT_NE(log.find("loaded the file as it parses"), std::string::npos) << log;
+  EXPECT_EQ(log.find("sv-resource.dat: damaged"), std::string::npos) << log;
+}
+
+// The data directory removed while the game runs: every file that was on the disk is written
+// again from what the player has, and the player is told.
+TEST_F(SaveHoldersTest, ADataDirectoryRemovedMidRunIsWrittenAgainWholeAndThePlayerIsTold) {
+  const std::pair<const char*, const char*> stored[] = {
+      {"sv-hwlevel.dat", "hw_several"},       {"sv-sinlevel.dat", "inv_several"},
+      {"sv-resource.dat", "res_typical"},     {"sv-loadout.dat", "loadout_several"},
+      {"sv-unlocked.dat", "unlock_several"},  {"sv-promo.dat", "codes_several"},
+      {"sv-rating.dat", "rating_true_three"}, {"sv-tutorial.dat", "tutorial_several"}};
+  for (const bool saveAfter : {true, false}) {
+    std::filesystem::remove_all(dir.Path());
+    std::filesystem::create_directories(dir.Path());
+    for (const auto& [file, vector] : stored) Install(vector, file);
+    Restart();
+    std::vector<std::string> notices;
+    auto onNotice = [&](const std::string& text) { notices.push_back(text); };
+    SaveStatus::_SaveNoticeE.Join(onNotice);
+    Boot();
+    engine->Prefs().SetFloat("highScoreLanes", 812.0f);
+    engine->Prefs().SetInt("SpaceVolume", 0);
+    const int rewritesBefore = SaveStatus::rewrites.Value();
+
+    std::filesystem::remove_all(dir.Path());
+    ResourceData* res = ResourceData::control;
+    if (saveAfter)
+      res->SetResourceValue(res->GetResourceValue() + 5);  // the next save finds the others gone
+    else
+      EXPECT_TRUE(IPersistantData::RestoreVanishedFiles());  // as the end of the program does
+
+    for (const auto& [file, vector] : stored) {
+      const auto now = nrbf::DecodeSave(test::ReadFileBytes(File(file)));
+      auto was = nrbf::DecodeSave(test::ReadFileBytes(test::VectorPath(vector)));
+      ASSERT_TRUE(now && was) << file << (saveAfter ? " after a save" : " at the end");
+      if (saveAfter && std::string_view(file) == "sv-resource.dat") std::get<Resource>(was->content)._darkMatter += 5;
+      EXPECT_EQ(now->content, was->content) << file;
+      EXPECT_EQ(test::ReadFileBytes(File(std::string(file) + ".bak")), test::ReadFileBytes(File(file))) << file;
+    }
+    PreferenceStore prefs(dir.Path());
+    EXPECT_EQ(prefs.GetFloat("highScoreLanes"), 812.0f);
+    EXPECT_EQ(prefs.GetInt("SpaceVolume", 1), 0);
+    EXPECT_EQ(SaveStatus::rewrites.Value(), rewritesBefore + 1);
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), SaveStatus::kRewrittenText), 1);
+    EXPECT_FALSE(IPersistantData::RestoreVanishedFiles()) << "everything is back";
+    SaveStatus::_SaveNoticeE.Leave(onNotice);
+  }
 }
 
 TEST_F(SaveHoldersTest, DamagedCopiesAreBoundedAndTheNewestAreKept) {

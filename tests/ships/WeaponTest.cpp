@@ -210,6 +210,59 @@ TEST_F(WeaponTest, HomingShotsPickAFreshEnemyAheadOrFlyStraight) {
   EXPECT_NEAR(glm::dot(fire(), glm::vec3(0, 0, 1)), 1, 1e-5) << "no homing in Invaders";
 }
 
+TEST_F(WeaponTest, HomingShotsPreferShipsAndNeverPickWhatTheyCannotDestroy) {
+  gunTpl->GetComponent<Weapon>()->_homingMissile = true;
+  FriendlyEntity* ship = Armed<FriendlyEntity>();
+  ship->_entityStats[0]._currentMovementSpeed = 0;
+  auto fire = [&] {
+    GunOf(ship)->_currentAmmo = 30;
+    ship->ShootWeapon();
+    return world.Shots().back()->GetTransform().Forward();
+  };
+  world.Place(world.HazardTemplate("Mine", SpawnedObject::ObjectType::InstaDeath, 0), glm::vec3(0, 0, 1.2f));
+  world.Place(world.HazardTemplate("Field", SpawnedObject::ObjectType::ForceField, 4), glm::vec3(0.5f, 0, 1.4f));
+  GameObject* rock =
+      world.Place(world.HazardTemplate("Rock", SpawnedObject::ObjectType::Enemy, 6), glm::vec3(-0.5f, 0, 2));
+  GameObject* enemy = world.Place(world.EnemyTemplate("Enemy"), glm::vec3(1, 0, 5));
+  world.Frames(1);
+  const glm::vec3 barrel = ship->_barrelObjs[0]->GetTransform().Position();
+  auto toward = [&](const GameObject* e) { return glm::normalize(e->GetTransform().Position() - barrel); };
+  EXPECT_NEAR(glm::dot(fire(), toward(enemy)), 1, 1e-4) << "an enemy ship before nearer obstacles";
+  EXPECT_NEAR(glm::dot(fire(), toward(rock)), 1, 1e-4) << "then an obstacle it can break, not the mine or field";
+  EXPECT_NEAR(glm::dot(fire(), toward(enemy)), 1, 1e-4);
+  world.engine.Destroy(enemy);
+  world.engine.Destroy(rock);
+  world.Frames(1);
+  EXPECT_NEAR(glm::dot(fire(), glm::vec3(0, 0, 1)), 1, 1e-5) << "only a mine and a field ahead: straight on";
+}
+
+// A slow shot from a fast ship still reaches a target that keeps pace with the ship: the shot
+// flies at its own speed relative to its ship, in the lanes only.
+TEST_F(WeaponTest, AShotFliesAtItsSpeedRelativeToTheShipThatFiredIt) {
+  GameObject* slowGun = world.WeaponTemplate("SlowGun", world.ShotTemplate("Slow", 9, 1, 1));
+  GameObject* tpl = world.ShipTemplate<Entity>("Fast", 1, slowGun);
+  Entity* ship = world.PlaceAs<Entity>(tpl, glm::vec3(0, 0, 0));
+  ship->_entityStats[0]._currentMovementSpeed = 10;
+  ship->SpawnWeapons();
+  Entity* target =
+      world.PlaceAs<EnemyEntity>(world.EnemyTemplate("Pacer", EnemyEntity::SubClass::Enemy, 100), glm::vec3(0, 0, 3));
+  world.Frames(2);
+  ship->ShootWeapon();
+  ASSERT_FALSE(world.Shots().empty());
+  EXPECT_EQ(world.Shots().back()->CarrierVelocity(), glm::vec3(0, 0, 10));
+  for (int i = 0; i < 50 && target->_currentHealth == 100; ++i) {
+    for (Entity* e : {ship, target})
+      e->GetTransform().SetPosition(e->GetTransform().Position() + glm::vec3(0, 0, 10 * 0.02f));
+    world.Frames(1);
+  }
+  EXPECT_LT(target->_currentHealth, 100) << "the shot reached the target flying at the ship's speed";
+
+  world.control->_gameType = GameControl::GameType::Invaders;
+  GunOf(ship)->_currentAmmo = 30;
+  ship->ShootWeapon();
+  EXPECT_EQ(world.Shots().back()->CarrierVelocity(), glm::vec3(0.0f)) << "Invaders ships do not fly forward";
+}
+
 TEST_F(WeaponTest, InvadersScalesShotsAndMuzzleEffectsBySide) {
   world.control->_gameType = GameControl::GameType::Invaders;
   GameObject* flash = world.engine.CreateTemplate("Flash");

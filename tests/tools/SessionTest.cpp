@@ -44,6 +44,11 @@ TEST(ScriptTest, ErrorsNameTheirLine) {
       {"wait-until hangar\n", "s.txt:1: expected \"wait-until screen NAME"},
       {"wait-until screen Hangar timeout 0\n", "s.txt:1: timeout needs seconds above 0"},
       {"touch press 1 2 3\n", "s.txt:1: expected down, move, up or cancel"},
+      {"touch down 5\n", "s.txt:1: expected \"touch down|move X Y [ID]\""},
+      {"touch move 1 2 3 4\n", "s.txt:1: expected \"touch down|move X Y [ID]\""},
+      {"touch down 1 2 x\n", "s.txt:1: touch needs a whole finger number"},
+      {"touch down 1 2 3\ntouch up\n", "s.txt:2: finger 0 is not down (give X Y to lift it somewhere)"},
+      {"touch down 1 2\ntouch up\ntouch cancel\n", "s.txt:3: finger 0 is not down"},
       {"tap\n", "s.txt:1: tap needs"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseError(c.text).rfind(c.error, 0), 0u) << ParseError(c.text);
@@ -53,7 +58,7 @@ TEST(ScriptTest, WhatTheRecorderWritesReadsBack) {
   const std::string odd = "a \"quoted\" \\ path\twith\nnew line, # and \x01";
   std::string error;
   std::optional<Script> s = Script::Parse("type " + QuoteScriptText(odd) +
-                                              "\nat frame 3 bot touch down -9223372036854775808 540.25 0.5\n"
+                                              "\nat frame 3 bot touch down 540.25 0.5 -9223372036854775808\n"
                                               "dt 0.016666666666666666 x3\ndt 0.02\n# end",
                                           "r.txt", error);
   ASSERT_TRUE(s) << error;
@@ -70,6 +75,32 @@ TEST(ScriptTest, WhatTheRecorderWritesReadsBack) {
   }
 }
 
+TEST(ScriptTest, RawTouchesTakeAPlaceAndAFingerAndLiftWhereTheyLastWere) {
+  std::string error;
+  const std::optional<Script> s = Script::Parse(
+      "touch down 10 20\ntouch move 30 40.5\ntouch down 5 6 2\ntouch up\ntouch move 7 8 2\ntouch cancel 2\n"
+      "touch up 1 2 9\n",
+      "t.txt", error);
+  ASSERT_TRUE(s) << error;
+  struct Want {
+    InputEventType type;
+    glm::dvec2 pos;
+    std::int64_t finger;
+  };
+  const Want want[] = {{InputEventType::TouchBegin, {10, 20}, 0}, {InputEventType::TouchMove, {30, 40.5}, 0},
+                       {InputEventType::TouchBegin, {5, 6}, 2},   {InputEventType::TouchEnd, {30, 40.5}, 0},
+                       {InputEventType::TouchMove, {7, 8}, 2},    {InputEventType::TouchCancel, {7, 8}, 2},
+                       {InputEventType::TouchEnd, {1, 2}, 9}};
+  ASSERT_EQ(s->steps.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s->steps[i].op, Script::Op::Touch);
+    EXPECT_EQ(s->steps[i].touch, want[i].type);
+    EXPECT_EQ(s->steps[i].pos, want[i].pos);
+    EXPECT_EQ(s->steps[i].finger, want[i].finger);
+  }
+}
+
 // A menu on a portrait phone screen, played by scripts through the real input and UI systems.
 struct MenuFixture {
   Engine engine;
@@ -78,6 +109,7 @@ struct MenuFixture {
   GameObject* canvas = nullptr;
   GameObject* hidden = nullptr;
   Slider* volume = nullptr;
+  InputField* field = nullptr;
   int play = 0, quit = 0, same = 0;
   std::vector<std::string> clicks;
 
@@ -97,6 +129,9 @@ struct MenuFixture {
     hidden = Element("Settings", canvas, {540, 960}, {800, 800});
     Button("Close", hidden, {540, 960}, "Close", nullptr);
     hidden->SetActive(false);
+    GameObject* name = Element("Name", menu, {540, 450}, {600, 100});
+    name->AddComponent<Image>();
+    field = name->AddComponent<InputField>();
     GameObject* faded = Element("Faded", canvas, {540, 100}, {200, 100});
     faded->AddComponent<CanvasGroup>()->SetAlpha(0);
     faded->AddComponent<Image>();
@@ -118,6 +153,11 @@ struct MenuFixture {
     });
     GameObject* text = engine.CreateObject("Label", &go->GetTransform());
     text->AddComponent<Text>()->SetText(label);
+  }
+  // A full-screen panel drawn over the menu from `bottom` pixels up (an image: it catches presses).
+  void Cover(float bottom) {
+    GameObject* panel = Element("Panel", canvas, {540, (1920 + bottom) / 2}, {1080, 1920 - bottom});
+    panel->AddComponent<Image>();
   }
   // The run loop: the session's steps before each frame, at 1/60 s (or the recorded times).
   long long Play(Session& session, long long limit = 3600) {
@@ -174,6 +214,48 @@ TEST(ScriptRunnerTest, ATapThatMatchesNoneOrSeveralWidgetsStopsTheScriptWithItsL
   }
 }
 
+TEST(ScriptRunnerTest, RawTouchLinesTakeAFrameEachThroughTheInputAndTheUi) {
+  MenuFixture m;
+  m.volume->SetInteractable(true);
+  Session session;
+  // The volume bar spans 240 to 840 px; its centre is 1620 px down.
+  session.runner = Runner("touch down 300 1620 4\ntouch move 700 1620 4\ntouch up 4\n");
+  EXPECT_EQ(m.Play(session), 3) << "one frame each";
+  EXPECT_EQ(session.runner->ExitCode(), 0);
+  EXPECT_NEAR(m.volume->Value(), (700.0f - 240.0f) / 600.0f, 0.01f) << "lifted where it last moved to";
+  ASSERT_EQ(m.input->Count(), 1);
+  EXPECT_EQ(m.input->Touches()[0].phase, TouchPhase::Ended) << "lifted in the last frame";
+}
+
+TEST(ScriptRunnerTest, TextTypedRightBeforeATapStaysInTheField) {
+  MenuFixture m;
+  Session session;
+  session.runner = Runner("tap Name\ntype \"abc\"\ntap Start\n");
+  m.Play(session);
+  EXPECT_EQ(session.runner->ExitCode(), 0);
+  EXPECT_EQ(m.field->Value(), "abc");
+  EXPECT_EQ(m.play, 1);
+  EXPECT_FALSE(m.field->IsFocused()) << "the tap elsewhere ended the edit";
+}
+
+TEST(ScriptRunnerTest, APanelOverAWidgetKeepsTapsByNameAndByPlaceAway) {
+  MenuFixture m;
+  // Over everything from 880 px up: Start is covered whole, Leave (820 to 980) but its bottom.
+  m.Cover(880);
+  Session session;
+  session.runner = Runner("tap Leave\ntap 540 720\ntap Start\n");
+  ::testing::internal::CaptureStderr();
+  m.Play(session);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(session.runner->ExitCode(), 1);
+  EXPECT_EQ(m.quit, 1) << "Leave is tapped where a finger reaches it";
+  EXPECT_EQ(m.play, 0) << "neither by place nor by name";
+  EXPECT_EQ(err.rfind("menu.txt:3: \"Start\" (Canvas/Menu/PlayButton) is covered", 0), 0u) << err;
+  EXPECT_NE(err.find("(buttons: Leave, Same, Same, Name)"), std::string::npos) << "only what a finger reaches: " << err;
+  EXPECT_FALSE(UIQuery::Click("Canvas/Menu/PlayButton")) << "the UI's own tap refuses it too";
+  EXPECT_EQ(m.input->QueuedCount(), 0u) << "and queues nothing";
+}
+
 TEST(ScriptRunnerTest, WaitUntilAScreenShowsOrStopsAtItsTimeout) {
   MenuFixture m;
   std::vector<std::string> shown = {"UIIntroMenu"};
@@ -217,7 +299,7 @@ TEST(UITreeTest, TheDumpHoldsTheVisibleWidgetsInDrawOrder) {
   const std::vector<JsonValue>& menu = top[0].Find("children")->items;
   std::vector<std::string> names;
   for (const JsonValue& w : menu) names.push_back(w.Find("name")->text);
-  EXPECT_EQ(names, (std::vector<std::string>{"PlayButton", "Quit", "A", "B", "Volume"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"PlayButton", "Quit", "A", "B", "Volume", "Name"}));
   const JsonValue& play = menu[0];
   EXPECT_EQ(play.Find("kind")->text, "button");
   EXPECT_EQ(play.Find("label")->text, "Start");
@@ -244,8 +326,8 @@ TEST(ScriptRunnerTest, ARecordedSessionReplaysToTheSameClicksFramesAndValues) {
     m.volume->SetInteractable(true);
     Session session;
     session.runner = Runner(
-        "tap start\nkey Left\nswipe up-left\n# drag the volume\ntouch down 7 300 1620\n"
-        "at frame 40 touch move 7 700 1620\nat frame 41 touch up 7 720 1620\nwait 0.5\n"
+        "tap start\nkey Left\nswipe up-left\n# drag the volume\ntouch down 300 1620 7\n"
+        "at frame 40 touch move 700 1620 7\nat frame 41 touch up 720 1620 7\nwait 0.5\n"
         "tap Leave\n");
     SessionRecorder::Start start;
     start.screen = m.input->ScreenSizePixels();

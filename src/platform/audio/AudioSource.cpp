@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 
@@ -49,12 +50,14 @@ float AudioSource::PanFor(const glm::vec3& world) {
   const Camera* camera = Camera::Main();
   if (!camera) return 0;
   const glm::vec3 local = glm::vec3(camera->ViewMatrix() * glm::vec4(world, 1.0f));
-  // By angle from the view axis, kept off the hard edges: a sound at the side of the lanes leans,
-  // it does not leave one ear.
-  constexpr float kWidth = 0.8f;
-  const float angle = local.x / (std::fabs(local.z) + 2.0f);
+  // By angle from the view axis: a lane's width at a few metres is a clear lean, so the outer lanes
+  // sit well apart. Kept off the hard edge: a sound at the side leans, it does not leave one ear.
+  constexpr float kSpread = 2.5f;
+  constexpr float kWidth = 0.85f;
+  const float angle = local.x / (std::fabs(local.z) + 1.0f);
   if (!std::isfinite(angle)) return 0;
-  return std::clamp(angle * 1.6f, -1.0f, 1.0f) * kWidth;
+  return std::clamp(std::clamp(angle * kSpread, -1.0f, 1.0f) * kWidth + AudioListener::StageLean(world.x), -kWidth,
+                    kWidth);
 }
 
 void AudioSource::Play() {

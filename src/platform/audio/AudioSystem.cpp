@@ -167,6 +167,15 @@ void AudioSystem::Preload(const AudioLibrary& library) {
   for (std::size_t i = 0; i < library.Size(); ++i) Preload(library.At(i));
 }
 
+void AudioSystem::DuckMusic(float depth, float holdSeconds) {
+  const float d = Clamp01(depth);
+  if (d < duck_) {
+    duck_ = d;
+    RefreshGains(true);
+  }
+  if (std::isfinite(holdSeconds)) duckHold_ = std::max(duckHold_, holdSeconds);
+}
+
 float AudioSystem::BusLevel(AudioBus bus) const {
   const float listener = AudioListener::Volume();
   if (bus == AudioBus::Effects) return listener;
@@ -193,7 +202,9 @@ void AudioSystem::BeginFrame(Engine& engine) {
   clock_ += dt;
   frame_ = engine.FrameCount();
   RetireFinished();
-  if (duck_ < 1.0f) {
+  if (duckHold_ > 0) {
+    duckHold_ -= std::max(dt, 0.0f);
+  } else if (duck_ < 1.0f) {
     // Real time, like playback: the music comes back while the game is paused too.
     duck_ += (1.0f - duck_) * (1.0f - std::exp(-std::max(dt, 0.0f) / kDuckRelease));
     if (duck_ > 0.97f) duck_ = 1.0f;  // the last quarter decibel is inaudible

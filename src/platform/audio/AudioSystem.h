@@ -116,6 +116,9 @@ class AudioSystem : public EngineSystem {
   float BusLevel(AudioBus bus) const;
   /// The music's duck factor now: 1 when nothing loud played lately.
   float Duck() const { return duck_; }
+  /// Pushes the music down to `depth` (0..1) and holds it there for `holdSeconds` of real time
+  /// before it recovers as after a loud effect (a deeper duck already running is kept).
+  void DuckMusic(float depth, float holdSeconds);
 
   /// Lowest level of the music bus while the listener is turned down but not muted.
   static constexpr float kMusicFloor = 0.6f;
@@ -204,6 +207,7 @@ class AudioSystem : public EngineSystem {
   std::uint64_t stolen_ = 0;
   int nextSlot_ = 0;
   float duck_ = 1;
+  float duckHold_ = 0;              // seconds the duck stays down before it recovers
   void MixForRecording(double dt);  // the model's own mix of the coming frame
   std::unique_ptr<WavWriter> recording_;
   Limiter recordLimiter_;

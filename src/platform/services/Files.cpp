@@ -151,7 +151,10 @@ bool Files::WriteAtomic(const std::string& path, const void* data, std::size_t s
     ::unlink(tmp.c_str());
     return false;
   }
-  if (sync == Sync::Deferred) return true;
+  if (sync == Sync::Deferred) {
+    Changed();
+    return true;
+  }
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);  // makes the rename durable
@@ -159,6 +162,46 @@ bool Files::WriteAtomic(const std::string& path, const void* data, std::size_t s
   }
   Changed();
   return true;
+}
+
+bool Files::WriteInPlace(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) {
+    if (error) *error = Errno("open");
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string why = ok ? std::string() : std::string("not a regular file");
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) {
+      why = Errno("write");
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  if (ok && static_cast<std::uint64_t>(st.st_size) != bytes.size() &&
+      ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+    why = Errno("truncate");
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    why = Errno("close");
+    ok = false;
+  }
+  if (!ok && error) *error = why;
+  if (ok) Changed();
+  return ok;
+}
+
+std::uint64_t Files::Checksum(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const std::uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
 }
 
 bool Files::CreateDirectories(const std::string& path) {

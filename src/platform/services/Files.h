@@ -46,6 +46,11 @@ class Files {
                           Sync sync = Sync::Durable) {
     return WriteAtomic(path, bytes.data(), bytes.size(), error, sync);
   }
+  /// Overwrites a file's bytes where they are (created when missing): no temporary file, no rename,
+  /// no fsync, so it costs a fraction of WriteAtomic. A crash may leave it torn; only for copies
+  /// whose damage a checksum reveals. A link in its place is refused.
+  static bool WriteInPlace(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                           std::string* error = nullptr);
   /// Creates a directory and its parents; true when it exists afterwards.
   static bool CreateDirectories(const std::string& path);
   /// Removes a file; true when it is gone.
@@ -63,6 +68,8 @@ class Files {
   /// nullopt with the reason in `error`.
   static std::optional<std::string> KeepDamagedCopy(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                                     std::string* error);
+  /// A 64-bit FNV-1a checksum: any one changed byte changes it.
+  static std::uint64_t Checksum(const std::vector<std::uint8_t>& bytes);
   /// Joins a directory and a file name.
   static std::string Join(const std::string& dir, std::string_view name);
 };

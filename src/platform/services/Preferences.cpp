@@ -1,13 +1,16 @@
 #include "platform/services/Preferences.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/core/Engine.h"
+#include "platform/services/Checksums.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 
@@ -67,13 +70,18 @@ bool Unescape(std::string_view s, std::string& out) {
   return true;
 }
 
+std::string_view Text(const std::vector<std::uint8_t>& b) {
+  return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
 bool ParseInt(std::string_view s, long long& v) {
   if (s.empty() || s.size() > 20) return false;
   std::string tmp(s);
   char* end = nullptr;
   errno = 0;
   v = std::strtoll(tmp.c_str(), &end, 10);
-  return errno == 0 && end && *end == '\0';
+  // A NUL inside the digits is damage, not the end of the number.
+  return errno == 0 && end == tmp.c_str() + tmp.size();
 }
 }  // namespace
 
@@ -117,7 +125,9 @@ PreferencesText ParsePreferences(std::string_view text) {
           const std::uint32_t b = static_cast<std::uint32_t>(std::strtoul(std::string(value).c_str(), nullptr, 16));
           float f;
           std::memcpy(&f, &b, sizeof f);
-          out.values[key] = f;
+          // No value the game stores is infinite or not a number: such a value is damage.
+          ok = std::isfinite(f);
+          if (ok) out.values[key] = f;
         }
         break;
       case 's':
@@ -132,58 +142,77 @@ PreferencesText ParsePreferences(std::string_view text) {
   return out;
 }
 
-PreferenceStore::PreferenceStore(std::string dataDir) {
-  if (dataDir.empty()) return;
-  Files::CreateDirectories(dataDir);
-  path_ = Files::Join(dataDir, "preferences.txt");
+PreferenceStore::PreferenceStore(std::string dataDir) : dataDir_(std::move(dataDir)) {
+  if (dataDir_.empty()) return;
+  Files::CreateDirectories(dataDir_);
+  path_ = Files::Join(dataDir_, "preferences.txt");
   Load();
 }
 
 void PreferenceStore::Load() {
+  const Checksums sums = Checksums::Of(path_);
+  sums_ = sums.Versions();
   Files::ReadError error;
   const std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path_, &error);
-  const auto text = [](const std::vector<std::uint8_t>& b) {
-    return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
-  };
+  const std::optional<std::vector<std::uint8_t>> backup = Files::Read(path_ + ".bak");
+  PreferencesText good;
+  const bool goodBackup =
+      backup && sums.Check(*backup) != Checksums::Verdict::Damaged && (good = ParsePreferences(Text(*backup))).Whole();
+  if (goodBackup) backup_ = backup;
   if (!bytes && error.problem == Files::ReadProblem::Missing) {
     // No file yet, or one removed behind the game's back: then its last good copy has the values.
-    if (const std::optional<std::vector<std::uint8_t>> backup = Files::Read(path_ + ".bak")) {
-      values_ = ParsePreferences(text(*backup)).values;
-      Log::Problem("preferences: missing; the values come from the last good copy");
+    if (backup) {
+      values_ = goodBackup ? std::move(good.values) : ParsePreferences(Text(*backup)).values;
+      Persist(false);
+      Log::Problem("preferences: missing; the values come from the last good copy",
+                   lastWriteOk_ ? ", and the file is written again from them" : "");
     }
     return;
   }
   PreferencesText main;
-  if (bytes) main = ParsePreferences(text(*bytes));
-  if (bytes && main.Whole()) {
+  if (bytes) main = ParsePreferences(Text(*bytes));
+  const bool mismatch = bytes && sums.Check(*bytes) == Checksums::Verdict::Damaged;
+  if (bytes && main.Whole() && !mismatch) {
     values_ = std::move(main.values);
-    backup_ = *bytes;
-    if (Files::Read(path_ + ".bak") != backup_) WriteBackup(*bytes);
+    written_ = bytes;
+    if (!sums.Problem().empty()) Log::Problem("preferences: ", sums.Problem() + "; the file is taken as it parses");
+    // A checked file may replace a copy that is missing or damaged; never a good one.
+    if (sums.Check(*bytes) == Checksums::Verdict::Good && !goodBackup) WriteBackup(*bytes);
     return;
   }
-  // Damaged: the last good copy gives what the file lost, every line of the file that still
-  // parses is newer and wins.
+  // Damaged. Damage that still parses (a changed key or value) is found by its checksum: then no
+  // line of it is trusted when the last good copy is whole. Otherwise the last good copy gives
+  // what the file lost, and every line of the file that still parses is newer and wins.
   std::string kept;
+  bool copied = false;
+  const std::string lines = mismatch ? std::string("it does not match the checksum saved with it")
+                                     : std::to_string(main.damagedLines) + " damaged lines skipped";
   if (!bytes) {
     kept = error.message + ", not copied";
   } else if (const std::optional<std::string> copy = Files::KeepDamagedCopy(path_, *bytes, &kept)) {
-    kept = std::to_string(main.damagedLines) + " damaged lines skipped, damaged copy kept as " + *copy;
+    kept = lines + ", damaged copy kept as " + *copy;
+    copied = true;
   } else {
     pendingDamaged_ = *bytes;  // the next write must not destroy the only copy
-    kept = std::to_string(main.damagedLines) + " damaged lines skipped, its copy cannot be written yet (" + kept + ")";
+    kept = lines + ", its copy cannot be written yet (" + kept + ")";
   }
-  const std::optional<std::vector<std::uint8_t>> backup = Files::Read(path_ + ".bak");
-  PreferencesText good;
-  if (backup) good = ParsePreferences(text(*backup));
-  values_ = good.values;
-  for (auto& [k, v] : main.values) values_[k] = std::move(v);
+  const bool trustBackupOnly = mismatch && goodBackup;
+  values_ = goodBackup ? good.values : backup ? ParsePreferences(Text(*backup)).values : PreferencesText::Values{};
+  if (!trustBackupOnly)
+    for (auto& [k, v] : main.values) values_[k] = std::move(v);
+  // Put back, the file reads as good at the next start instead of making another damaged copy.
+  if (copied) Persist(false);
   Log::Problem("preferences: damaged (" + kept + "); ",
-               backup && good.Whole() ? "the rest comes from the last good copy" : "no whole last good copy");
+               std::string(trustBackupOnly ? "the values come from the last good copy"
+                           : goodBackup    ? "the rest comes from the last good copy"
+                                           : "no whole last good copy") +
+                   (copied && lastWriteOk_ ? "; the file is written again" : ""));
 }
 
 void PreferenceStore::WriteBackup(const std::vector<std::uint8_t>& bytes) {
   std::string error;
-  if (Files::WriteAtomic(path_ + ".bak", bytes, &error, Files::Sync::Deferred)) {
+  // In place: the file itself is on the disk and the checksums tell a torn copy.
+  if (Files::WriteInPlace(path_ + ".bak", bytes, &error)) {
     backup_ = bytes;
   } else {
     backup_.reset();
@@ -210,7 +239,7 @@ std::string FormatPreferences(const PreferencesText::Values& values) {
   return out;
 }
 
-void PreferenceStore::Persist() {
+void PreferenceStore::Persist(bool withBackup) {
   if (path_.empty()) return;
   const std::string out = FormatPreferences(values_);
   std::string error;
@@ -225,13 +254,45 @@ void PreferenceStore::Persist() {
     }
   }
   const std::vector<std::uint8_t> bytes(out.begin(), out.end());
-  if (lastWriteOk_) lastWriteOk_ = Files::WriteAtomic(path_, bytes, &error);
+  if (lastWriteOk_) {
+    // The directory may have been removed while the game ran.
+    if (!Files::Present(dataDir_)) Files::CreateDirectories(dataDir_);
+    WriteChecksums(bytes);
+    lastWriteOk_ = Files::WriteAtomic(path_, bytes, &error);
+  }
   if (!lastWriteOk_) {
     ++failedWrites_;
     Log::Problem("preferences: could not save: ", error);
     return;
   }
-  if (backup_ != bytes) WriteBackup(bytes);
+  written_ = bytes;
+  if (withBackup && backup_ != bytes) WriteBackup(bytes);
+}
+
+void PreferenceStore::WriteChecksums(const std::vector<std::uint8_t>& bytes) {
+  // The new version and those the file and its copy hold now: whatever a crash leaves is listed.
+  std::vector<std::uint64_t> sums{Files::Checksum(bytes)};
+  for (const auto* held : {&written_, &backup_})
+    if (*held && std::find(sums.begin(), sums.end(), Files::Checksum(**held)) == sums.end())
+      sums.push_back(Files::Checksum(**held));
+  if (sums == sums_) return;
+  std::string error;
+  if (Checksums::Save(path_, sums, &error)) {
+    sums_ = std::move(sums);
+    return;
+  }
+  // Stale checksums would condemn the new file; none leave it judged by whether it parses.
+  sums_.clear();
+  if (!Files::Remove(Checksums::PathOf(path_))) Log::Problem("preferences: checksums not written: ", error);
+}
+
+bool PreferenceStore::RestoreIfVanished() {
+  if (path_.empty() || !written_ || !lastWriteOk_ || Files::Present(path_)) return false;
+  backup_.reset();
+  sums_.clear();
+  Persist();
+  if (lastWriteOk_) Log::Problem("preferences: were gone; written again from memory");
+  return lastWriteOk_;
 }
 
 bool PreferenceStore::RetryFailedWrite() {
@@ -266,6 +327,11 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    Log::Problem(std::string("preferences: ") + std::string(key),
+                 ": a value that is not a finite number is not stored");
+    return;
+  }
   values_[std::string(key)] = value;
   Persist();
 }

@@ -26,9 +26,12 @@ PreferencesText ParsePreferences(std::string_view text);
 std::string FormatPreferences(const PreferencesText::Values& values);
 
 /// Key-value preference store (int, float, string), persisted under the data directory. Every
-/// change is written at once and atomically, then into the last good copy ("preferences.txt.bak").
-/// A damaged file keeps every line that parses, takes the other keys from the last good copy, is
-/// logged and kept as a timestamped copy before the next write replaces it.
+/// change is written at once and atomically, then into the last good copy ("preferences.txt.bak"),
+/// with the checksums of both in "preferences.txt.sum". A damaged file is logged, kept as a
+/// timestamped copy and written again: when it no longer matches its checksum (damage that still
+/// parses) the last good copy gives every value; otherwise every line that parses is kept and the
+/// other keys come from the last good copy. A load never writes over a good last copy. Floats
+/// that are not finite are never stored or read.
 class PreferenceStore {
  public:
   /// Opens the store in `dataDir`; an empty directory keeps it in memory only.
@@ -60,18 +63,25 @@ class PreferenceStore {
   int FailedWrites() const { return failedWrites_; }
   /// Writes the store again when its last write failed; true when the disk has it all.
   bool RetryFailedWrite();
+  /// Writes the store again when its file was on the disk and is gone (the data directory removed
+  /// while the game ran); true when it was written again.
+  bool RestoreIfVanished();
 
  private:
   void Load();
-  void Persist();
+  void Persist(bool withBackup = true);
   void WriteBackup(const std::vector<std::uint8_t>& bytes);
+  void WriteChecksums(const std::vector<std::uint8_t>& bytes);
 
+  std::string dataDir_;
   std::string path_;
   PreferencesText::Values values_;
   bool lastWriteOk_ = true;
   int failedWrites_ = 0;
   std::optional<std::vector<std::uint8_t>> backup_;          ///< what the last good copy holds
   std::optional<std::vector<std::uint8_t>> pendingDamaged_;  ///< a damaged file not yet copied
+  std::optional<std::vector<std::uint8_t>> written_;         ///< what the file holds, once written or read
+  std::vector<std::uint64_t> sums_;                          ///< what the checksum file lists
 };
 
 /// Class-wide access to the current engine's preference store.

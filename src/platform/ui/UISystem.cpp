@@ -412,6 +412,33 @@ Selectable* UISystem::HandlerAt(glm::vec2 screen) const {
   return sel;
 }
 
+std::optional<glm::vec2> UISystem::ReachablePoint(GameObject* go, const UIRect& area) const {
+  if (!go || area.Width() <= 0 || area.Height() <= 0) return std::nullopt;
+  Selectable* target = nullptr;
+  ScrollList* scroll = nullptr;
+  FindHandlers(go, &target, &scroll);
+  const auto reaches = [&](glm::vec2 p) {
+    GameObject* hit = Raycast(p);
+    if (target) {
+      Selectable* sel = nullptr;
+      FindHandlers(hit, &sel, &scroll);
+      return sel == target;
+    }
+    for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+      if (t->GetGameObject() == go) return true;
+    return false;
+  };
+  if (reaches(area.Center())) return area.Center();
+  // Cell centres of a grid, so a point never sits on the area's edge.
+  constexpr int kCells = 8;
+  for (int y = 0; y < kCells; ++y)
+    for (int x = 0; x < kCells; ++x) {
+      const glm::vec2 p = area.min + (glm::vec2(x, y) + 0.5f) / static_cast<float>(kCells) * (area.max - area.min);
+      if (reaches(p)) return p;
+    }
+  return std::nullopt;
+}
+
 void UISystem::SlideTo(Slider& s, glm::vec2 screen) {
   const RectTransform* rt = s.GetComponent<RectTransform>();
   if (!rt || rt->ScreenRect().Width() <= 0) return;
@@ -440,6 +467,10 @@ UISystem::PointerState* UISystem::StateFor(std::int64_t finger, bool create) {
 }
 
 void UISystem::Route(const Input& input) {
+  // Text typed this frame reaches the field that had the focus, before a press elsewhere in the
+  // same frame ends the edit; without one, the field a press of this frame focuses.
+  InputField* typingInto = InputField::Focused();
+  if (typingInto && !input.Typed().empty()) typingInto->ApplyTyped(input.Typed());
   const Touch* touches = input.Touches();
   for (int i = 0; i < input.Count(); ++i) {
     const Touch& t = touches[i];
@@ -523,7 +554,7 @@ void UISystem::Route(const Input& input) {
   }
 
   if (InputField* f = InputField::Focused()) {
-    if (!input.Typed().empty()) f->ApplyTyped(input.Typed());
+    if (!typingInto && !input.Typed().empty()) f->ApplyTyped(input.Typed());
     if (input.WentDown(Key::Escape)) f->Unfocus();
   }
 }
@@ -591,13 +622,13 @@ bool UIQuery::Click(std::string_view path) {
       break;
     }
   if (!mine) return false;
-  const UIRect visible = UIRect::Intersect(mine->rect, mine->clip);
-  const glm::vec2 centre = visible.Center();
-  ScriptedInput::Tap(centre);
+  const std::optional<glm::vec2> at = ui->ReachablePoint(go, UIRect::Intersect(mine->rect, mine->clip));
+  if (!at) return false;
+  ScriptedInput::Tap(*at);
   Selectable* target = nullptr;
   ScrollList* scroll = nullptr;
   UISystem::FindHandlers(go, &target, &scroll);
-  return target && target->IsUsable() && ui->HandlerAt(centre) == target;
+  return target && target->IsUsable();
 }
 
 bool UIQuery::ClickDirect(std::string_view path) {

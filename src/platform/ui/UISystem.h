@@ -94,6 +94,11 @@ class UISystem final : public EngineSystem {
   bool PointerOverUI() const { return pointerOver_; }
   /// The widget (button, slider, field) that a press at `screen` would go to, or nullptr.
   Selectable* HandlerAt(glm::vec2 screen) const;
+  /// A point of `area` where a press reaches `go`: its widget (the nearest button, slider or field
+  /// at or above it), or for an element without one the element itself. The centre when it is
+  /// reachable, else the first reachable point of a grid over `area`; nothing when whatever lies
+  /// on top covers all of it.
+  std::optional<glm::vec2> ReachablePoint(GameObject* go, const UIRect& area) const;
   /// Movement in pixels after which a press in a scrolling list becomes a scroll.
   float DragThreshold() const { return dragThreshold_; }
   /// Sets the drag threshold in pixels.
@@ -176,10 +181,11 @@ struct UIQuery {
   static GameObject* RaycastAt(glm::vec2 screen);
   /// An object by path from a root of the active or persistent scene ("Canvas/Panel/Play").
   static GameObject* Find(std::string_view path);
-  /// Queues a tap at the centre of the element at `path` through the normal routing: the finger
-  /// goes down in the next frame and lifts (the click) in the one after. False, and nothing
-  /// queued, when the element is not on screen; false, with the tap queued all the same, when the
-  /// tap would not reach a usable widget of that element.
+  /// Queues a tap on the element at `path` through the normal routing, at its centre or, when
+  /// something lies over that, at a point of it a finger can reach: the finger goes down in the
+  /// next frame and lifts (the click) in the one after. False, and nothing queued, when the
+  /// element is not on screen or covered all over; false, with the tap queued all the same, when
+  /// its widget is not usable.
   static bool Click(std::string_view path);
   /// Clicks the button (or focuses the field) at `path` at once, without the pointer; false when
   /// there is none or it is not usable.

@@ -453,7 +453,17 @@ TEST_F(AudioModelTest, SoundsArePannedByWhereTheyAreInFrontOfTheCamera) {
   EXPECT_GT(right, 0.2f);
   EXPECT_FLOAT_EQ(AudioSource::PanFor({-2, 0, 5}), -right);
   EXPECT_GT(AudioSource::PanFor({4, 0, 5}), right);
-  EXPECT_LE(AudioSource::PanFor({500, 0, 1}), 0.8f);  // never entirely in one ear
+  EXPECT_LE(AudioSource::PanFor({500, 0, 1}), 0.85f);  // never entirely in one ear
+
+  // A stage the camera follows (lanes under a chase camera): its edges lean the sound on their own,
+  // the outer lanes 6 dB or more apart even where the camera sees them straight ahead.
+  AudioListener::SetStage(0, 1, 0.65f);
+  float l = 0, r = 0, l2 = 0, r2 = 0;
+  AudioSystem::PanGains(AudioSource::PanFor({-1, 0, 40}), l, r);
+  AudioSystem::PanGains(AudioSource::PanFor({1, 0, 40}), l2, r2);
+  EXPECT_GT(20 * std::log10((l / r) / (l2 / r2)), 6.0f);
+  EXPECT_LE(AudioSource::PanFor({9, 0, 1}), 0.85f);
+  AudioListener::SetStage(0, 1, 0);
 
   const AudioClip* blip = library.Add(Loud("blip", 0.1f, 0.1f));
   GameObject* go = engine.CreateObject("side");

@@ -35,9 +35,11 @@ const char* const kAllNames[] = {
     sounds::kCountdownGo,
     sounds::kButtonClick,
     sounds::kButtonRefuse,
-    sounds::kMusicHighway,
-    sounds::kMusicInvaders,
-    sounds::kMusicMenu,
+    sounds::kLaneWhoosh,
+    sounds::kWarning,
+    sounds::kAmmoEmpty,
+    sounds::kWinSting,
+    sounds::kDeathSting,
 };
 
 std::size_t At(float seconds) { return static_cast<std::size_t>(seconds * 44100); }
@@ -79,7 +81,7 @@ TEST_F(SoundsTest, EveryClipIsThereAudibleAndWithinRange) {
   }
   EXPECT_EQ(distinct.size(), std::size(kAllNames));
   EXPECT_EQ(set_.explosion, library_->Find(sounds::kExplosion));
-  EXPECT_EQ(set_.musicMenu, library_->Find(sounds::kMusicMenu));
+  EXPECT_EQ(set_.deathSting, library_->Find(sounds::kDeathSting));
   // Building all of them must stay cheap at start-up.
   EXPECT_LT(buildMs_, 1000.0);
 }
@@ -176,8 +178,25 @@ TEST_F(SoundsTest, InterfaceSoundsAreShortAndTheRefusalBuzzesTwice) {
   EXPECT_LT(CrossingHz(r, At(0.01f), At(0.08f)), 250);  // low
 }
 
-TEST_F(SoundsTest, LoopsJoinWithoutAClickAndMusicStaysQuiet) {
-  for (const AudioClip* c : {set_.beam, set_.musicHighway, set_.musicInvaders, set_.musicMenu}) {
+TEST_F(SoundsTest, TheWinStingRisesTheDeathStingFallsAndTheWarningAlternates) {
+  const auto& win = S(set_.winSting);
+  const auto& death = S(set_.deathSting);
+  EXPECT_GT(CrossingHz(win, At(0.36f), At(0.42f)), CrossingHz(win, At(0.02f), At(0.09f)));
+  // Brightness: high-frequency energy for the level, which a falling figure loses.
+  auto bright = [&](float from, float to) {
+    const float r = Rms(death, At(from), At(to));
+    return Roughness(death, At(from), At(to)) / (r * r);
+  };
+  EXPECT_LT(bright(0.50f, 0.60f), 0.7f * bright(0.02f, 0.12f));
+  EXPECT_GT(set_.winSting->Length(), 1.0f);  // long enough to carry the hold before the panel
+  EXPECT_GT(set_.deathSting->Length(), 1.0f);
+  const auto& warn = S(set_.warning);
+  EXPECT_GT(CrossingHz(warn, At(0.02f), At(0.12f)), CrossingHz(warn, At(0.17f), At(0.27f)) * 1.2f);
+  EXPECT_LT(set_.ammoEmpty->Length(), 0.1f);  // a click, not a note
+}
+
+TEST_F(SoundsTest, TheBeamLoopsWithoutAClick) {
+  for (const AudioClip* c : {set_.beam}) {
     const auto& s = c->Samples();
     float largestStep = 0;
     for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
@@ -188,10 +207,6 @@ TEST_F(SoundsTest, LoopsJoinWithoutAClickAndMusicStaysQuiet) {
   const float level = Rms(beam, 0, beam.size());
   EXPECT_GT(Rms(beam, 0, At(0.05f)), 0.7f * level);
   EXPECT_GT(Rms(beam, beam.size() - At(0.05f), beam.size()), 0.7f * level);
-  for (const AudioClip* m : {set_.musicHighway, set_.musicInvaders, set_.musicMenu}) {
-    EXPECT_LE(m->Peak(), 0.3f) << m->Name();
-    EXPECT_GT(m->Length(), 6.0f) << m->Name();
-  }
 }
 
 }  // namespace

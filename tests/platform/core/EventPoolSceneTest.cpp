@@ -2,14 +2,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/services/Preferences.h"
 
 using namespace starvane;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -187,6 +191,11 @@ TEST(RandomTest, SameSeedSameSequenceAndRangesHoldTheirBounds) {
   EXPECT_NEAR(glm::length(a.Rotation()), 1.0f, 1e-5);
 }
 
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -217,44 +226,83 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
   EXPECT_FALSE(PreferenceStore(dir.string()).HasKey("SpaceVolume"));
 }
 
-TEST_F(PreferencesTest, ADamagedFileKeepsEveryLineThatParsesAndTakesTheRestFromTheLastGoodCopy) {
+TEST_F(PreferencesTest, ADamagedFileLoadsTheLastGoodCopyOrWithoutChecksumsKeepsEveryLineThatParses) {
   struct Case {
-    const char* text;
-    std::map<std::string, int> expected;  // -1: absent
+    std::string_view text;
+    std::map<std::string, int> older;  // an install without checksums: -1 absent
+    bool parses = false;               // every line parses: without checksums it is no damage
   };
-  // The last good copy holds a=1, b=2, c=3; the damaged file is newer where it still parses.
+  // The last good copy holds a=1, b=2, c=3. With its checksums it gives every value (damage that
+  // still parses is damage too); an older install takes each line of the file that parses.
   const Case cases[] = {
       {"garbage", {{"a", 1}, {"b", 2}, {"c", 3}}},
       {"starvane-preferences 1\ni\ta\t7\ni\tb\tnot-a-number\ni\tc\t9\n", {{"a", 7}, {"b", 2}, {"c", 9}}},
       {"starvane-preferences 1\ni\ta\t7\ni\tb\t5", {{"a", 7}, {"b", 2}, {"c", 3}}},  // torn: "5" may be cut
       {"starvane-preferences 1\nx\ta\t5\ni\tz\t4\n", {{"a", 1}, {"z", 4}}},
       {"i\ta\t8\n", {{"a", 8}, {"b", 2}}},  // no header
+      {"starvane-preferences 1\ni\ta\t1\ni\tb\t2\ni\tx\t3\n", {{"a", 1}, {"b", 2}, {"c", -1}, {"x", 3}}, true},
+      {"starvane-preferences 1\ni\ta\t1\ni\tb\t2\ni\tc\t3\0\n"sv, {{"a", 1}, {"b", 2}, {"c", 3}}},
   };
-  for (const Case& c : cases) {
-    std::filesystem::remove_all(dir);
-    {
-      PreferenceStore p(dir.string());
-      p.SetInt("a", 1);
-      p.SetInt("b", 2);
-      p.SetInt("c", 3);
-    }
-    std::ofstream(dir / "preferences.txt") << c.text;
-    PreferenceStore p(dir.string());
-    for (const auto& [key, value] : c.expected) EXPECT_EQ(p.GetInt(key, -1), value) << c.text << " " << key;
-    int copies = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-      if (e.path().filename().string().rfind("preferences.txt.damaged-", 0) == 0) {
-        ++copies;
-        std::ifstream in(e.path());
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+  const std::map<std::string, int> good{{"a", 1}, {"b", 2}, {"c", 3}, {"x", -1}, {"z", -1}};
+  for (const bool checksums : {true, false}) {
+    for (const Case& c : cases) {
+      const std::string text(c.text);
+      std::filesystem::remove_all(dir);
+      {
+        PreferenceStore p(dir.string());
+        p.SetInt("a", 1);
+        p.SetInt("b", 2);
+        p.SetInt("c", 3);
       }
-    EXPECT_EQ(copies, 1) << c.text;
-    // The next write stores everything that was recovered.
-    p.SetInt("other", 3);
-    PreferenceStore again(dir.string());
-    for (const auto& [key, value] : c.expected) EXPECT_EQ(again.GetInt(key, -1), value) << c.text << " " << key;
-    EXPECT_EQ(again.GetInt("other"), 3);
+      const std::string backup = ReadText(dir / "preferences.txt.bak");
+      if (!checksums) std::filesystem::remove(dir / "preferences.txt.sum");
+      std::ofstream(dir / "preferences.txt", std::ios::binary) << text;
+      const std::map<std::string, int>& expected = checksums ? good : c.older;
+      PreferenceStore p(dir.string());
+      for (const auto& [key, value] : expected) EXPECT_EQ(p.GetInt(key, -1), value) << c.text << " " << key;
+      // A load never writes over the last good copy.
+      EXPECT_EQ(ReadText(dir / "preferences.txt.bak"), backup) << c.text;
+      const int damaged = checksums || !c.parses ? 1 : 0;
+      int copies = 0;
+      for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind("preferences.txt.damaged-", 0) == 0) {
+          ++copies;
+          EXPECT_EQ(ReadText(e.path()), text);
+        }
+      EXPECT_EQ(copies, damaged) << c.text;
+      // The file was written again at the load: the next start makes no second damaged copy.
+      { PreferenceStore next(dir.string()); }
+      copies = 0;
+      for (const auto& e : std::filesystem::directory_iterator(dir))
+        copies += e.path().filename().string().rfind("preferences.txt.damaged-", 0) == 0;
+      EXPECT_EQ(copies, damaged) << c.text;
+      // The next write stores everything that was recovered.
+      p.SetInt("other", 3);
+      PreferenceStore again(dir.string());
+      for (const auto& [key, value] : expected) EXPECT_EQ(again.GetInt(key, -1), value) << c.text << " " << key;
+      EXPECT_EQ(again.GetInt("other"), 3);
+    }
   }
+}
+
+TEST_F(PreferencesTest, NumbersThatAreNotFiniteAreDamageAndNeverStored) {
+  {
+    PreferenceStore p(dir.string());
+    p.SetFloat("highScoreLanes", 500.0f);
+  }
+  // An install from before the checksums holding a best that could never be beaten.
+  std::filesystem::remove(dir / "preferences.txt.sum");
+  std::ofstream(dir / "preferences.txt") << "starvane-preferences 1\nf\thighScoreInvaders\t0x7f800000\n"
+                                            "f\thighScoreLanes\t0x7fc00000\ni\tSpaceVolume\t0\n";
+  PreferenceStore p(dir.string());
+  EXPECT_EQ(p.GetFloat("highScoreLanes"), 500.0f) << "from the last good copy";
+  EXPECT_FALSE(p.HasKey("highScoreInvaders"));
+  EXPECT_EQ(p.GetInt("SpaceVolume", 1), 0) << "the lines that parse are kept";
+  p.SetFloat("highScoreLanes", std::numeric_limits<float>::infinity());
+  p.SetFloat("other", std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(p.GetFloat("highScoreLanes"), 500.0f);
+  EXPECT_FALSE(p.HasKey("other"));
+  EXPECT_EQ(PreferenceStore(dir.string()).GetFloat("highScoreLanes"), 500.0f);
 }
 
 TEST_F(PreferencesTest, AnOversizedOrMissingFileIsNotCopiedAndTheLastGoodCopyHoldsTheValues) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/services/Application.h"
+#include "platform/services/Checksums.h"
 #include "platform/services/Files.h"
 
 using namespace starvane;
@@ -89,11 +90,19 @@ TEST(FilesTest, TheChangedHookSeesEveryReplacedOrRemovedFileAndNothingElse) {
   EXPECT_TRUE(Files::WriteAtomic(path, a));
   EXPECT_TRUE(Files::WriteAtomic(path, a));
   EXPECT_EQ(g_changes, 2);
+  // The last good copies: deferred and in-place writes change files too.
+  EXPECT_TRUE(Files::WriteAtomic(path + ".bak", a, nullptr, Files::Sync::Deferred));
+  EXPECT_TRUE(Files::WriteInPlace(path + ".bak", std::vector<std::uint8_t>(3, 2)));
+  EXPECT_EQ(g_changes, 4);
+  EXPECT_EQ(std::filesystem::file_size(path + ".bak"), 3u) << "an in-place write leaves no old tail";
+  EXPECT_FALSE(Files::WriteInPlace((dir / "missing" / "x.dat").string(), a));
+  EXPECT_TRUE(Files::Remove(path + ".bak"));
+  EXPECT_EQ(g_changes, 5);
   EXPECT_FALSE(Files::WriteAtomic((dir / "missing" / "x.dat").string(), a));
   EXPECT_TRUE(Files::Remove(path));
-  EXPECT_EQ(g_changes, 3);
+  EXPECT_EQ(g_changes, 6);
   EXPECT_TRUE(Files::Remove(path));  // already gone: nothing changed
-  EXPECT_EQ(g_changes, 3);
+  EXPECT_EQ(g_changes, 6);
   Files::SetChangedHook(nullptr);
   std::filesystem::remove_all(dir);
 }
@@ -141,3 +150,20 @@ TEST(FilesTest, ADirectoryLockIsHeldOncePerDirectory) {
 }
 
 }  // namespace
+
+// The checksum file is trusted only whole: a torn or changed one says nothing, rather than
+// condemning a good file.
+TEST(ChecksumsTest, OnlyAWholeChecksumFileIsTaken) {
+  const std::vector<std::uint64_t> versions{Files::Checksum({1, 2, 3}), Files::Checksum({})};
+  const std::string text = Checksums::Format(versions);
+  std::vector<std::uint64_t> read;
+  ASSERT_TRUE(Checksums::Parse(text, read));
+  EXPECT_EQ(read, versions);
+  for (std::size_t cut = 0; cut < text.size(); ++cut) EXPECT_FALSE(Checksums::Parse(text.substr(0, cut), read)) << cut;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string changed = text;
+    changed[i] ^= 0x01;
+    EXPECT_FALSE(Checksums::Parse(changed, read)) << i;
+  }
+  EXPECT_NE(Files::Checksum({1, 2, 3}), Files::Checksum({1, 2, 2}));
+}
