@@ -31,6 +31,8 @@ class RunRecorder final : public Component {
 
   /// The ghost being shown, if any.
   const GhostTrack* Ghost() const { return ghost_ ? &*ghost_ : nullptr; }
+  /// This run's path as recorded so far.
+  const GhostTrack& Recording() const { return recording_; }
   /// The ghost ship's object, if one is shown.
   GameObject* GhostObject() const { return ghostObj_.Get(); }
   /// Whether the player wants ghosts.

@@ -69,7 +69,7 @@ RunRecords& RunRecords::Current() {
   std::shared_ptr<RunRecords>& r = current_.Value();
   if (!r) {
     r = std::make_shared<RunRecords>();
-    const std::string& dir = Engine::Get().Config().dataDir;
+    const std::string dir = Engine::Exists() ? Engine::Get().Config().dataDir : std::string();
     if (!dir.empty()) r->Load(Files::Join(dir, kFileName));
   }
   return *r;
