@@ -178,6 +178,8 @@ void AddSimTool(CLI::App& app, SimOptions& o, Tools& t) {
   sim->add_option("--max-seconds", o.maxGameSeconds, "Game seconds after which a run counts as not ended")
       ->check(CLI::PositiveNumber);
   sim->add_flag("--json", o.json, "Print one JSON object");
+  sim->add_option("--daily", o.daily, "Fly the daily run of DATE (YYYY-MM-DD, UTC) with every ship")
+      ->check(CheckDailyDate);
   sim->add_option("--bot", o.bot, "Bot profile (default human: late reactions, a screen's view)")
       ->check(CLI::IsMember(BotNames()));
 }

@@ -128,12 +128,17 @@ void BuildOverlay(GameObject* hangar) {
   hintText->SetText("Tap the hangar to browse every upgrade");
   hintText->SetFontSize(ms::kCaption);
   hintText->SetColor(kDim);
-  // Today's daily best and the streak: under the hint upright, in the middle of the top bar sideways.
-  GameObject* dailyLine = Element(panel, "DailyLine", P::Top(kLayout.topBar + 310, 50, 120),
-                                  P{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -kLayout.topBar / 2}, {900, 50}});
+  // Today's daily best and the streak, under the hint, on a dark pill that reads over the ship's dome.
+  GameObject* dailyLine = Element(panel, "DailyLine", P::At({0.5f, 1}, {0, -kLayout.topBar - 310}, {720, 56}),
+                                  P{{0, 1}, {1, 1}, {0.5f, 1}, {400, -kLayout.topBar - 95}, {-1400, 56}});
+  Image* pill = Element(dailyLine, "Back", P::Fill())->AddComponent<Image>();
+  pill->SetColor(Rgb(0x0B1226, 0.8f));
+  pill->SetCornerRadius(28);
+  pill->SetRaycastTarget(false);
+  GameObject* lineText = Element(dailyLine, "Text", P::Fill());
   auto* line = dailyLine->AddComponent<UIDailyRun>();
   line->_hangarLine = true;
-  line->_info = dailyLine->AddComponent<Text>();
+  line->_info = lineText->AddComponent<Text>();
   line->_info->SetFontSize(ms::kCaption);
   line->_info->SetColor(Rgb(0xFFB347, 0.9f));
 }
@@ -218,7 +223,8 @@ UIRecords* BuildRecords(GameObject* canvas) {
                P{{0, 1}, {0, 1}, {0, 1}, {0, -220}, {990, tableH}}, records->_highway, records->_highwayEmpty);
   RecordsTable(col, "Invaders", "INVADERS · SCORE", P::Top(260 + tableH, tableH),
                P{{1, 1}, {1, 1}, {1, 1}, {0, -220}, {990, tableH}}, records->_invaders, records->_invadersEmpty);
-  Button* back = SecondaryButton(col, "Return", P::Bottom(40, ms::kButton, 200), "BACK");
+  Button* back =
+      SecondaryButton(col, "Return", P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {560, ms::kButton}}, "BACK");
   back->onClick.AddListener<&UIRecords::OnButtonReturn>(records);
   panel->SetActive(false);
   return records;

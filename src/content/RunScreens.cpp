@@ -206,8 +206,8 @@ Text* BuildHud(GameObject* canvas, RunUIKind kind) {
   }
   Text* ghost = nullptr;
   if (target)
-    ghost = Label("GhostGap", hud, {1, 1}, {-kMargin - 4, -196}, {560, 56}, "", kCaptionSize, true, kGhost,
-                  TextAlign::UpperRight);
+    ghost = Label("GhostGap", hud, {0, 1}, {kMargin + 4, -290}, {760, 56}, "", kCaptionSize, true, kGhost,
+                  TextAlign::UpperLeft);
   // The tutorial cannot be paused: it has its own exit button instead.
   if (kind != RunUIKind::Tutorial) BuildPauseButton(hud, gui, target);
 
@@ -259,11 +259,8 @@ Text* BuildHud(GameObject* canvas, RunUIKind kind) {
 void BuildRunRecorder(Text* ghostLabel) {
   auto* recorder = Engine::Get().CreateObject("RunRecorder")->AddComponent<RunRecorder>();
   recorder->_ghostLabel = ghostLabel;
-  Material& m = recorder->_ghostMaterial;
-  m.baseColor = glm::vec4(kGhost.r, kGhost.g, kGhost.b, 0.32f);
-  m.emissive = glm::vec3(kGhost) * 0.45f;
-  m.ownLight = true;
-  m.blend = BlendMode::Alpha;
+  // A see-through glow of the ship's shape: readable on every sky, never mistaken for a solid ship.
+  recorder->_ghostMaterial = Material::Glow(glm::vec3(kGhost) * 0.42f, BlendMode::Additive);
 }
 
 // The dim full-screen backdrop of a screen with its panel in the middle. The panel stacks its

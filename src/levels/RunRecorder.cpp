@@ -66,14 +66,26 @@ void RunRecorder::LoadGhost() {
 
 void RunRecorder::BuildGhostShip() {
   const GameControl* gc = GameControl::_instance;
-  const FriendlyEntity* ship = gc ? gc->_inGameShip.Get() : nullptr;
+  if (!gc) return;
+  // The ship's template stands at rest: the live ship may be rolling into a lane change just now.
+  const FriendlyEntity* ship = gc->_inGameShip.Get();
+  for (const Ref<FriendlyEntity>& t : gc->_unlockedShips)
+    if (const FriendlyEntity* tpl = t.Get(); tpl && tpl->_entityName == gc->_chosenGameShip) ship = tpl;
   if (!ship) return;
   GameObject* root = Engine::Get().CreateObject("Ghost");
   ghostObj_ = root;
   std::vector<MeshRenderer*> parts;
-  ship->GetGameObject()->GetComponentsInChildren<MeshRenderer>(parts);
+  ship->GetGameObject()->GetComponentsInChildren<MeshRenderer>(parts, true);
   const glm::mat4 toShip = glm::inverse(ship->GetTransform().LocalToWorld());
+  // A template's root is inactive: what the ship shows is every part whose own objects up to the
+  // root are switched on.
+  auto shown = [&](const MeshRenderer* part) {
+    for (const Transform* t = &part->GetTransform(); t && t != &ship->GetTransform(); t = t->Parent())
+      if (!t->GetGameObject()->IsActiveSelf()) return false;
+    return part->IsEnabled();
+  };
   for (const MeshRenderer* part : parts) {
+    if (!shown(part)) continue;
     GameObject* copy = Engine::Get().CreateObject("GhostPart", &root->GetTransform());
     glm::vec3 scale, position, skew;
     glm::quat rotation;
@@ -123,15 +135,21 @@ void RunRecorder::ShowGhost() {
   Text* label = _ghostLabel.Get();
   if (!label) return;
   label->GetGameObject()->SetActive(true);
-  // The label is rebuilt only when the whole metres it shows change.
-  const float gap = over ? -1e20f - std::round(ghost_->value) : std::round(s.z - p.z);
-  if (gap == shownGap_) return;
-  shownGap_ = gap;
-  char text[48];
-  if (over)
-    std::snprintf(text, sizeof text, "GHOST ENDED AT %.0f m", static_cast<double>(ghost_->value));
+  // Distance follows time while a ship flies, so the gap is small: the line also says how far the
+  // ghost got, and once it is passed, by how much. Rebuilt only when the whole metres change.
+  const float gap = std::round(s.z - p.z);
+  const float ahead = std::round(p.z - (ghost_->samples.back().z));
+  const float key = over ? 1e7f + ahead : gap;
+  if (key == shownGap_) return;
+  shownGap_ = key;
+  char text[64];
+  if (!over)
+    std::snprintf(text, sizeof text, "GHOST %+.0f m  ·  BEST %.0f m", static_cast<double>(gap),
+                  static_cast<double>(ghost_->value));
+  else if (ahead > 0)
+    std::snprintf(text, sizeof text, "PAST THE GHOST BY %.0f m", static_cast<double>(ahead));
   else
-    std::snprintf(text, sizeof text, "GHOST %+.0f m", static_cast<double>(gap));
+    std::snprintf(text, sizeof text, "GHOST ENDED AT %.0f m", static_cast<double>(ghost_->value));
   label->SetText(text);
 }
 

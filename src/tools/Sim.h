@@ -18,6 +18,7 @@ struct SimOptions {
   double maxGameSeconds = 1800;  ///< a run neither won nor lost by then did not end
   bool json = false;             ///< one JSON object instead of the table
   std::string bot = "human";     ///< the bot's profile (kBotProfileNames): balance is for people
+  std::string daily;             ///< "YYYY-MM-DD": that day's daily run (its level and seed) by every ship
 };
 
 /// One run of the table: a level flown by a ship with a seed.
@@ -27,6 +28,7 @@ struct SimJob {
   std::string ship;
   double maxGameSeconds = 1800;
   const BotProfile* bot = &kHumanBot;
+  std::string daily;  ///< the daily run's date, empty for an ordinary level
 };
 
 /// What one run reports back. Plain data: it crosses from the worker process to the parent.
