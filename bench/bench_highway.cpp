@@ -40,7 +40,7 @@ void BM_HighwayRun(benchmark::State& state) {
   Engine engine(EngineConfig{.seed = 11});
   engine.AddSystem(std::make_unique<Input>());
   AddAutoplay(engine);
-  engine.AddSystem(std::make_unique<UISystem>());
+  engine.AddSystem(std::make_unique<UISystem>())->SetLayoutEachFrame(false);  // as in a headless run
   engine.AddSystem(CreateHeadlessAudioSystem());
   engine.AddSystem(std::make_unique<PhysicsWorld>());
   content::RegisterScenes(engine);

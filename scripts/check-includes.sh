@@ -32,20 +32,10 @@ system_includes() {
     --include='*.h' --include='*.cpp' --include='*.hpp' --include='*.inl' || true
 }
 
-# Upward includes not yet turned round: "file included-header" per line. The list may only shrink:
-# an entry that no longer matches an include fails too, so it is removed with its include.
-allowed="$here/include-exceptions.txt"
-[ -f "$allowed" ] || allowed=/dev/null
-
-upward="$(quoted_includes | awk -v src="$src/" -v order="${layers[*]}" -v allowed="$allowed" '
+upward="$(quoted_includes | awk -v src="$src/" -v order="${layers[*]}" '
   BEGIN {
     n = split(order, names, " ")
     for (i = 1; i <= n; i++) rank[names[i]] = i
-    while ((getline entry < allowed) > 0) {
-      if (entry ~ /^[[:space:]]*(#|$)/) continue
-      split(entry, f, " ")
-      known[f[1] " " f[2]] = 1
-    }
   }
   {
     path = substr($0, length(src) + 1)
@@ -57,12 +47,7 @@ upward="$(quoted_includes | awk -v src="$src/" -v order="${layers[*]}" -v allowe
     header = text; sub(/^[^"]*"/, "", header); sub(/".*/, "", header)
     target = header; sub(/\/.*/, "", target)
     if (!(from in rank) || !(target in rank) || rank[target] <= rank[from]) next
-    if ((file " " header) in known) { used[file " " header] = 1; next }
     printf "%s:%s: %s/ includes %s/, a higher layer: %s\n", file, line, from, target, text
-  }
-  END {
-    for (k in known)
-      if (!(k in used)) printf "include-exceptions.txt: \"%s\" matches no include any more: remove it\n", k
   }')"
 [ -z "$upward" ] || fail "$upward"
 

@@ -11,6 +11,7 @@
 
 #include "app/Options.h"
 #include "app/Tools.h"
+#include "content/Ahead.h"
 #include "content/Scenes.h"
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
@@ -302,6 +303,7 @@ std::unique_ptr<ScriptRunner> MakeRunner(const AppOptions& o, Script script) {
   };
   auto runner = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
   runner->endWhenFinished = o.headless && o.replay.empty();
+  runner->endWhenFramesSpent = !o.replay.empty();
   return runner;
 }
 
@@ -341,6 +343,8 @@ int RunApp(const AppOptions& given) {
 
   std::optional<Script> script;
   if (!LoadScript(given, script)) return 2;
+  // Sounds and sprites are made beside the window's set-up rather than before the first frame.
+  if (!given.headless) content::StartContentAhead();
   const AppOptions o = script ? WithScriptSettings(given, *script) : given;
 
   DataDir dir;
@@ -379,6 +383,9 @@ int RunApp(const AppOptions& given) {
 #endif
   session.replay = !o.replay.empty();
   session.dumpUiPath = o.dumpUi;
+  // Scripts and dumps read the widgets between frames.
+  if (script || !o.dumpUi.empty())
+    if (UISystem* ui = engine.GetSystem<UISystem>()) ui->SetLayoutEachFrame(true);
   if (script) session.runner = MakeRunner(o, std::move(*script));
   if (!o.record.empty()) StartRecording(o, config, scene, run, dir, *input, session);
   engine.LoadScene(scene);

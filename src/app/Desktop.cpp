@@ -36,6 +36,9 @@
 namespace starvane {
 namespace {
 
+// Taken when the program's static data is set up, before main: the start of the start-up.
+const std::chrono::steady_clock::time_point gProgramStart = std::chrono::steady_clock::now();
+
 double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -106,6 +109,7 @@ class DesktopRun {
   void WriteScriptShot();
   void WriteScreenshot();
   void AdaptQuality(Clock::time_point frameStart, double realDt);
+  void LogFirstFrame() const;
   void Pace(Clock::time_point frameStart) const;
 
   const AppOptions& o_;
@@ -289,6 +293,11 @@ void DesktopRun::AdaptQuality(Clock::time_point frameStart, double realDt) {
   QualitySettings::SetQualityLevel(to);
 }
 
+void DesktopRun::LogFirstFrame() const {
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gProgramStart).count();
+  Log::Write("First frame shown ", std::to_string(static_cast<int>(ms + 0.5)) + " ms after the start");
+}
+
 void DesktopRun::Pace(Clock::time_point frameStart) const {
   if (screenshot_) return;
   // Pace to the target frame rate when the swap did not wait (no vsync, or a faster display).
@@ -315,6 +324,7 @@ int DesktopRun::Loop() {
       break;
     }
     window_->Swap();
+    if (frames_ == 1) LogFirstFrame();
     AdaptQuality(frameStart, realDt);
     Pace(frameStart);
   }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/Ahead.h"
 #include "content/Catalogue.h"
 #include "content/MenuWidgets.h"
 #include "levels/RunRecorder.h"
@@ -18,12 +19,14 @@
 #include "progress/PromotionalManager.h"
 #include "progress/RatingManager.h"
 #include "progress/TutorialManager.h"
+#include "ui/UIMenu.h"
 #include "ui/UIMenuDialog.h"
 #include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
 #include "ui/UIPreferenceToggle.h"
 #include "ui/UIPromo.h"
 #include "ui/UIRate.h"
+#include "ui/UIRefusal.h"
 #include "ui/UITutorial.h"
 
 namespace starvane::content {
@@ -51,7 +54,8 @@ struct DialogTuning {
   float titleTop = 50;
   float firstRow = 190;  ///< top of the first button row below the card's top
   float rowGap = 28;
-  float inset = 56;  ///< left and right margin inside a card
+  float inset = 56;      ///< left and right margin inside a card
+  float longTitle = 62;  ///< a title too long for the full size within the margins
 };
 constexpr DialogTuning kDialog{};
 
@@ -60,8 +64,7 @@ constexpr DialogTuning kDialog{};
 // Rasterises a shape given as a coverage function over (-1, 1) on the longer side, 4x4 samples a
 // pixel for smooth edges.
 template <class Shade>
-void DrawSprite(const char* name, int w, int h, Shade&& shade) {
-  if (SpriteLibrary::Find(name)) return;
+Sprite DrawSprite(const char* name, int w, int h, Shade&& shade) {
   Sprite s;
   s.name = name;
   s.width = w;
@@ -85,7 +88,7 @@ void DrawSprite(const char* name, int w, int h, Shade&& shade) {
       for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>(std::clamp(rgb[k], 0.0f, 1.0f) * 255);
       px[3] = static_cast<std::uint8_t>(std::clamp(sum.a, 0.0f, 1.0f) * 255);
     }
-  SpriteLibrary::Add(std::move(s));
+  return s;
 }
 
 bool InPolygon(vec2 p, const std::vector<vec2>& pts) {
@@ -112,24 +115,44 @@ vec4 ArrowAlongX(vec2 p) {
   return vec4(0);
 }
 
-void AddPictureSprites() {
-  DrawSprite(kSwipeArrowSprite, 192, 96, [](vec2 p) { return ArrowAlongX(p * vec2(1, 2)); });
-  DrawSprite(kUpArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(p.y, -p.x) * vec2(1, 2)); });
-  DrawSprite(kDownArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(-p.y, p.x) * vec2(1, 2)); });
-  DrawSprite(kTapSprite, 128, 128, [](vec2 p) {
+}  // namespace
+
+std::vector<Sprite> DrawPictureSprites() {
+  std::vector<Sprite> out;
+  out.push_back(DrawSprite(kSwipeArrowSprite, 192, 96, [](vec2 p) { return ArrowAlongX(p * vec2(1, 2)); }));
+  out.push_back(DrawSprite(kUpArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(p.y, -p.x) * vec2(1, 2)); }));
+  out.push_back(
+      DrawSprite(kDownArrowSprite, 96, 192, [](vec2 p) { return ArrowAlongX(vec2(-p.y, p.x) * vec2(1, 2)); }));
+  out.push_back(DrawSprite(kTapSprite, 128, 128, [](vec2 p) {
     const float r = glm::length(p);
     if (r < 0.28f) return vec4(1, 1, 1, 0.95f);
     for (float ring : {0.55f, 0.85f})
       if (std::abs(r - ring) < 0.05f) return vec4(glm::vec3(UIStyle::kCyan), ring < 0.6f ? 0.9f : 0.5f);
     return vec4(0);
-  });
+  }));
   std::vector<vec2> star;
   for (int i = 0; i < 10; ++i) {
     const float a = 1.5707963f + 0.6283185f * static_cast<float>(i);
     const float r = i % 2 ? 0.4f : 0.95f;
     star.push_back({r * std::cos(a), r * std::sin(a) - 0.05f});
   }
-  DrawSprite(kStarSprite, 96, 96, [star](vec2 p) { return InPolygon(p, star) ? kStarColor : vec4(0); });
+  out.push_back(DrawSprite(kStarSprite, 96, 96, [star](vec2 p) { return InPolygon(p, star) ? kStarColor : vec4(0); }));
+  return out;
+}
+
+const std::vector<Sprite>& PictureSprites() {
+  static const std::vector<Sprite> pictures = [] {
+    const std::vector<Sprite>* ahead = AheadPictures();
+    return ahead ? *ahead : DrawPictureSprites();
+  }();
+  return pictures;
+}
+
+namespace {
+
+void AddPictureSprites() {
+  for (const Sprite& s : PictureSprites())
+    if (!SpriteLibrary::Find(s.name)) SpriteLibrary::Add(s);
 }
 
 // A sprite on an image that does not catch the pointer.
@@ -169,8 +192,9 @@ GameObject* Card(GameObject* root, vec2 upright, vec2 sideways) {
   return card;
 }
 
-void Title(GameObject* card, std::string_view text) {
-  Label(card, "Title", P::Top(kDialog.titleTop, 100), text, ms::kTitle, true, UIStyle::kCyan);
+// Within the card's side margins: a long title takes a smaller size rather than the card's edges.
+void Title(GameObject* card, std::string_view text, float size = ms::kTitle) {
+  Label(card, "Title", P::Top(kDialog.titleTop, 100, kDialog.inset), text, size, true, UIStyle::kCyan);
 }
 
 // Where an element sits upright and where sideways.
@@ -336,7 +360,7 @@ void BuildRate(GameObject* canvas, const RatingManager& rating) {
   auto* rate = root->AddComponent<UIRate>();
   const vec2 up = kDialog.rateUpright, side = kDialog.rateSideways;
   GameObject* card = Card(root, up, side);
-  Title(card, "ENJOYING STARVANE?");
+  Title(card, "ENJOYING STARVANE?", kDialog.longTitle);
   Label(card, "Body", P::Top(170, 200, kDialog.inset),
         "A rating on the store helps other pilots find the game. The first one earns you " +
             std::to_string(rating._ratingReward) + " dark matter.",
@@ -369,7 +393,7 @@ void BuildPanel(GameObject* canvas, const char* name, std::string_view title, st
   auto* panel = root->AddComponent<PanelType>();
   const vec2 up = kDialog.panelUpright, side = kDialog.panelSideways;
   GameObject* card = Card(root, up, side);
-  Title(card, title);
+  Title(card, title, kDialog.longTitle);  // one size for the four panels, the longest fits
   // Upright the picture sits over the lesson; sideways they stand side by side.
   GameObject* picture = Element(card, "Picture", P::Top(180, 700, kDialog.inset),
                                 P{{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {kDialog.inset / 2, 20}, {-kDialog.inset, -380}});
@@ -479,8 +503,10 @@ class DialogHook final : public Component {
 
  public:
   Ref<Image> ring;
+  Ref<UIRefusal> linkNotice;
 
   void Start() override {
+    if (UIMenu* menu = UIMenu::instance) menu->_linkNotice = linkNotice;
     UIMenuOverlay* overlay = UIMenuOverlay::instance;
     UIMenuDialog* dialog = UIMenuDialog::instance;
     if (overlay && dialog && !overlay->GetGameObject()->FindChild("Home"))
@@ -554,13 +580,23 @@ void BuildDialogScreens() {
   BuildTutorials(canvas);
   BuildPrompt(canvas);
 
+  // Near the bottom, under the intro's privacy button, over every dialog.
+  Text* notice =
+      Label(canvas, "LinkNotice", P::Bottom(80, 60, kDialog.inset), "", ms::kBody, true, UIStyle::kSecondaryAmmo);
+  notice->SetRaycastTarget(false);
+  auto* linkNotice = notice->GetGameObject()->AddComponent<UIRefusal>();
+  linkNotice->holdSeconds = 3.0f;
+  notice->GetGameObject()->SetActive(false);
+
   // Last, so that it draws over every dialog.
   GameObject* ringObj = Element(canvas, "FocusRing", P::Fill());
   Image* ring = ringObj->AddComponent<Image>();
   ring->SetColor(vec4(0));
   ring->SetRaycastTarget(false);
   ringObj->SetActive(false);
-  canvas->AddComponent<DialogHook>()->ring = ring;
+  auto* hook = canvas->AddComponent<DialogHook>();
+  hook->ring = ring;
+  hook->linkNotice = linkNotice;
 }
 
 void BuildTutorialExit() {

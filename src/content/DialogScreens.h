@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/SpriteLibrary.h"
 #include "progress/SaveRecords.h"
 
 namespace starvane::content {
@@ -17,6 +18,11 @@ void BuildDialogScreens();
 
 /// The exit button of the tutorial level, on a canvas of its own.
 void BuildTutorialExit();
+
+/// Draws the tutorial pictures (named below).
+std::vector<Sprite> DrawPictureSprites();
+/// The tutorial pictures, drawn once per process (or ahead, see StartContentAhead).
+const std::vector<Sprite>& PictureSprites();
 
 /// Sprite names of the tutorial pictures.
 inline constexpr const char* kSwipeArrowSprite = "tutorial/arrow-right";

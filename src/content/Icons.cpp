@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "content/Ahead.h"
 #include "content/Catalogue.h"
 #include "content/HangarTuning.h"
 #include "content/Tuning.h"
@@ -251,7 +252,8 @@ void ShieldIcon(Canvas& c, int row) {
 
 }  // namespace
 
-void BuildIcons() {
+std::vector<Sprite> DrawIcons() {
+  std::vector<Sprite> icons;
   for (const t::ItemTuning& it : t::kCatalogue) {
     Canvas c(kIconSize);
     switch (it.type) {
@@ -269,8 +271,21 @@ void BuildIcons() {
         ShieldIcon(c, it.row);
         break;
     }
-    SpriteLibrary::Add(c.ToSprite(IconName(it.key)));
+    icons.push_back(c.ToSprite(IconName(it.key)));
   }
+  return icons;
+}
+
+const std::vector<Sprite>& IconSprites() {
+  static const std::vector<Sprite> icons = [] {
+    const std::vector<Sprite>* ahead = AheadIcons();
+    return ahead ? *ahead : DrawIcons();
+  }();
+  return icons;
+}
+
+void BuildIcons() {
+  for (const Sprite& s : IconSprites()) SpriteLibrary::Add(s);
 }
 
 }  // namespace starvane::content

@@ -59,23 +59,7 @@ GameObject* Screen(GameObject* parent, const char* name, bool cover) {
 
 // Intro: title, enter button, privacy link, and the scenery that floats behind them.
 void BuildIntro(GameObject* canvas, UIMenu* menu) {
-  Engine& e = Engine::Get();
-  GameObject* scenery = e.CreateObject("IntroScenery");
-  scenery->AddComponent<IntroScenery>();
-  GameObject* ship = e.CreateObject("Ship", &scenery->GetTransform());
-  ship->GetTransform().SetLocalPosition({0, 0.15f, 0});
-  ship->GetTransform().SetLocalEulerAngles({-12, 150, 0});
-  ship->GetTransform().SetLocalScale(glm::vec3(1.6f));
-  ship->AddComponent<MeshRenderer>(PlayerShipMesh(), Material::Lit({1, 1, 1}, {1.7f, 1.7f, 1.7f}));
-  ship->AddComponent<Spin>()->degreesPerSecond = {0, 14, 0};
-  const glm::vec3 rocks[] = {{-1.9f, 0.9f, 2.0f}, {2.1f, -0.4f, 2.6f}, {-1.2f, -1.1f, 1.0f}};
-  for (int i = 0; i < 3; ++i) {
-    GameObject* r = e.CreateObject("Rock", &scenery->GetTransform());
-    r->GetTransform().SetLocalPosition(rocks[i]);
-    r->GetTransform().SetLocalScale(glm::vec3(0.35f + 0.1f * static_cast<float>(i)));
-    r->AddComponent<MeshRenderer>(RockMesh(i), Material::Lit({1, 1, 1}, {1, 1, 1}));
-    r->AddComponent<Spin>()->degreesPerSecond = {6.0f + static_cast<float>(i) * 3.0f, 9.0f, 4.0f};
-  }
+  GameObject* scenery = BuildIntroScenery();
 
   GameObject* panel = Screen(canvas, "Intro", false);
   auto* intro = panel->AddComponent<UIIntroMenu>();
@@ -128,6 +112,7 @@ void BuildOverlay(GameObject* hangar) {
   hintText->SetText("Tap the hangar to browse every upgrade");
   hintText->SetFontSize(ms::kCaption);
   hintText->SetColor(kDim);
+  panel->AddComponent<ShowWhileUnlocked>()->target = hint;
   // Today's daily best and the streak, under the hint, on a dark pill that reads over the ship's dome.
   GameObject* dailyLine = Element(panel, "DailyLine", P::At({0.5f, 1}, {0, -kLayout.topBar - 310}, {720, 56}),
                                   P{{0, 1}, {1, 1}, {0.5f, 1}, {400, -kLayout.topBar - 95}, {-1400, 56}});

@@ -13,11 +13,19 @@ void Placement::ApplyTo(RectTransform& rt) const {
   rt.SetSizeDelta(size);
 }
 
-void AspectPlacement::OnEnable() { Apply(); }
+// Builders set the two placements just after adding the component: the first frame applies them again.
+void AspectPlacement::OnEnable() {
+  Apply();
+  seenSizes_ = ~Canvas::SizeRevision();
+}
 
-void AspectPlacement::Update() { Apply(); }
+// Only a layout that changed a canvas's size can change the shape.
+void AspectPlacement::Update() {
+  if (seenSizes_ != Canvas::SizeRevision()) Apply();
+}
 
 void AspectPlacement::Apply() {
+  seenSizes_ = Canvas::SizeRevision();
   RectTransform* rt = GetComponent<RectTransform>();
   const Canvas* canvas = GetGameObject()->GetComponentInParent<Canvas>();
   if (!rt || !canvas) return;
@@ -25,12 +33,17 @@ void AspectPlacement::Apply() {
   (size.x > size.y ? landscape : portrait).ApplyTo(*rt);
 }
 
-void OrientationReference::OnEnable() { Update(); }
+void OrientationReference::OnEnable() {
+  seenScreen_ = glm::vec2(-1.0f);
+  Update();
+}
 
 void OrientationReference::Update() {
+  const glm::vec2 screen = Input::ScreenSize();
+  if (screen == seenScreen_) return;
   Canvas* canvas = GetComponent<Canvas>();
   if (!canvas) return;
-  const glm::vec2 screen = Input::ScreenSize();
+  seenScreen_ = screen;
   canvas->SetReferenceResolution(screen.x > screen.y ? landscape : portrait);
 }
 

@@ -50,6 +50,7 @@ class AspectPlacement final : public Component {
 
  private:
   void Apply();
+  std::uint64_t seenSizes_ = 0;  // Canvas::SizeRevision() when last applied
 };
 
 /// Picks its canvas's reference resolution by the screen's shape: the 1080x1920 phone layout held
@@ -63,6 +64,9 @@ class OrientationReference final : public Component {
   glm::vec2 landscape{1080.0f, 1440.0f};  ///< screen wider than tall
   void OnEnable() override;
   void Update() override;
+
+ private:
+  glm::vec2 seenScreen_{-1.0f};
 };
 
 /// Sizes the menu builders use, canvas units of the 1080x1920 reference. A 1080 px wide phone

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "content/Ahead.h"
 #include "platform/audio/Synth.h"
 
 namespace starvane::content {
@@ -347,7 +348,11 @@ SoundSet BuildSounds(AudioLibrary& library) {
 }
 
 const SoundSet& Sounds() {
-  static const SoundSet set = BuildSounds(AudioLibrary::Shared());
+  static const SoundSet set = [] {
+    AudioLibrary& shared = AudioLibrary::Shared();
+    if (AudioLibrary* ahead = TakeAheadSounds()) shared.Adopt(*ahead);
+    return BuildSounds(shared);
+  }();
   return set;
 }
 

@@ -5,7 +5,7 @@
 #include "flow/GameControl.h"
 #include "flow/GameStateManager.h"
 #include "platform/core/Ease.h"
-#include "ships/FriendlyEntity.h"
+#include "progress/PlayerShip.h"
 
 namespace starvane {
 namespace {
@@ -18,21 +18,22 @@ bool IsMode(GameControl::GameType type) {
 }  // namespace
 
 void CameraFollow::FindTarget() {
-  if (const FriendlyEntity* ship = Engine::Get().FindObjectOfType<FriendlyEntity>()) target = ship->GetGameObject();
+  if (const PlayerShip* ship = Engine::Get().FindObjectOfType<PlayerShip>())
+    target = ship->ShipComponent().GetGameObject();
 }
 
 void CameraFollow::Awake() {
   if (IsMode(GameControl::GameType::Highway) && !target) FindTarget();
 }
 
-void CameraFollow::OnEnable() { GameControl::onShipSpawned.Join<&CameraFollow::TakeShip>(this); }
+void CameraFollow::OnEnable() { GameControl::onShipObjectSpawnedE.Join<&CameraFollow::TakeShip>(this); }
 
-void CameraFollow::OnDisable() { GameControl::onShipSpawned.Leave<&CameraFollow::TakeShip>(this); }
+void CameraFollow::OnDisable() { GameControl::onShipObjectSpawnedE.Leave<&CameraFollow::TakeShip>(this); }
 
 // The launcher's ship may come after this camera started: the kept distance is taken when it comes.
-void CameraFollow::TakeShip(FriendlyEntity* ship) {
+void CameraFollow::TakeShip(GameObject* ship) {
   if (target || !ship) return;
-  target = ship->GetGameObject();
+  target = ship;
   if (started_) offset = GetTransform().Position() - ship->GetTransform().Position();
 }
 

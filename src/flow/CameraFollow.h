@@ -5,15 +5,13 @@
 
 namespace starvane {
 
-class FriendlyEntity;
-
 /// The chase camera of the game scenes: keeps the distance it starts at from the player's ship,
 /// eased, behind the ship in Highway runs (stopping once the run is won) and twice as high above it
 /// in Invaders runs.
 class CameraFollow final : public Component {
   STARVANE_COMPONENT(CameraFollow)
  public:
-  /// The player's ship (scene-set, else the first FriendlyEntity found).
+  /// The player's ship (scene-set, else the first PlayerShip found).
   Ref<GameObject> target;
   /// Easing rate per second.
   float smoothing = 5;
@@ -34,7 +32,7 @@ class CameraFollow final : public Component {
   bool started_ = false;
 
   void FindTarget();
-  void TakeShip(FriendlyEntity* ship);
+  void TakeShip(GameObject* ship);
   void EaseTowards(const glm::vec3& goal, float elapsed);
 };
 

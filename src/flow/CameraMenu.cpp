@@ -4,8 +4,8 @@
 
 #include "flow/GameControl.h"
 #include "flow/LockVisuals.h"
+#include "progress/PlayerShip.h"
 #include "progress/Unlockable.h"
-#include "ships/FriendlyEntity.h"
 
 namespace starvane {
 namespace {
@@ -19,6 +19,7 @@ bool SameKey(const GameObject* position, const Unlockable* item) {
 
 void CameraMenu::Awake() {
   instance = this;
+  LockMarkers::current = this;
   shipSelected = 0;
   if (!_cameraShipPositions.empty()) target = _cameraShipPositions.front();
 }
@@ -41,13 +42,14 @@ void CameraMenu::FixedUpdate() {
 
 void CameraMenu::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;
+  if (LockMarkers::current.Value() == this) LockMarkers::current = nullptr;
 }
 
 void CameraMenu::SelectTarget() {
   GameControl* gc = GameControl::_instance;
   const GameObject* t = target.Get();
   if (!gc || !t) return;
-  if (FriendlyEntity* ship = t->GetComponent<FriendlyEntity>()) gc->SetSelectedShip(ship);
+  if (PlayerShip* ship = t->GetComponent<PlayerShip>()) gc->SetSelectedShip(ship);
 }
 
 void CameraMenu::MoveCamera(Direction direction) {

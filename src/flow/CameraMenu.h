@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/StaticState.h"
+#include "progress/SessionView.h"
 
 namespace starvane {
 
@@ -16,7 +17,7 @@ enum class Direction { Left = 0, Right = 1 };
 /// The hangar camera: stands before one showcase ship at a time, glides to the neighbouring ship
 /// position on request, makes the ship it arrives at the selected ship, and places or removes the
 /// lock markers on positions whose item is locked.
-class CameraMenu final : public Component {
+class CameraMenu final : public Component, public LockMarkers {
   STARVANE_COMPONENT(CameraMenu)
 
  public:
@@ -35,7 +36,7 @@ class CameraMenu final : public Component {
   int shipSelected = 0;
 
  public:
-  /// The showcase ships, left to right; each carries a FriendlyEntity and an Unlockable.
+  /// The showcase ships, left to right; each carries a FriendlyEntity (a PlayerShip) and an Unlockable.
   std::vector<Ref<GameObject>> _cameraShipPositions;
 
   /// Steps to the neighbouring ship position; at either end only raises _CameraMoved.
@@ -47,9 +48,9 @@ class CameraMenu final : public Component {
   /// Index of the ship in view.
   int ShipSelected() const { return shipSelected; }
   /// Puts the item's lock marker on every position of the same key that shows none yet.
-  void ActivateVisualsAtShipPositions(const Unlockable* unlockable);
+  void ActivateVisualsAtShipPositions(const Unlockable* unlockable) override;
   /// Removes the lock marker from every position of the same key.
-  void DeactivateVisualsAtShipPositions(const Unlockable* unlockable);
+  void DeactivateVisualsAtShipPositions(const Unlockable* unlockable) override;
 
   void Awake() override;
   void Start() override;

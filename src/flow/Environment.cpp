@@ -1,22 +1,23 @@
 #include "flow/Environment.h"
 
 #include "flow/GameControl.h"
-#include "ships/FriendlyEntity.h"
+#include "progress/PlayerShip.h"
 
 namespace starvane {
 
 void Environment::Awake() {
   instance = this;
-  if (FriendlyEntity* ship = Engine::Get().FindObjectOfType<FriendlyEntity>()) _player = ship->GetGameObject();
+  if (const PlayerShip* ship = Engine::Get().FindObjectOfType<PlayerShip>())
+    _player = ship->ShipComponent().GetGameObject();
 }
 
 // A ship created after this controller (the launcher's copy) is announced once; no search per step.
-void Environment::OnEnable() { GameControl::onShipSpawned.Join<&Environment::TakeShip>(this); }
+void Environment::OnEnable() { GameControl::onShipObjectSpawnedE.Join<&Environment::TakeShip>(this); }
 
-void Environment::OnDisable() { GameControl::onShipSpawned.Leave<&Environment::TakeShip>(this); }
+void Environment::OnDisable() { GameControl::onShipObjectSpawnedE.Leave<&Environment::TakeShip>(this); }
 
-void Environment::TakeShip(FriendlyEntity* ship) {
-  if (!_player && ship) _player = ship->GetGameObject();
+void Environment::TakeShip(GameObject* ship) {
+  if (!_player && ship) _player = ship;
 }
 
 void Environment::Start() { SwitchEnvironment(); }

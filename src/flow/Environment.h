@@ -8,8 +8,6 @@
 
 namespace starvane {
 
-class FriendlyEntity;
-
 /// Shows one space environment at a time, keeps it riding along with the player's ship and switches
 /// to a different, randomly chosen one when the run starts and at every portal.
 class Environment final : public Component {
@@ -42,7 +40,7 @@ class Environment final : public Component {
   void OnDestroy() override;
 
  private:
-  void TakeShip(FriendlyEntity* ship);
+  void TakeShip(GameObject* ship);
   void Switch();
   GameObject* ChooseEntry();
 };

@@ -9,11 +9,8 @@
 #include "progress/ActivatedObjects.h"
 #include "progress/DailyRun.h"
 #include "progress/HighwayLevelData.h"
+#include "progress/PlayerShip.h"
 #include "progress/ScoreManager.h"
-#include "progress/Unlockable.h"
-#include "ships/FriendlyEntity.h"
-#include "ships/Shield.h"
-#include "ships/Weapon.h"
 
 namespace starvane {
 namespace {
@@ -142,9 +139,9 @@ void GameControl::CheckDistanceTravelled() {
 
 void GameControl::Won() {
   GameStateManager::GameState = GameState::Won;
-  if (FriendlyEntity* ship = _inGameShip.Get()) {
+  if (PlayerShip* ship = _inGameShip.As<PlayerShip>()) {
     ship->Warp();
-    ship->GetGameObject()->SetActive(false);
+    ship->ShipComponent().GetGameObject()->SetActive(false);
   }
   // The daily run flies a level of the day, not one of the player's list: it unlocks nothing.
   if (HighwayLevelData* levels = HighwayLevelData::control; levels && !DailyRunState::Active())
@@ -161,23 +158,27 @@ void GameControl::ConfigureRating() {
   if (Preferences::HasKey(kRatingKey) && Preferences::GetInt(kRatingKey, 0) == -1) Preferences::SetInt(kRatingKey, 0);
 }
 
-void GameControl::SetSelectedShip(FriendlyEntity* entity) {
-  Log::Write("SetSelectedShip: ", entity ? entity->_entityName : std::string());
-  _selectedShip = entity;
+void GameControl::SetSelectedShip(PlayerShip* entity) {
+  Log::Write("SetSelectedShip: ", entity ? entity->ShipName() : std::string());
+  _selectedShip = Ref<FriendlyEntity>::Adopt(entity ? &entity->ShipComponent() : nullptr);
   if (ActivatedObjects* active = ActivatedObjects::instance) active->LoadActivationObjects();
-  onShipSelectionE.Raise(_selectedShip.Get());
+  PlayerShip* selected = SelectedShip();
+  onShipSelectionE.Raise(selected ? selected->Ship() : nullptr);
 }
 
+PlayerShip* GameControl::SelectedShip() const { return _selectedShip.As<PlayerShip>(); }
+
 GameObject* GameControl::GetSelectedShip() const {
-  const FriendlyEntity* selected = _selectedShip.Get();
+  const PlayerShip* selected = SelectedShip();
   if (!selected) return nullptr;
   for (const Ref<FriendlyEntity>& ship : _unlockedShips)
-    if (FriendlyEntity* s = ship.Get(); s && s->_entityName == selected->_entityName) return s->GetGameObject();
+    if (const PlayerShip* s = ship.As<PlayerShip>(); s && s->ShipName() == selected->ShipName())
+      return s->ShipComponent().GetGameObject();
   return nullptr;
 }
 
 void GameControl::SetChosenGameShip() {
-  if (const FriendlyEntity* selected = _selectedShip.Get()) _chosenGameShip = selected->_entityName;
+  if (const PlayerShip* selected = SelectedShip()) _chosenGameShip = selected->ShipName();
   onShipChosenE.Raise();
 }
 
@@ -186,51 +187,35 @@ void GameControl::FindGameShip() {
   // A copy of the list: the ship's creation step may run code that touches the controller.
   const std::vector<Ref<FriendlyEntity>> ships = _unlockedShips;
   for (const Ref<FriendlyEntity>& ship : ships) {
-    const FriendlyEntity* tpl = ship.Get();
-    if (!tpl || tpl->_entityName != _chosenGameShip) continue;
-    const Transform& t = tpl->GetTransform();
-    GameObject* copy = engine.Instantiate(tpl->GetGameObject(), t.Position(), t.Rotation());
+    const PlayerShip* tpl = ship.As<PlayerShip>();
+    if (!tpl || tpl->ShipName() != _chosenGameShip) continue;
+    const Component& body = tpl->ShipComponent();
+    const Transform& t = body.GetTransform();
+    GameObject* copy = engine.Instantiate(body.GetGameObject(), t.Position(), t.Rotation());
     if (!copy) continue;
-    FriendlyEntity* entity = copy->GetComponent<FriendlyEntity>();
-    onShipSpawned.Raise(entity);
+    PlayerShip* entity = copy->GetComponent<PlayerShip>();
+    onShipSpawned.Raise(entity ? entity->Ship() : nullptr);
+    onShipObjectSpawnedE.Raise(entity ? entity->ShipComponent().GetGameObject() : nullptr);
     ConfigureShip(copy);
     ConfigureShield(copy);
-    _inGameShip = entity;
+    _inGameShip = Ref<FriendlyEntity>::Adopt(entity ? &entity->ShipComponent() : nullptr);
     if (fpsEnabled) EnableFPS();
   }
 }
 
 void GameControl::ConfigureShip(GameObject* obj) {
-  FriendlyEntity* ship = obj ? obj->GetComponent<FriendlyEntity>() : nullptr;
-  if (!ship) return;
-  const ActivatedObjects::Loadout loadout = ActivatedObjects::LaunchLoadout();
-  if (const Unlockable* defence = loadout.defence.Get()) ship->_shieldObj = defence->GetGameObject();
-  if (const Unlockable* primary = loadout.primary.Get()) {
-    ship->_weaponMesh = primary->GetGameObject();
-    if (const Weapon* w = primary->_linkedWeaponObj.Get()) ship->_weaponObj = w->GetGameObject();
-  }
-  if (const Unlockable* secondary = loadout.secondary.Get()) {
-    ship->_specialWeaponMesh = secondary->GetGameObject();
-    if (const Weapon* w = secondary->_linkedWeaponObj.Get()) ship->_specialWeaponObj = w->GetGameObject();
-  }
+  if (PlayerShip* ship = obj ? obj->GetComponent<PlayerShip>() : nullptr)
+    ship->FitLoadout(ActivatedObjects::LaunchLoadout());
 }
 
 void GameControl::ConfigureShield(GameObject* obj) {
-  FriendlyEntity* ship = obj ? obj->GetComponent<FriendlyEntity>() : nullptr;
-  const GameObject* shieldObj = ship ? ship->_shieldObj.Get() : nullptr;
-  const Shield* shield = shieldObj ? shieldObj->GetComponent<Shield>() : nullptr;
-  if (!shield) return;
-  ship->_defaultShield = shield->_defaultShield;
-  ship->_currentShield = shield->_defaultShield;
-  const bool regenerates = Shield::Regenerates(shield->_shieldType);
-  ship->_shieldRegenRate = regenerates ? shield->_shieldRegenRate : 0.0f;
-  ship->_shieldInterval = regenerates ? shield->_shieldRegenInterval : 0.0f;
+  if (PlayerShip* ship = obj ? obj->GetComponent<PlayerShip>() : nullptr) ship->FitShieldValues();
 }
 
 void GameControl::EnableFPS() {
-  FriendlyEntity* ship = _inGameShip.Get();
+  const PlayerShip* ship = _inGameShip.As<PlayerShip>();
   if (Camera* main = Camera::Main()) main->GetGameObject()->SetActive(false);
-  if (ship && fpsCamera) Engine::Get().Instantiate(fpsCamera.Get(), &ship->GetTransform());
+  if (ship && fpsCamera) Engine::Get().Instantiate(fpsCamera.Get(), &ship->ShipComponent().GetTransform());
 }
 
 void GameControl::Update() {
@@ -244,6 +229,7 @@ void GameControl::Awake() {
   asyncLoadLevel.reset();
   if (_instance.Value() == nullptr) {
     _instance = this;
+    SessionView::current = this;
     Engine::Get().KeepAlive(GetGameObject());
   } else if (_instance.Value() != this) {
     Engine::Get().Destroy(GetGameObject());
@@ -278,6 +264,7 @@ void GameControl::OnApplicationPause(bool _bool) {
 
 void GameControl::OnDestroy() {
   if (_instance.Value() == this) _instance = nullptr;
+  if (SessionView::current.Value() == this) SessionView::current = nullptr;
 }
 
 }  // namespace starvane

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/StaticState.h"
+#include "progress/SessionView.h"
 
 namespace starvane {
 
@@ -25,13 +26,10 @@ class WinHold {
 /// The session controller: one component kept alive across scene loads that loads the menu, game
 /// and tutorial scenes, restarts and leaves runs, decides when a Highway run is won, freezes the
 /// game when the application goes to the background, and raises the global flow events.
-class GameControl final : public Component {
+class GameControl final : public Component, public SessionView {
   STARVANE_COMPONENT(GameControl)
 
  public:
-  /// The current game mode.
-  enum class GameType { Highway = 0, Invaders = 1, Menu = 2, Tutorial = 3 };
-
   /// The one live controller.
   static inline Resettable<GameControl*> _instance{nullptr};
   /// Raised by GameStatusChanged().
@@ -46,6 +44,9 @@ class GameControl final : public Component {
   static inline Event<> onGamePaused;
   /// Raised for the ship copy created for the run.
   static inline Event<FriendlyEntity*> onShipSpawned;
+  /// Raised right after onShipSpawned with the copy's object (for the cameras and scenery, which
+  /// follow the ship without knowing its class).
+  static inline Event<GameObject*> onShipObjectSpawnedE;
   /// Raised 1 s after a Highway win.
   static inline Event<> onGameWonE;
   /// Raised each frame in the hangar (state Menu, hangar camera present): the input controller
@@ -140,7 +141,7 @@ class GameControl final : public Component {
 
   // Ship selection and launch.
   /// Makes `entity` the hangar ship in view, fits its stored loadout and raises onShipSelectionE.
-  void SetSelectedShip(FriendlyEntity* entity);
+  void SetSelectedShip(PlayerShip* entity);
   /// The flyable template of the selected ship, or none.
   GameObject* GetSelectedShip() const;
   /// The selected ship becomes the one to fly; raises onShipChosenE.
@@ -153,6 +154,11 @@ class GameControl final : public Component {
   void ConfigureShield(GameObject* obj);
   /// First-person view: the main camera's object goes dark, a camera rides on the run's ship.
   void EnableFPS();
+
+  /// `_gameType`.
+  GameType Mode() const override { return _gameType; }
+  /// `_selectedShip`.
+  PlayerShip* SelectedShip() const override;
 
   void Awake() override;
   void OnEnable() override;

@@ -1,10 +1,10 @@
 #include "progress/ActivatedObjects.h"
 
-#include "flow/GameControl.h"
 #include "progress/LoadoutData.h"
+#include "progress/PlayerShip.h"
+#include "progress/SessionView.h"
 #include "progress/UnlockManager.h"
 #include "progress/Unlockable.h"
-#include "ships/FriendlyEntity.h"
 
 namespace starvane {
 
@@ -26,36 +26,36 @@ ActivatedObjects::Loadout ActivatedObjects::LaunchLoadout() {
 
 void ActivatedObjects::SetLaunchLoadout(const Loadout& loadout) { lastLoadout = loadout; }
 
-FriendlyEntity* ActivatedObjects::Ship() {
-  const GameControl* gc = GameControl::_instance;
-  return gc ? gc->_selectedShip.Get() : nullptr;
+PlayerShip* ActivatedObjects::Ship() {
+  const SessionView* session = SessionView::current;
+  return session ? session->SelectedShip() : nullptr;
 }
 
 namespace {
 
 // The catalogue item of `model` (an item template) that the ship may carry, or none.
-Unlockable* CatalogueItem(const GameObject* model, const FriendlyEntity* ship) {
+Unlockable* CatalogueItem(const GameObject* model, const PlayerShip* ship) {
   const UnlockManager* unlocks = UnlockManager::instance;
   if (!model || !unlocks) return nullptr;
   for (const Ref<Unlockable>& ref : unlocks->_unlockables)
-    if (Unlockable* item = ref.Get(); item && item->GetGameObject() == model && item->CompatibleWith(ship->_entityName))
+    if (Unlockable* item = ref.Get(); item && item->GetGameObject() == model && item->CompatibleWith(ship->ShipName()))
       return item;
   return nullptr;
 }
 
 // What the ship flies with in a kind that has no stored item: the item mounted in the hangar, else
 // the stock item of its template.
-Unlockable* StockItem(const FriendlyEntity* ship, Type type) {
+Unlockable* StockItem(const PlayerShip* ship, Type type) {
   switch (type) {
     case Type::Primary:
       if (Unlockable* mounted = ship->GetPrimaryWeaponUnlockable()) return mounted;
-      return CatalogueItem(ship->_weaponMesh.Get(), ship);
+      return CatalogueItem(ship->WeaponMesh(), ship);
     case Type::Secondary:
       if (Unlockable* mounted = ship->GetSecondaryWeaponUnlockable()) return mounted;
-      return CatalogueItem(ship->_specialWeaponMesh.Get(), ship);
+      return CatalogueItem(ship->SpecialWeaponMesh(), ship);
     case Type::Shield:
       if (Unlockable* mounted = ship->GetShieldUnlockable()) return mounted;
-      return CatalogueItem(ship->_shieldObj.Get(), ship);
+      return CatalogueItem(ship->ShieldObject(), ship);
     default:
       return nullptr;
   }
@@ -68,11 +68,11 @@ void ActivatedObjects::LoadActivationObjects() {
   _secondaryWeapon = nullptr;
   _defence = nullptr;
   _primaryWeapon = nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   LoadoutData* loadouts = LoadoutData::control;
   const UnlockManager* unlocks = UnlockManager::instance;
   if (!ship || !loadouts || !unlocks) return;
-  const std::string name = ship->_entityName;
+  const std::string name = ship->ShipName();
   Fit(unlocks->GetUnlockableObj(loadouts->GetPrimaryUnlockKey(name)));
   Fit(unlocks->GetUnlockableObj(loadouts->GetSecondaryUnlockKey(name)));
   Fit(unlocks->GetUnlockableObj(loadouts->GetDefenceUnlockKey(name)));
@@ -80,7 +80,7 @@ void ActivatedObjects::LoadActivationObjects() {
   if (unlocks->GetSelectedShipUnlockStatus() && AdoptStockItems(ship)) loadouts->Save();
 }
 
-bool ActivatedObjects::AdoptStockItems(FriendlyEntity* ship) {
+bool ActivatedObjects::AdoptStockItems(PlayerShip* ship) {
   LoadoutData* loadouts = LoadoutData::control;
   bool changed = false;
   const struct {
@@ -97,7 +97,7 @@ bool ActivatedObjects::AdoptStockItems(FriendlyEntity* ship) {
 }
 
 void ActivatedObjects::ActivateObject(GameObject* obj) {
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   Unlockable* item = Fit(obj);
   if (!item || !ship) return;
   if (LoadoutData* loadouts = LoadoutData::control) loadouts->AddToLoadout(ship, item);
@@ -105,7 +105,7 @@ void ActivatedObjects::ActivateObject(GameObject* obj) {
 
 Unlockable* ActivatedObjects::Fit(GameObject* obj) {
   Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!item || !ship) return nullptr;
   DeactivateObject(obj);
   switch (item->_unlockType) {
@@ -130,7 +130,7 @@ Unlockable* ActivatedObjects::Fit(GameObject* obj) {
 
 void ActivatedObjects::DeactivateObject(GameObject* obj) {
   const Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!item || !ship) return;
   switch (item->_unlockType) {
     case Type::Primary:
@@ -150,7 +150,7 @@ void ActivatedObjects::DeactivateObject(GameObject* obj) {
 
 bool ActivatedObjects::GetActivationStatus(GameObject* obj) const {
   const Unlockable* item = obj ? obj->GetComponent<Unlockable>() : nullptr;
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!item || !ship) return false;
   switch (item->_unlockType) {
     case Type::Shield:
@@ -168,7 +168,7 @@ bool ActivatedObjects::GetActivationStatus(GameObject* obj) const {
 }
 
 void ActivatedObjects::PreGameStartCheck() {
-  FriendlyEntity* ship = Ship();
+  PlayerShip* ship = Ship();
   if (!ship) return;
   if (ship->GetShieldStatus()) _defence = ship->GetShieldUnlockable();
   if (ship->GetPrimaryWeaponStatus()) _primaryWeapon = ship->GetPrimaryWeaponUnlockable();

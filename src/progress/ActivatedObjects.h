@@ -4,7 +4,7 @@
 
 namespace starvane {
 
-class FriendlyEntity;
+class PlayerShip;
 class Unlockable;
 
 /// The active loadout of the selected hangar ship: fits the ship's stored loadout when it is
@@ -50,12 +50,12 @@ class ActivatedObjects final : public Component {
   void OnDestroy() override;
 
  private:
-  static FriendlyEntity* Ship();
+  static PlayerShip* Ship();
   /// Mounts the item on `obj` and makes it the active one of its kind; the item, or none.
   Unlockable* Fit(GameObject* obj);
   /// Fits the stock items of the kinds that have no active item and records them (unsaved);
   /// whether the ship's record changed.
-  bool AdoptStockItems(FriendlyEntity* ship);
+  bool AdoptStockItems(PlayerShip* ship);
   static inline Resettable<Loadout> lastLoadout{Loadout{}};
 };
 

@@ -1,14 +1,14 @@
 #include "progress/LoadoutData.h"
 
+#include "progress/PlayerShip.h"
 #include "progress/Unlockable.h"
-#include "ships/FriendlyEntity.h"
 
 namespace starvane {
 
-bool LoadoutData::GetShipExistsStatus(const FriendlyEntity* ship) const {
+bool LoadoutData::GetShipExistsStatus(const PlayerShip* ship) const {
   if (!ship) return false;
   for (const std::optional<ShipLoadout>& record : _shipLoadoutObjects.items)
-    if (record && record->_shipName == ship->_entityName) return true;
+    if (record && record->_shipName == ship->ShipName()) return true;
   return false;
 }
 
@@ -30,23 +30,23 @@ std::optional<std::string> ShipLoadout::*FieldOf(Unlockable::UnlockType type) {
 
 // A loadout that stays as it was is not written again: selecting a ship fits every stored item,
 // and the hangar does that many times on entry.
-void LoadoutData::AddToLoadout(const FriendlyEntity* ship, const Unlockable* item) {
+void LoadoutData::AddToLoadout(const PlayerShip* ship, const Unlockable* item) {
   if (Record(ship, item)) Save();
 }
 
-bool LoadoutData::Record(const FriendlyEntity* ship, const Unlockable* item) {
+bool LoadoutData::Record(const PlayerShip* ship, const Unlockable* item) {
   if (!ship || !item) return false;
   const auto field = FieldOf(item->_unlockType);
   if (!GetShipExistsStatus(ship)) {
     ShipLoadout record;
-    record._shipName = ship->_entityName;
+    record._shipName = ship->ShipName();
     if (field) record.*field = item->_unlockKey;
     _shipLoadoutObjects.Add(std::move(record));
     return true;
   }
   bool changed = false;
   for (std::optional<ShipLoadout>& record : _shipLoadoutObjects.items)
-    if (record && record->_shipName == ship->_entityName && field && (*record).*field != item->_unlockKey) {
+    if (record && record->_shipName == ship->ShipName() && field && (*record).*field != item->_unlockKey) {
       (*record).*field = item->_unlockKey;
       changed = true;
     }

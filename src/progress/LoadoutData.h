@@ -6,7 +6,7 @@
 
 namespace starvane {
 
-class FriendlyEntity;
+class PlayerShip;
 class Unlockable;
 
 /// Holder of the ship loadouts ("sv-loadout.dat").
@@ -23,12 +23,12 @@ class LoadoutData final : public SaveHolder<LoadoutData, SaveList<ShipLoadout>> 
   LoadoutData() : SaveHolder("sv-loadout.dat") {}
 
   /// Whether a record belongs to the ship (by `_entityName`).
-  bool GetShipExistsStatus(const FriendlyEntity* ship) const;
+  bool GetShipExistsStatus(const PlayerShip* ship) const;
   /// Records the item under its kind in the ship's loadout (a new record if the ship has none), then
   /// saves when that changed the loadouts.
-  void AddToLoadout(const FriendlyEntity* ship, const Unlockable* item);
+  void AddToLoadout(const PlayerShip* ship, const Unlockable* item);
   /// Records as AddToLoadout does, without saving; whether the loadouts changed.
-  bool Record(const FriendlyEntity* ship, const Unlockable* item);
+  bool Record(const PlayerShip* ship, const Unlockable* item);
   /// Primary key of the first record of `shipName`: empty when there is none (an empty list reloads first).
   std::string GetPrimaryUnlockKey(const std::string& shipName);
   /// Secondary key, as GetPrimaryUnlockKey.

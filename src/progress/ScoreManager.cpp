@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "flow/GameControl.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "progress/ResourceData.h"
+#include "progress/SessionView.h"
 #include "progress/StoredCount.h"
 
 namespace starvane {
@@ -63,18 +63,18 @@ void ScoreManager::SetFinalCoinTotal() {
 
 void ScoreManager::SetHighScore() {
   ScoreManager* self = instance;
-  GameControl* control = GameControl::_instance;
-  if (!self || !control) return;
+  const SessionView* session = SessionView::current;
+  if (!self || !session) return;
   const float score = _score;
-  switch (control->_gameType) {
-    case GameControl::GameType::Highway:
+  switch (session->Mode()) {
+    case SessionView::GameType::Highway:
       if (score > self->_highScoreLanes) {
         Preferences::SetFloat(kHighScoreLanes, score);
         _previousScore = self->_highScoreLanes;
         self->_highScoreLanes = score;
       }
       break;
-    case GameControl::GameType::Invaders:
+    case SessionView::GameType::Invaders:
       if (score > self->_highScoreInvaders) {
         Preferences::SetFloat(kHighScoreInvaders, score);
         _previousScore = self->_highScoreInvaders;

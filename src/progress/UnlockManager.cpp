@@ -1,12 +1,11 @@
 #include "progress/UnlockManager.h"
 
-#include "flow/CameraMenu.h"
-#include "flow/GameControl.h"
 #include "progress/ObjectData.h"
+#include "progress/PlayerShip.h"
 #include "progress/ResourceData.h"
+#include "progress/SessionView.h"
 #include "progress/UnlockJournal.h"
 #include "progress/Unlockable.h"
-#include "ships/FriendlyEntity.h"
 
 namespace starvane {
 namespace {
@@ -30,7 +29,7 @@ void UnlockManager::IterateAndSetUnlockedObjects() {
     Unlockable* item = ref.Get();
     if (!item) continue;
     if (item->_alwaysUnlocked || Free(*item)) set->AddToObject(item->_unlockKey);
-    CameraMenu* camera = CameraMenu::instance;
+    LockMarkers* camera = LockMarkers::current;
     if (set->GetUnlockedObject(item->_unlockKey)) {
       item->_unlocked = true;
       if (camera) camera->DeactivateVisualsAtShipPositions(item);
@@ -76,19 +75,19 @@ void UnlockManager::UnlockObject(const std::string& key) {
 }
 
 GameObject* UnlockManager::GetUnlockableObj(const std::string& key) const {
-  const GameControl* gc = GameControl::_instance;
-  const FriendlyEntity* ship = gc ? gc->_selectedShip.Get() : nullptr;
+  const SessionView* session = SessionView::current;
+  const PlayerShip* ship = session ? session->SelectedShip() : nullptr;
   if (key.empty() || !ship) return nullptr;
   for (const Ref<Unlockable>& ref : _unlockables)
-    if (Unlockable* item = ref.Get(); item && item->_unlockKey == key && item->CompatibleWith(ship->_entityName))
+    if (Unlockable* item = ref.Get(); item && item->_unlockKey == key && item->CompatibleWith(ship->ShipName()))
       return item->GetGameObject();
   return nullptr;
 }
 
 bool UnlockManager::GetSelectedShipUnlockStatus() const {
-  const GameControl* gc = GameControl::_instance;
-  const FriendlyEntity* ship = gc ? gc->_selectedShip.Get() : nullptr;
-  const Unlockable* item = ship ? ship->GetComponent<Unlockable>() : nullptr;
+  const SessionView* session = SessionView::current;
+  const PlayerShip* ship = session ? session->SelectedShip() : nullptr;
+  const Unlockable* item = ship ? ship->ShipComponent().GetComponent<Unlockable>() : nullptr;
   ObjectData* set = ObjectData::control;
   return item && set && set->GetUnlockedObject(item->_unlockKey);
 }

@@ -1,12 +1,12 @@
 #include "progress/Unlockable.h"
 
-#include "ships/FriendlyEntity.h"
+#include "progress/PlayerShip.h"
 
 namespace starvane {
 
 bool Unlockable::CompatibleWith(const std::string& entityName) const {
   for (const Ref<FriendlyEntity>& ship : _compatibleShips)
-    if (const FriendlyEntity* s = ship.Get(); s && s->_entityName == entityName) return true;
+    if (const PlayerShip* s = ship.As<PlayerShip>(); s && s->ShipName() == entityName) return true;
   return false;
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "progress/PlayerShip.h"
 #include "ships/DamageCause.h"
 #include "ships/Entity.h"
 
@@ -15,7 +16,7 @@ struct Collision;
 /// The player's ship: flies forward, changes lanes (Highway) or side-steps (Invaders) on input,
 /// earns the distance award, meets hazards and enemies, aims at a locked enemy ship and reports its
 /// own destruction.
-class FriendlyEntity : public Entity {
+class FriendlyEntity : public Entity, public PlayerShip {
   STARVANE_COMPONENT(FriendlyEntity)
 
  public:
@@ -70,34 +71,50 @@ class FriendlyEntity : public Entity {
   /// Hands a pick-up to the collectable: ammunition to the matching weapon, or taken without effect.
   void ObtainCollectable(Collectable* col);
   /// Shows the warp effect at the ship.
-  void Warp();
+  void Warp() override;
 
   // Items mounted on a hangar ship (the ship fits its weapons for a run from these).
   /// Replaces the primary weapon model on every primary mount; the item's weapon becomes `_weaponObj`.
-  void ActivatePrimaryWeapon(const Unlockable* unlockable);
+  void ActivatePrimaryWeapon(const Unlockable* unlockable) override;
   /// Replaces the secondary weapon model on every secondary mount; its weapon becomes `_specialWeaponObj`.
-  void ActivateSecondaryWeapon(const Unlockable* unlockable);
+  void ActivateSecondaryWeapon(const Unlockable* unlockable) override;
   /// Replaces the shield at the shield mount; the item becomes `_shieldObj`.
-  void ActivateShield(const Unlockable* unlockable);
+  void ActivateShield(const Unlockable* unlockable) override;
   /// Removes the primary models and `_weaponObj`.
-  void DeactivatePrimaryWeapon();
+  void DeactivatePrimaryWeapon() override;
   /// Removes the secondary models and `_specialWeaponObj`.
-  void DeactivateSecondaryWeapon();
+  void DeactivateSecondaryWeapon() override;
   /// Removes the mounted shield and `_shieldObj`.
-  void DeactivateShield();
+  void DeactivateShield() override;
   /// Whether a primary model is mounted; raises _AmmoEmpty with 0 when not.
-  bool GetPrimaryWeaponStatus();
+  bool GetPrimaryWeaponStatus() override;
   /// Whether a secondary model is mounted; raises _SpecialAmmoEmpty with 0 when not.
-  bool GetSecondaryWeaponStatus();
+  bool GetSecondaryWeaponStatus() override;
   /// Whether a shield is mounted.
-  bool GetShieldStatus() const;
+  bool GetShieldStatus() const override;
   /// The item record of the mounted primary weapon for the selected ship, or none.
-  Unlockable* GetPrimaryWeaponUnlockable() const;
+  Unlockable* GetPrimaryWeaponUnlockable() const override;
   /// The item record of the mounted secondary weapon for the selected ship, or none.
-  Unlockable* GetSecondaryWeaponUnlockable() const;
+  Unlockable* GetSecondaryWeaponUnlockable() const override;
   /// The item record of the mounted shield for the selected ship, or none.
-  Unlockable* GetShieldUnlockable() const;
+  Unlockable* GetShieldUnlockable() const override;
   using Entity::ActivateShield;
+
+  // Launch of a run's copy (the session controller's ConfigureShip and ConfigureShield).
+  /// Takes the loadout's item templates: the defence item as `_shieldObj`, the primary item as
+  /// `_weaponMesh` and its weapon as `_weaponObj`, the secondary likewise; an empty slot keeps the
+  /// template's own value.
+  void FitLoadout(const ActivatedObjects::Loadout& loadout) override;
+  /// Takes the full shield and its regeneration from the Shield of `_shieldObj` (no regeneration
+  /// for shield types that do not regenerate); without one the ship keeps its own values.
+  void FitShieldValues() override;
+
+  FriendlyEntity* Ship() override { return this; }
+  const Component& ShipComponent() const override { return *this; }
+  const std::string& ShipName() const override { return _entityName; }
+  GameObject* WeaponMesh() const override { return _weaponMesh.Get(); }
+  GameObject* SpecialWeaponMesh() const override { return _specialWeaponMesh.Get(); }
+  GameObject* ShieldObject() const override { return _shieldObj.Get(); }
 
   void Awake() override;
   void Start() override;
@@ -110,6 +127,8 @@ class FriendlyEntity : public Entity {
 
   /// Roll angle in degrees at `turn` (0..1) of a lane change's barrel roll.
   static float RollAngle(float turn);
+  /// Degrees either side of edge-on (90 and 270) the roll never shows.
+  static constexpr float kEdgeOnBand = 18.0f;
 
  private:
   void SetCurrentEnemy(EnemyEntity* entity);

@@ -22,7 +22,7 @@ constexpr float kMaxShotDamage = 1e6f;
 float Bounded(float damage) { return std::clamp(damage, 0.0f, kMaxShotDamage); }
 
 bool IsSubClass(const Entity* e, EnemyEntity::SubClass s) {
-  const auto* enemy = dynamic_cast<const EnemyEntity*>(e);
+  const auto* enemy = FastCast<const EnemyEntity>(e);
   return enemy && enemy->_subClass == s;
 }
 
@@ -134,8 +134,8 @@ void ShootObject::Hit(float share) {
       }
     }
   }
-  if (auto* player = dynamic_cast<FriendlyEntity*>(hit)) {
-    const auto* owner = dynamic_cast<const EnemyEntity*>(_srcEntity.Get());
+  if (auto* player = FastCast<FriendlyEntity>(hit)) {
+    const auto* owner = FastCast<const EnemyEntity>(_srcEntity.Get());
     player->_lastDamageCause =
         owner && owner->_subClass == EnemyEntity::SubClass::Boss ? DamageCause::BossShot : DamageCause::EnemyShot;
   }
@@ -152,7 +152,7 @@ void ShootObject::Hit(float share) {
     return;
   }
   if (_searchDistance <= 0) return;
-  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _searchDistance);
+  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _searchDistance * FieldScale());
   if (found.empty()) return;
   // The query lists the nearest first, and nearest are the shot itself and the ship it is inside:
   // the bounce looks past both for a further enemy.
@@ -168,6 +168,11 @@ void ShootObject::Hit(float share) {
   ++_timesBounced;
 }
 
+// Invaders ships stand at the enemy scale, a fraction of a Highway ship apart: blasts and bounce
+// searches shrink with them (a little more than the ships, as the formation stands closer than
+// the lanes), so a blast takes the ship it hit and the one in front or behind, not the formation.
+float ShootObject::FieldScale() { return session::Invaders() ? 0.4f * session::EnemyScale() : 1.0f; }
+
 void ShootObject::PlayHitAudio() {
   if (_hitAudio) AudioManager::PlayClip(_hitAudio, GetTransform().Position());
 }
@@ -175,7 +180,7 @@ void ShootObject::PlayHitAudio() {
 void ShootObject::AttackRadius(float share) {
   if (_aoeRadius <= 0) return;
   // Damage can destroy or create objects, or query again; these results stay valid for this pass.
-  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _aoeRadius);
+  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _aoeRadius * FieldScale());
   const std::size_t n = found.size();
   for (std::size_t i = 0; i < n; ++i) {
     EnemyEntity* e = found[i]->GetGameObject()->GetComponent<EnemyEntity>();

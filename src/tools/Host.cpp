@@ -23,7 +23,8 @@ Autoplay* AddRunSystems(Engine& engine, bool autoplay, bool headless, const std:
   if (autoplay) AddInvadersAutoplay(engine);
   if (!taps.empty()) engine.AddSystem(std::make_unique<TapScript>(taps));
   if (headless) {
-    engine.AddSystem(std::make_unique<UISystem>());
+    // Nobody sees a headless run: what asks for the layout (taps, scripts, dumps) makes it.
+    engine.AddSystem(std::make_unique<UISystem>())->SetLayoutEachFrame(!taps.empty());
     engine.AddSystem(CreateHeadlessAudioSystem());
   }
   return bot;

@@ -4,6 +4,7 @@
 
 #include "progress/DailyRun.h"
 #include "progress/HighwayLevelData.h"
+#include "ui/UIFixedFormat.h"
 
 namespace starvane {
 
@@ -12,6 +13,10 @@ void UIWonGUI::Show() {
   // The level score as the win recorded it.
   if (Text* t = _distanceScore.Get())
     t->SetText(uiformat::General(ScoreManager::_score * static_cast<float>(ScoreManager::_coins)));
+  // The HUD showed the score alone: the caption shows how the level score came about.
+  if (Text* c = _resultCaption.Get(); c && IsInvaders())
+    c->SetText("LEVEL SCORE: " + uiformat::F0(ScoreManager::_score) + " SCORE \u00D7 " +
+               uiformat::Whole(ScoreManager::_coins) + " DM");
   FillDarkMatter();
   ScoreManager::SetFinalCoinTotal();
   onCountAdvert.Raise();

@@ -14,6 +14,7 @@
 #include "flow/GameStateManager.h"
 #include "levels/Spawner.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/UISystem.h"
 #include "progress/DailyRun.h"
 #include "ships/FriendlyEntity.h"
 #include "tools/Autoplay.h"
@@ -56,6 +57,8 @@ class LaneRun {
           const std::string& daily = {})
       : dir_("lanes"), dataDir_(dataDir.empty() ? dir_.Path() : dataDir), engine_(Config(dataDir_, seed)) {
     bot_ = AddRunSystems(engine_, bot, /*headless=*/true);
+    // The tests look at the widgets between frames, as a person looks at the screen.
+    engine_.GetSystem<UISystem>()->SetLayoutEachFrame(true);
     invadersBot_ = engine_.GetSystem<InvadersAutoplay>();
     content::RegisterScenes(engine_);
     content::RunRequest r;

@@ -58,7 +58,7 @@ TEST(CameraFollowTest, AShipAnnouncedAfterTheStartIsTakenWithItsOffsetThen) {
   stat._currentMovementSpeed = 0;
   stat._speedIncrease = 0;
   auto* ship = s.world.PlaceAs<FriendlyEntity>(tpl, glm::vec3(0, 0, 2));
-  GameControl::onShipSpawned.Raise(ship);
+  GameControl::onShipObjectSpawnedE.Raise(ship->GetGameObject());
   EXPECT_EQ(s.follow->target.Get(), ship->GetGameObject());
   EXPECT_EQ(s.follow->Offset(), glm::vec3(0, 1.5f, -6));
   s.world.Frames(50, 0.02);

@@ -122,12 +122,12 @@ TEST_F(EnvironmentTest, AShipAnnouncedAfterTheControllerIsFollowed) {
   auto* ship = world.PlaceAs<FriendlyEntity>(tpl, glm::vec3(0, 0, 12));
   world.Frames(2);
   EXPECT_FALSE(env->_player) << "no search for it";
-  GameControl::onShipSpawned.Raise(ship);
+  GameControl::onShipObjectSpawnedE.Raise(ship->GetGameObject());
   EXPECT_EQ(env->_player.Get(), ship->GetGameObject());
   world.Frames(2);
   EXPECT_NEAR(env->GetTransform().Position().z, ship->GetTransform().Position().z, 0.5f);
   auto* second = world.PlaceAs<FriendlyEntity>(tpl, glm::vec3(0, 0, 40));
-  GameControl::onShipSpawned.Raise(second);
+  GameControl::onShipObjectSpawnedE.Raise(second->GetGameObject());
   EXPECT_EQ(env->_player.Get(), ship->GetGameObject()) << "the first ship stays the player";
 }
 

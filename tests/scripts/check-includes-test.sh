@@ -63,13 +63,5 @@ sed -i '1i #include <SDL.h>' "$work/src/ships/Laser.cpp"
 sed -i '1i #include <btBulletCollisionCommon.h>' "$work/src/platform/core/Engine.cpp"
 expect_failure "library headers" 'ships/Laser.cpp:1:' 'platform/core/Engine.cpp:1:'
 
-# A listed exception whose include is gone must leave the list with it.
-if grep -qvE '^[[:space:]]*(#|$)' "$root/scripts/include-exceptions.txt" 2>/dev/null; then
-  fresh_copy
-  read -r file header < <(grep -vE '^[[:space:]]*(#|$)' "$work/scripts/include-exceptions.txt" | head -n1)
-  sed -i "\\|#include \"$header\"|d" "$work/src/$file"
-  expect_failure "stale exception" "\"$file $header\" matches no include"
-fi
-
 [ "$failures" -eq 0 ] && echo "include order check: all cases behave"
 exit $((failures > 0))

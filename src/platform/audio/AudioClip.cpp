@@ -1,12 +1,13 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
 namespace starvane {
 namespace {
-std::uint64_t gNextSerial = 1;
+std::atomic<std::uint64_t> gNextSerial{1};  // clips may be made on a thread ahead of first use
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate)
@@ -61,6 +62,17 @@ const AudioClip* AudioLibrary::Add(AudioClip clip) {
   if (Find(clip.Name())) return nullptr;
   clips_.push_back(std::make_unique<AudioClip>(std::move(clip)));
   return clips_.back().get();
+}
+
+void AudioLibrary::Adopt(AudioLibrary& other) {
+  std::vector<std::unique_ptr<AudioClip>> kept;
+  for (auto& c : other.clips_) {
+    if (Find(c->Name()))
+      kept.push_back(std::move(c));
+    else
+      clips_.push_back(std::move(c));
+  }
+  other.clips_ = std::move(kept);
 }
 
 const AudioClip* AudioLibrary::Find(std::string_view name) const {

@@ -73,6 +73,9 @@ class AudioLibrary {
   /// Stores a clip; nullptr (and nothing changes) when a clip of that name is already there,
   /// because replacing it would leave users with a dangling pointer.
   const AudioClip* Add(AudioClip clip);
+  /// Moves the clips of `other` whose names this library lacks into it; they keep their
+  /// addresses, so pointers into `other` stay valid. The rest stay in `other`.
+  void Adopt(AudioLibrary& other);
   /// The clip of that name, or nullptr.
   const AudioClip* Find(std::string_view name) const;
   /// Number of clips.

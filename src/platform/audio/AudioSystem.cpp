@@ -224,7 +224,7 @@ void AudioSystem::Release(int index, bool tellBackend) {
   v.active = false;
   if (tellBackend) OnVoiceStopped(index);
   if (v.owner.generation == 0 || IsOwnerPlaying(v.owner)) return;
-  if (auto* source = dynamic_cast<AudioSource*>(ObjectRegistry::Resolve(v.owner))) source->FinishedPlaying();
+  if (auto* source = FastCast<AudioSource>(ObjectRegistry::Resolve(v.owner))) source->FinishedPlaying();
 }
 
 void AudioSystem::Record(const AudioPlayRecord& record) {

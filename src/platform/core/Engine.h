@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Cast.h"
 #include "platform/core/Component.h"
 #include "platform/core/Copier.h"
 #include "platform/core/Event.h"
@@ -152,7 +153,7 @@ class Engine {
   template <class T>
   T* GetSystem() const {
     for (const auto& s : systems_)
-      if (T* t = dynamic_cast<T*>(s.get())) return t;
+      if (T* t = FastCast<T>(s.get())) return t;
     return nullptr;
   }
   /// Tells every live component that the application was paused or resumed.
@@ -221,7 +222,7 @@ T* Engine::FindIn(const GameObject* go, bool includeInactive) {
   if (!includeInactive && !go->IsActiveSelf()) return nullptr;
   for (Component* c : go->Components()) {
     if (!includeInactive && !c->IsActiveAndEnabled()) continue;
-    if (T* t = dynamic_cast<T*>(c)) return t;
+    if (T* t = FastCast<T>(c)) return t;
   }
   const Transform& tr = go->GetTransform();
   for (std::size_t i = 0; i < tr.ChildCount(); ++i)
@@ -234,7 +235,7 @@ void Engine::FindAllIn(const GameObject* go, std::vector<T*>& out, bool includeI
   if (!includeInactive && !go->IsActiveSelf()) return;
   for (Component* c : go->Components()) {
     if (!includeInactive && !c->IsActiveAndEnabled()) continue;
-    if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    if (T* t = FastCast<T>(c)) out.push_back(t);
   }
   const Transform& tr = go->GetTransform();
   for (std::size_t i = 0; i < tr.ChildCount(); ++i) FindAllIn<T>(tr.Child(i)->GetGameObject(), out, includeInactive);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Cast.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
@@ -55,7 +56,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (Component* c : components_)
-      if (T* t = dynamic_cast<T*>(c)) return t;
+      if (T* t = FastCast<T>(c)) return t;
     return nullptr;
   }
   /// The first T on this object or its descendants, depth first, this object first.
@@ -82,7 +83,7 @@ class GameObject final : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !IsActiveInHierarchy()) return;
     for (Component* c : components_)
-      if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (T* t = FastCast<T>(c)) out.push_back(t);
     for (std::size_t i = 0; i < transform_.ChildCount(); ++i) {
       const GameObject* child = transform_.Child(i)->GetGameObject();
       if (!includeInactive && !child->IsActiveSelf()) continue;

@@ -127,6 +127,20 @@ class Ref {
   /// The raw id (for conversions and copy re-pointing).
   ObjectRegistry::Id RawId() const { return id_; }
 
+  /// A handle to `target`, which must be a T. For code that only declares T: a lower layer that
+  /// reaches a higher layer's object through an interface the object implements.
+  static Ref Adopt(const Object* target) {
+    Ref ref;
+    if (target) ref.id_ = target->GetId();
+    return ref;
+  }
+  /// The target seen as `I` (a base, or an interface it implements), or nullptr; T may be a class
+  /// that is only declared here.
+  template <class I>
+  I* As() const {
+    return dynamic_cast<I*>(ObjectRegistry::Resolve(id_));
+  }
+
  private:
   static ObjectRegistry::Id Remap(ObjectRegistry::Id id) {
     const CopyContext* ctx = CopyContext::Active();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
 
@@ -72,8 +71,10 @@ void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(Euler
 
 const glm::mat4& Transform::LocalToWorld() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    // translate * rotate * scale, written out: the same values without two full matrix products.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                          glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
     world_ = parent_ ? parent_->LocalToWorld() * local : local;
     dirty_ = false;
   }

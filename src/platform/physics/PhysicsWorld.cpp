@@ -40,12 +40,12 @@ std::uint32_t HiSerial(std::uint64_t key) { return static_cast<std::uint32_t>(ke
 
 struct PhysicsWorld::Impl {
   // One registered collider and its Bullet object. Slots are reused; `serial` tells registrations apart.
+  // What the pair tests read comes first, away from the Bullet objects, so that a test touches
+  // as few cache lines as possible.
   struct Body {
-    btCollisionObject object;
-    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
-    btSphereShape sphere{0.5f};
     Ref<Collider> ref;
-    Collider* collider = nullptr;  // valid while registered (colliders leave before they die)
+    Collider* collider = nullptr;       // valid while registered (colliders leave before they die)
+    const GameObject* owner = nullptr;  // the collider's object, while registered
     const BoxCollider* asBox = nullptr;
     const SphereCollider* asSphere = nullptr;
     std::uint32_t serial = 0;  // 0: free slot
@@ -64,6 +64,7 @@ struct PhysicsWorld::Impl {
     glm::vec3 shapeHalf{-1.0f};  // what the Bullet box was last sized to
     float radius = 0;
     float reach = 0;                           // radius of a ball around the shape, from `centre`
+    glm::vec3 extent{0.0f};                    // half size of the world-aligned box around the shape
     glm::vec3 lower{0.0f}, upper{0.0f};        // tight world bounds
     glm::vec3 fatLower{0.0f}, fatUpper{0.0f};  // bounds given to the broad phase, around the tight ones
     glm::vec3 lastCentre{0.0f};
@@ -73,6 +74,10 @@ struct PhysicsWorld::Impl {
     bool trigger = false;
     bool valid = false;     // finite, sane pose
     bool excluded = false;  // object pending destruction (set at each step)
+
+    btCollisionObject object;
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    btSphereShape sphere{0.5f};
 
     // An empty broad-phase box, so that the next sync always hands the tree a fresh one.
     void ForgetBroadphaseBox() {
@@ -134,6 +139,7 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> current;
   std::vector<Event> events;
   std::vector<Candidate> candidates;
+  std::vector<const btDbvtNode*> rayStack;
   // Objects whose watched transform moved since the last sync; queries sync only these.
   std::vector<Ref<GameObject>> moved;
 
@@ -157,6 +163,7 @@ struct PhysicsWorld::Impl {
     current.reserve(512);
     events.reserve(512);
     candidates.reserve(128);
+    rayStack.reserve(256);
     moved.reserve(1024);
   }
 
@@ -171,8 +178,7 @@ struct PhysicsWorld::Impl {
 
   // Whether two registered colliders may ever form a pair with the present layers.
   bool MayPair(const Body& a, const Body& b) const {
-    return a.collider && b.collider && LayersInteract(a.layer, b.layer) &&
-           a.collider->GetGameObject() != b.collider->GetGameObject();
+    return a.collider && b.collider && LayersInteract(a.layer, b.layer) && a.owner != b.owner;
   }
 
   // The broad phase tests a collider that has not moved for a while only against moving ones, so a
@@ -192,8 +198,7 @@ struct PhysicsWorld::Impl {
   }
 
   bool Interacts(const Body& a, const Body& b) const {
-    return Takes(a) && Takes(b) && LayersInteract(a.layer, b.layer) &&
-           a.collider->GetGameObject() != b.collider->GetGameObject();
+    return Takes(a) && Takes(b) && LayersInteract(a.layer, b.layer) && a.owner != b.owner;
   }
 
   // Narrow phase only for pairs that may interact now (layer changes take effect at once). Trigger
@@ -206,10 +211,11 @@ struct PhysicsWorld::Impl {
     const std::int32_t sa = a->getUserIndex(), sb = b->getUserIndex();
     const Body& ba = *self->bodies[static_cast<std::size_t>(sa)];
     const Body& bb = *self->bodies[static_cast<std::size_t>(sb)];
-    // The broad phase keeps fattened bounds; go on only when the tight ones meet.
-    if (ba.upper.x < bb.lower.x || bb.upper.x < ba.lower.x || ba.upper.y < bb.lower.y || bb.upper.y < ba.lower.y ||
-        ba.upper.z < bb.lower.z || bb.upper.z < ba.lower.z)
-      return;
+    // The broad phase keeps fattened bounds; go on only when the tight ones meet. One branch for
+    // all six sides: most pairs fail on one of them, and which one is anyone's guess.
+    const bool apart = (ba.upper.x < bb.lower.x) | (bb.upper.x < ba.lower.x) | (ba.upper.y < bb.lower.y) |
+                       (bb.upper.y < ba.lower.y) | (ba.upper.z < bb.lower.z) | (bb.upper.z < ba.lower.z);
+    if (apart) return;
     if (!self->Interacts(ba, bb)) return;
     if (ba.trigger || bb.trigger) {
       if (ShapesOverlap(ba, bb)) self->AddTouch(sa, sb, true, (ba.centre + bb.centre) * 0.5f, glm::vec3(0.0f));
@@ -294,7 +300,7 @@ struct PhysicsWorld::Impl {
 
   // Rebuilds the Bullet object from the collider when its pose or shape changed. True when it did.
   bool Sync(Body& b, bool force) {
-    const GameObject* go = b.collider->GetGameObject();
+    const GameObject* go = b.owner;
     if (go->Layer() != b.layer) {
       b.layer = go->Layer();
       // A pair the old layer kept out of the table may be wanted now.
@@ -311,11 +317,22 @@ struct PhysicsWorld::Impl {
     const glm::mat4& m = tr.LocalToWorld();
     b.syncedRevision = tr.Revision();
     if (!force && b.synced && sameShape && std::memcmp(&m, &b.syncedMatrix, sizeof(glm::mat4)) == 0) return false;
+    // Most movers only travel: with the same rotation and scale only the centre and bounds change.
+    const bool travelled = !force && b.synced && sameShape && b.valid && (b.asBox || b.asSphere) &&
+                           std::memcmp(&m, &b.syncedMatrix, sizeof(glm::vec4) * 3) == 0;
     b.synced = true;
     b.syncedMatrix = m;
     b.syncedCenter = center;
     b.syncedSize = size;
     b.syncedRadius = radius;
+    if (travelled) {
+      b.centre = glm::vec3(m * glm::vec4(center, 1.0f));
+      if (!Finite(b.centre) || std::abs(b.centre.x) >= kMaxSpan || std::abs(b.centre.y) >= kMaxSpan ||
+          std::abs(b.centre.z) >= kMaxSpan)
+        return Park(b);
+      b.object.getWorldTransform().setOrigin(ToBt(b.centre));
+      return Bound(b);
+    }
 
     const glm::vec3 scale = LossyScale(m);
     glm::quat q = tr.Rotation();
@@ -345,15 +362,7 @@ struct PhysicsWorld::Impl {
     b.valid = Finite(b.centre) && Finite(extent) && std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) &&
               std::isfinite(q.z) && extent.x < kMaxSpan && extent.y < kMaxSpan && extent.z < kMaxSpan &&
               std::abs(b.centre.x) < kMaxSpan && std::abs(b.centre.y) < kMaxSpan && std::abs(b.centre.z) < kMaxSpan;
-    if (!b.valid) {
-      // Parked at the origin with no size; it takes no part until its pose is sane again.
-      b.object.setWorldTransform(btTransform::getIdentity());
-      b.placed = false;
-      b.ForgetBroadphaseBox();
-      if (b.object.getBroadphaseHandle())
-        broadphase.setAabb(b.object.getBroadphaseHandle(), btVector3(0, 0, 0), btVector3(0, 0, 0), &dispatcher);
-      return true;
-    }
+    if (!b.valid) return Park(b);
     if (b.isSphere) {
       if (b.sphere.getRadius() != b.radius) b.sphere.setUnscaledRadius(b.radius);
     } else if (b.half != b.shapeHalf) {
@@ -366,7 +375,24 @@ struct PhysicsWorld::Impl {
     }
     b.object.setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(b.centre)));
     b.reach = b.isSphere ? b.radius : glm::length(b.half);
-    const glm::vec3 pad = extent + glm::vec3(kAabbPad);
+    b.extent = extent;
+    return Bound(b);
+  }
+
+  // Parked at the origin with no size; it takes no part until its pose is sane again.
+  bool Park(Body& b) {
+    b.valid = false;
+    b.object.setWorldTransform(btTransform::getIdentity());
+    b.placed = false;
+    b.ForgetBroadphaseBox();
+    if (b.object.getBroadphaseHandle())
+      broadphase.setAabb(b.object.getBroadphaseHandle(), btVector3(0, 0, 0), btVector3(0, 0, 0), &dispatcher);
+    return true;
+  }
+
+  // The tight bounds around the new centre, and the broad phase's box when they leave it.
+  bool Bound(Body& b) {
+    const glm::vec3 pad = b.extent + glm::vec3(kAabbPad);
     const glm::vec3 motion = b.placed ? b.centre - b.lastCentre : glm::vec3(0.0f);
     b.lastCentre = b.centre;
     b.placed = true;
@@ -392,7 +418,7 @@ struct PhysicsWorld::Impl {
       Body& b = *p;
       if (!b.serial) continue;
       if (Sync(b, false)) ++changed;
-      b.excluded = b.collider->GetGameObject()->IsDestroying();
+      b.excluded = b.owner->IsDestroying();
     }
     return changed;
   }
@@ -403,7 +429,7 @@ struct PhysicsWorld::Impl {
       const GameObject* go = r.Get();
       if (!go) continue;
       for (Component* c : go->Components()) {
-        const auto* collider = dynamic_cast<const Collider*>(c);
+        const auto* collider = FastCast<const Collider>(c);
         if (!collider || collider->proxy_ < 0) continue;
         Body& b = *bodies[static_cast<std::size_t>(collider->proxy_)];
         if (b.collider == collider) Sync(b, false);
@@ -490,13 +516,16 @@ struct PhysicsWorld::Impl {
     if (!Alive(self, selfSerial) || !Alive(other, otherSerial)) return;
     // Components added by the callbacks below hear of the next event, not of this one.
     const std::size_t count = bodies[static_cast<std::size_t>(self)]->collider->GetGameObject()->Components().size();
+    if (bodies[static_cast<std::size_t>(self)]->collider->GetGameObject()->IsDestroying()) return;
+    bool called = false;
     for (std::size_t ci = 0; ci < count; ++ci) {
-      // Every call re-checks: earlier callbacks may have removed either collider.
-      if (!Alive(self, selfSerial) || !Alive(other, otherSerial)) return;
+      // After each call, check again: the callback may have removed either collider.
+      if (called && (!Alive(self, selfSerial) || !Alive(other, otherSerial))) return;
       GameObject* go = bodies[static_cast<std::size_t>(self)]->collider->GetGameObject();
-      if (ci >= go->Components().size() || go->IsDestroying()) return;
+      if (ci >= go->Components().size() || (called && go->IsDestroying())) return;
       Component* comp = go->Components()[ci];
       if (!comp->IsActiveAndEnabled()) continue;
+      called = true;
       Collider& otherCollider = *bodies[static_cast<std::size_t>(other)]->collider;
       switch (e.kind) {
         case EventKind::TriggerEnter:
@@ -580,33 +609,74 @@ struct PhysicsWorld::Impl {
     return glm::length(local - clamped);
   }
 
-  struct RayCollector final : btBroadphaseRayCallback {
-    const Impl* impl = nullptr;
-    glm::vec3 origin{0.0f}, dir{0.0f};
+  // The nearest hit along a ray: the broad phase's trees walked nearer child first, and no further
+  // than the nearest hit so far, so that a ray down a busy lane looks at the first few boxes only.
+  struct RayQuery {
+    glm::vec3 origin{0.0f}, dir{0.0f}, inverse{0.0f};
     float maxDistance = 0;
     std::uint32_t mask = 0;
     const Body* best = nullptr;
     float bestT = 0;
     glm::vec3 bestNormal{0.0f};
 
-    bool process(const btBroadphaseProxy* proxy) override {
-      const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      const Body& b = *impl->bodies[static_cast<std::size_t>(obj->getUserIndex())];
-      if (!b.serial || !b.valid || !(mask & (1u << b.layer))) return true;
-      // The broad phase hands over every box along the ray in tree order: skip those that start
-      // beyond the nearest hit so far without the exact test.
-      if (best && glm::dot(b.centre - origin, dir) - b.reach > bestT) return true;
+    float Limit() const { return best ? bestT : maxDistance; }
+
+    // Where the ray enters the box (0 when it starts inside), or infinity when it misses it
+    // within the limit.
+    float Entry(const btDbvtVolume& v) const {
+      float t0 = 0, t1 = Limit();
+      for (int i = 0; i < 3; ++i) {
+        const float lo = v.Mins()[i], hi = v.Maxs()[i];
+        if (dir[i] == 0.0f) {
+          if (origin[i] < lo || origin[i] > hi) return std::numeric_limits<float>::infinity();
+          continue;
+        }
+        float a = (lo - origin[i]) * inverse[i], b = (hi - origin[i]) * inverse[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return std::numeric_limits<float>::infinity();
+      }
+      return t0;
+    }
+
+    void Offer(const Body& b) {
+      if (!b.serial || !b.valid || !(mask & (1u << b.layer))) return;
+      if (best && glm::dot(b.centre - origin, dir) - b.reach > bestT) return;
       float t;
       glm::vec3 n;
-      if (!RayHit(b, origin, dir, t, n) || t > maxDistance) return true;
+      if (!RayHit(b, origin, dir, t, n) || t > maxDistance) return;
       if (!best || t < bestT || (t == bestT && b.serial < best->serial)) {
         best = &b;
         bestT = t;
         bestNormal = n;
       }
-      return true;
     }
   };
+
+  void Walk(const btDbvtNode* root, RayQuery& q) {
+    if (!root || q.Entry(root->volume) == std::numeric_limits<float>::infinity()) return;
+    rayStack.clear();
+    rayStack.push_back(root);
+    while (!rayStack.empty()) {
+      const btDbvtNode* node = rayStack.back();
+      rayStack.pop_back();
+      // Ties at the limit stay in: a hit at the same distance with an earlier serial wins.
+      if (q.Entry(node->volume) > q.Limit()) continue;
+      if (node->isleaf()) {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        q.Offer(*bodies[static_cast<std::size_t>(obj->getUserIndex())]);
+        continue;
+      }
+      const float e0 = q.Entry(node->childs[0]->volume), e1 = q.Entry(node->childs[1]->volume);
+      const btDbvtNode* nearer = e0 <= e1 ? node->childs[0] : node->childs[1];
+      const btDbvtNode* farther = e0 <= e1 ? node->childs[1] : node->childs[0];
+      const float far = std::max(e0, e1), near = std::min(e0, e1);
+      if (far != std::numeric_limits<float>::infinity()) rayStack.push_back(farther);
+      if (near != std::numeric_limits<float>::infinity()) rayStack.push_back(nearer);
+    }
+  }
 
   struct SphereCollector final : btBroadphaseAabbCallback {
     Impl* impl = nullptr;
@@ -655,9 +725,10 @@ void PhysicsWorld::Register(Collider& collider) {
   }
   Impl::Body& b = *w.bodies[static_cast<std::size_t>(slot)];
   b.collider = &collider;
+  b.owner = collider.GetGameObject();
   b.ref = &collider;
-  b.asBox = dynamic_cast<const BoxCollider*>(&collider);
-  b.asSphere = dynamic_cast<const SphereCollider*>(&collider);
+  b.asBox = FastCast<const BoxCollider>(&collider);
+  b.asSphere = FastCast<const SphereCollider>(&collider);
   b.serial = w.nextSerial++;
   if (w.nextSerial == 0) w.nextSerial = 1;
   b.nextFree = -1;
@@ -691,6 +762,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
   if (b.collider != &collider) return;
   w.world.removeCollisionObject(&b.object);
   b.collider = nullptr;
+  b.owner = nullptr;
   b.ref.Reset();
   b.asBox = nullptr;
   b.asSphere = nullptr;
@@ -727,26 +799,18 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   if (!(len2 > 0) || !std::isfinite(len2) || !Finite(origin) || std::isnan(maxDistance)) return false;
   Impl& w = *impl_;
   w.SyncMoved();
-  Impl::RayCollector cb;
-  cb.impl = &w;
-  cb.origin = origin;
-  cb.dir = direction / std::sqrt(len2);
-  cb.maxDistance = maxDistance > 0 ? std::min(maxDistance, kLongRay) : kLongRay;
-  cb.mask = layerMask;
-  const btVector3 from = ToBt(origin);
-  const btVector3 to = ToBt(origin + cb.dir * cb.maxDistance);
-  for (int i = 0; i < 3; ++i) {
-    const float d = cb.dir[i];
-    cb.m_rayDirectionInverse[i] = d == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d;
-    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0 ? 1u : 0u;
-  }
-  cb.m_lambda_max = cb.maxDistance;
-  w.broadphase.rayTest(from, to, cb);
-  if (!cb.best) return false;
-  hit.collider = cb.best->collider;
-  hit.distance = cb.bestT;
-  hit.point = origin + cb.dir * cb.bestT;
-  hit.normal = cb.bestNormal;
+  Impl::RayQuery q;
+  q.origin = origin;
+  q.dir = direction / std::sqrt(len2);
+  for (int i = 0; i < 3; ++i) q.inverse[i] = q.dir[i] == 0.0f ? 0.0f : 1.0f / q.dir[i];
+  q.maxDistance = maxDistance > 0 ? std::min(maxDistance, kLongRay) : kLongRay;
+  q.mask = layerMask;
+  for (const btDbvt& set : w.broadphase.m_sets) w.Walk(set.m_root, q);
+  if (!q.best) return false;
+  hit.collider = q.best->collider;
+  hit.distance = q.bestT;
+  hit.point = origin + q.dir * q.bestT;
+  hit.normal = q.bestNormal;
   return true;
 }
 

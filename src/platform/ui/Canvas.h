@@ -57,8 +57,11 @@ class Canvas final : public UIBehaviour {
   /// Stores the layout's result.
   void SetLayoutResult(float scale, glm::vec2 size) {
     scale_ = scale;
+    if (size != size_) ++sizeRevision_;
     size_ = size;
   }
+  /// Changes whenever a layout changes the size of any canvas.
+  static std::uint64_t SizeRevision() { return sizeRevision_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -68,6 +71,7 @@ class Canvas final : public UIBehaviour {
 
  private:
   static inline Resettable<std::vector<Canvas*>> all_{};
+  static inline std::uint64_t sizeRevision_ = 0;
 
   glm::vec2 reference_{1080.0f, 1920.0f};
   CanvasScale mode_ = CanvasScale::Expand;

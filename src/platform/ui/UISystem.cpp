@@ -397,9 +397,9 @@ void UISystem::FindHandlers(GameObject* hit, Selectable** sel, ScrollList** scro
     for (Component* c : go->Components()) {
       if (!c->IsEnabled()) continue;
       if (!*sel)
-        if (auto* s = dynamic_cast<Selectable*>(c)) *sel = s;
+        if (auto* s = FastCast<Selectable>(c)) *sel = s;
       if (!*scroll)
-        if (auto* s = dynamic_cast<ScrollList*>(c)) *scroll = s;
+        if (auto* s = FastCast<ScrollList>(c)) *scroll = s;
     }
     if (go->GetComponent<Canvas>()) break;
   }
@@ -410,6 +410,15 @@ Selectable* UISystem::HandlerAt(glm::vec2 screen) const {
   ScrollList* scroll = nullptr;
   FindHandlers(Raycast(screen), &sel, &scroll);
   return sel;
+}
+
+bool UISystem::DrawnBefore(const GameObject* a, const GameObject* b) const {
+  std::size_t first = items_.size(), last = items_.size();
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (first == items_.size() && SameId(items_[i].object, a->GetId())) first = i;
+    if (SameId(items_[i].object, b->GetId())) last = i;
+  }
+  return first < items_.size() && last < items_.size() && first < last;
 }
 
 std::optional<glm::vec2> UISystem::ReachablePoint(GameObject* go, const UIRect& area) const {
@@ -424,9 +433,14 @@ std::optional<glm::vec2> UISystem::ReachablePoint(GameObject* go, const UIRect& 
       FindHandlers(hit, &sel, &scroll);
       return sel == target;
     }
-    for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+    // An element without a widget is reached where nothing lies over it: what catches the
+    // pointer there is itself, a child of it, its own background or something drawn before it.
+    if (!hit) return true;
+    for (Transform* t = &hit->GetTransform(); t; t = t->Parent())
       if (t->GetGameObject() == go) return true;
-    return false;
+    for (Transform* t = &go->GetTransform(); t; t = t->Parent())
+      if (t->GetGameObject() == hit) return true;
+    return DrawnBefore(hit, go);
   };
   if (reaches(area.Center())) return area.Center();
   // Cell centres of a grid, so a point never sits on the area's edge.
@@ -488,7 +502,7 @@ void UISystem::Route(const Input& input) {
         if (sel && sel->IsUsable()) {
           ps->pressed = Ref<Selectable>(sel);
           sel->SetPressed(true);
-          if (auto* s = dynamic_cast<Slider*>(sel)) {
+          if (auto* s = FastCast<Slider>(sel)) {
             ps->sliding = true;
             SlideTo(*s, t.position);
           }
@@ -500,7 +514,7 @@ void UISystem::Route(const Input& input) {
         if (!ps) break;
         Selectable* pressed = ps->pressed.Get();
         if (ps->sliding) {
-          if (auto* s = dynamic_cast<Slider*>(pressed); s && s->IsUsable()) SlideTo(*s, t.position);
+          if (auto* s = FastCast<Slider>(pressed); s && s->IsUsable()) SlideTo(*s, t.position);
         } else {
           ScrollList* scroll = ps->scroll.Get();
           if (scroll && !ps->dragging && glm::length(t.position - ps->start) > dragThreshold_) {
@@ -526,7 +540,7 @@ void UISystem::Route(const Input& input) {
         const bool sliding = ps->sliding;
         if (t.phase == TouchPhase::Ended) {
           // The lift can carry the last bit of movement.
-          if (auto* s = dynamic_cast<Slider*>(pressed); sliding && s && s->IsUsable()) SlideTo(*s, t.position);
+          if (auto* s = FastCast<Slider>(pressed); sliding && s && s->IsUsable()) SlideTo(*s, t.position);
           if (ScrollList* scroll = ps->scroll.Get(); scroll && ps->dragging)
             ScrollDrag(*scroll, t.position.y - ps->last.y);
         }
@@ -535,9 +549,9 @@ void UISystem::Route(const Input& input) {
         pressed->SetPressed(false);
         if (t.phase != TouchPhase::Ended || sliding || !pressed->IsUsable()) break;
         if (HandlerAt(t.position) != pressed) break;  // released somewhere else: no click
-        if (auto* b = dynamic_cast<Button*>(pressed))
+        if (auto* b = FastCast<Button>(pressed))
           b->Press();
-        else if (auto* f = dynamic_cast<InputField*>(pressed))
+        else if (auto* f = FastCast<InputField>(pressed))
           f->Focus();
         break;
       }
@@ -562,17 +576,36 @@ void UISystem::Route(const Input& input) {
 void UISystem::BeginFrame(Engine& engine) {
   Input* input = Input::Current();
   if (input) input->EnsureFrame(engine);
-  Refresh();
+  pointerOverKnown_ = false;
   if (!input) {
+    if (layoutEachFrame_) Refresh();
     pointerOver_ = false;
+    pointerOverKnown_ = true;
     return;
   }
-  // Answered before any click runs, so a click that hides its panel still counts as "on the UI".
-  pointerOver_ = Raycast(input->Pointer()) != nullptr;
+  // Without a touch or the wheel nothing here needs the layout: no click can run.
+  if (layoutEachFrame_ || input->Count() > 0 || input->Wheel() != 0) {
+    Refresh();
+    // Answered before any click runs, so a click that hides its panel still counts as "on the UI".
+    pointerOver_ = Raycast(input->Pointer()) != nullptr;
+    pointerOverKnown_ = true;
+  }
   Route(*input);
 }
 
-void UISystem::EndFrame(Engine&) { Refresh(); }
+bool UISystem::PointerOverUI() {
+  if (!pointerOverKnown_) {
+    const Input* input = Input::Current();
+    Refresh();
+    pointerOver_ = input && Raycast(input->Pointer()) != nullptr;
+    pointerOverKnown_ = true;
+  }
+  return pointerOver_;
+}
+
+void UISystem::EndFrame(Engine&) {
+  if (layoutEachFrame_) Refresh();
+}
 
 void UISystem::SceneUnloading(Engine&, Scene&) {
   for (PointerState& p : pointers_) p = PointerState{};
@@ -584,7 +617,7 @@ void UISystem::SceneUnloading(Engine&, Scene&) {
 // Class-wide helpers
 
 bool UIQuery::IsPointerOverUI() {
-  const UISystem* ui = UISystem::Current();
+  UISystem* ui = UISystem::Current();
   return ui && ui->PointerOverUI();
 }
 

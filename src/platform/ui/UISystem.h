@@ -70,10 +70,14 @@ class UISystem final : public EngineSystem {
   /// The UI system of the current engine, or nullptr.
   static UISystem* Current() { return current_; }
 
-  /// Lays out if needed, then routes this frame's pointer, wheel and typing.
+  /// Routes this frame's pointer, wheel and typing, laying out first when there is any.
   void BeginFrame(Engine& engine) override;
-  /// Lays out again if the frame changed the UI, so the renderer reads a current list.
+  /// Lays out again if the frame changed the UI, when every frame is to be laid out.
   void EndFrame(Engine& engine) override;
+  /// Whether every frame ends laid out (the default: game code and scripts may read the layout
+  /// between frames). Off, the layout is made only when something asks for it (the renderer, a
+  /// query, a touch or the wheel): a run nobody watches lays nothing out.
+  void SetLayoutEachFrame(bool on) { layoutEachFrame_ = on; }
   /// Forgets pointer presses and the draw list of the scene going away.
   void SceneUnloading(Engine& engine, Scene& scene) override;
 
@@ -91,13 +95,13 @@ class UISystem final : public EngineSystem {
   /// The topmost object under a screen point that catches the pointer, or nullptr.
   GameObject* Raycast(glm::vec2 screen) const;
   /// Whether the pointer was over a UI element at the start of this frame, before clicks ran.
-  bool PointerOverUI() const { return pointerOver_; }
+  bool PointerOverUI();
   /// The widget (button, slider, field) that a press at `screen` would go to, or nullptr.
   Selectable* HandlerAt(glm::vec2 screen) const;
   /// A point of `area` where a press reaches `go`: its widget (the nearest button, slider or field
-  /// at or above it), or for an element without one the element itself. The centre when it is
-  /// reachable, else the first reachable point of a grid over `area`; nothing when whatever lies
-  /// on top covers all of it.
+  /// at or above it), or for an element without one a place where nothing else lies over it. The
+  /// centre when it is reachable, else the first reachable point of a grid over `area`; nothing
+  /// when whatever lies on top covers all of it.
   std::optional<glm::vec2> ReachablePoint(GameObject* go, const UIRect& area) const;
   /// Movement in pixels after which a press in a scrolling list becomes a scroll.
   float DragThreshold() const { return dragThreshold_; }
@@ -107,6 +111,8 @@ class UISystem final : public EngineSystem {
   static void FindHandlers(GameObject* hit, Selectable** sel, ScrollList** scroll);
 
  private:
+  // Whether `a` is drawn before `b` (both drawn).
+  bool DrawnBefore(const GameObject* a, const GameObject* b) const;
   struct WalkState {
     UIRect clip;
     float alpha = 1;
@@ -169,6 +175,8 @@ class UISystem final : public EngineSystem {
   glm::vec2 seenScreen_{-1.0f};
   std::uint64_t layoutId_ = 0;
   bool pointerOver_ = false;
+  bool pointerOverKnown_ = false;  // a frame without touches works it out when asked
+  bool layoutEachFrame_ = true;
   float dragThreshold_ = 16;
   std::array<PointerState, 10> pointers_{};
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,39 @@ TEST_F(LifecycleTest, WeakReferencesReadEmptyAfterDestructionAndSlotReuse) {
   EXPECT_EQ(rc.Get(), nullptr);
 }
 
+// A lower layer holds a higher layer's component by a handle of a class it only declares and
+// reads it through an interface the component implements.
+namespace {
+class Named {
+ public:
+  virtual const std::string& Title() const = 0;
+
+ protected:
+  ~Named() = default;
+};
+class Badge final : public Component, public Named {
+  STARVANE_COMPONENT(Badge)
+ public:
+  const std::string& Title() const override { return title; }
+  std::string title = "badge";
+};
+}  // namespace
+
+TEST_F(LifecycleTest, AHandleReadsThroughAnInterfaceAndReadsEmptyOnceTheTargetIsGone) {
+  GameObject* a = engine.CreateObject("A");
+  Badge* badge = a->AddComponent<Badge>();
+  Holder* other = a->AddComponent<Holder>();
+  const Ref<Badge> adopted = Ref<Badge>::Adopt(badge);
+  EXPECT_EQ(adopted.Get(), badge);
+  ASSERT_NE(adopted.As<Named>(), nullptr);
+  EXPECT_EQ(adopted.As<Named>()->Title(), "badge");
+  EXPECT_EQ(Ref<Holder>(other).As<Named>(), nullptr) << "a target without the interface reads as none";
+  EXPECT_FALSE(Ref<Badge>::Adopt(nullptr));
+  engine.Destroy(a);
+  Frame();
+  EXPECT_EQ(adopted.As<Named>(), nullptr);
+}
+
 TEST_F(LifecycleTest, KeptAliveObjectsSurviveSceneLoads) {
   engine.RegisterScene("One", 0, [](SceneSetup& s) { s.Populate([] { Engine::Get().CreateObject("Local"); }); });
   engine.RegisterScene("Two", 1, [](SceneSetup&) {});
@@ -200,6 +235,52 @@ TEST_F(LifecycleTest, KeptAliveObjectsSurviveSceneLoads) {
   EXPECT_FALSE(local);
   EXPECT_TRUE(kept);
   EXPECT_NE(engine.FindObjectOfType<Probe>(), nullptr);
+}
+
+// Seconds to unload a scene of `roots` objects with a child each (the best of three loads).
+double UnloadSeconds(int roots) {
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    Engine engine;
+    engine.RegisterScene("Many", 0, [&](SceneSetup& s) {
+      s.Populate([&] {
+        for (int i = 0; i < roots; ++i) engine.CreateObject("Child", &engine.CreateObject("Root")->GetTransform());
+      });
+    });
+    engine.RegisterScene("Empty", 1, [](SceneSetup&) {});
+    engine.LoadScene("Many");
+    engine.RunFrame(0.02);
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.LoadScene("Empty");
+    engine.RunFrame(0.02);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+TEST_F(LifecycleTest, UnloadingASceneDestroysItsRootsInCreationOrder) {
+  engine.RegisterScene("One", 0, [](SceneSetup& s) {
+    s.Populate([] {
+      for (const char* name : {"A", "B", "C"}) Engine::Get().CreateObject(name)->AddComponent<Probe>();
+    });
+  });
+  engine.RegisterScene("Two", 1, [](SceneSetup&) {});
+  engine.LoadScene("One");
+  Frame();
+  Take();
+  engine.LoadScene("Two");
+  Frame();
+  Lines destroyed;
+  for (const std::string& line : Take())
+    if (line.find(":OnDestroy") != std::string::npos) destroyed.push_back(line);
+  EXPECT_EQ(destroyed, (Lines{"A.p:OnDestroy", "B.p:OnDestroy", "C.p:OnDestroy"}));
+}
+
+TEST(SceneUnloadTest, TakesTimeLinearInTheObjects) {
+  // Sixteen times the objects: about sixteen times the time, give or take the caches and a busy
+  // machine; a quadratic unload took about 180 times.
+  const double small = UnloadSeconds(5000), large = UnloadSeconds(80000);
+  EXPECT_LT(large / small, 16 * 4.0) << small << " s for 5,000 roots, " << large << " s for 80,000";
 }
 
 TEST_F(LifecycleTest, LookUpsSearchChildrenDepthFirstAndParentsNearestFirst) {
