@@ -116,7 +116,7 @@ void BuildOverlay(GameObject* hangar) {
   // Today's daily best and the streak, under the hint, on a dark pill that reads over the ship's dome.
   GameObject* dailyLine = Element(panel, "DailyLine", P::At({0.5f, 1}, {0, -kLayout.topBar - 310}, {720, 56}),
                                   P{{0, 1}, {1, 1}, {0.5f, 1}, {400, -kLayout.topBar - 95}, {-1400, 56}});
-  Image* pill = Element(dailyLine, "Back", P::Fill())->AddComponent<Image>();
+  Image* pill = Element(dailyLine, "Pill", P::Fill())->AddComponent<Image>();
   pill->SetColor(Rgb(0x0B1226, 0.8f));
   pill->SetCornerRadius(28);
   pill->SetRaycastTarget(false);
