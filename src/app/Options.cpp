@@ -9,10 +9,16 @@
 #include <limits>
 #include <vector>
 
+#include "progress/DailyRun.h"
 #include "tools/BotProfile.h"
+#include "tools/Script.h"
 
 namespace starvane {
 namespace {
+
+std::string CheckDailyDate(const std::string& date) {
+  return DailyRun::For(date) ? std::string() : "not a date YYYY-MM-DD from 2000 to 2999: " + date;
+}
 
 // Validators that see the text before CLI11 converts it, so that nothing out of range, NaN or
 // empty is clamped, wrapped or taken as a default.
@@ -82,8 +88,8 @@ RunChoices AddRunOptions(CLI::App& app, AppOptions& o) {
       ->needs(c.autoplay);
   auto* windowed = app.add_flag("--windowed", o.windowed, "Open a window");
   app.add_flag("--fullscreen", o.fullscreen, "Open full screen")->excludes(windowed);
-  app.add_option("--frames", o.frames, "Stop after N frames")->check(WholeNumber(0, 1'000'000'000));
-  app.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(Seconds(1e6));
+  app.add_option("--frames", o.frames, "Stop after N frames")->check(WholeNumber(0, Script::kMaxFrame));
+  app.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(Seconds(Script::kMaxSeconds));
   c.seed =
       app.add_option("--seed", o.seed, "Random seed")->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--data-dir", o.dataDir, "Directory for save files, preferences and the log")->check(kNonEmpty);
@@ -91,6 +97,12 @@ RunChoices AddRunOptions(CLI::App& app, AppOptions& o) {
   c.mode = app.add_option("--mode", o.mode, "Game mode")->check(CLI::IsMember({"highway", "invaders"}));
   c.level = app.add_option("--level", o.level, "Level number")->check(WholeNumber(1, 10'000));
   c.ship = app.add_option("--ship", o.ship, "Ship to fly")->check(kNonEmpty);
+  app.add_option("--daily", o.daily, "Fly the daily run of DATE (YYYY-MM-DD, UTC): its level and seed")
+      ->check(CheckDailyDate)
+      ->excludes(c.seed)
+      ->excludes(c.level)
+      ->excludes(c.scene)
+      ->excludes(c.mode);
   return c;
 }
 
@@ -102,8 +114,8 @@ void AddOutputOptions(CLI::App& app, AppOptions& o) {
   app.add_option("--at-frame", o.atFrame, "Frame of the screenshot")->check(WholeNumber(0, 1'000'000'000));
   app.add_option("--report", o.report, "Print a report at exit")->check(CLI::IsMember({"json"}));
   app.add_option("--size", o.size, "Window size WxH")->check(CheckSize);
-  app.add_option("--tap", o.taps,
-                 "Tap the UI element at this path (repeatable: one tap every 75 frames from frame 30)");
+  app.add_option("--tap", o.taps, "Tap the UI element at this path (repeatable: one tap every 75 frames from frame 30)")
+      ->check(kNonEmpty);
   app.add_option("--quality", o.quality, "Graphics quality (Low, Medium, High); without it a window adapts")
       ->check(CLI::IsMember({"Low", "Medium", "High"}, CLI::ignore_case));
 }
@@ -156,17 +168,22 @@ void AddSimTool(CLI::App& app, SimOptions& o, Tools& t) {
   std::vector<std::string> modeNames;
   for (const SimMode& m : SimModes()) modeNames.emplace_back(m.name);
   sim->add_option("--mode", o.mode, "Game mode")->check(CLI::IsMember(modeNames));
-  sim->add_option("--levels", o.levels, "Levels, e.g. 1-30 or 1,5,10")->check([](const std::string& s) {
+  sim->add_option("--levels", o.levels, "Levels, e.g. 1-30 or 1,5,10 (default 1-10)")->check([](const std::string& s) {
     std::vector<int> levels;
     return ParseLevelList(s, levels) ? std::string() : std::string("expected levels like 1-30 or 1,5,10");
   });
-  sim->add_option("--seeds", o.seeds, "Seeds 1..N for every level and ship")->check(CLI::Range(1, 100000));
+  sim->add_option("--seeds", o.seeds, "N seeds for every level and ship")->check(CLI::Range(1, 100000));
+  sim->add_option("--first-seed", o.firstSeed, "First seed (default 1)")->check(CLI::Range(1, 1000000000));
   sim->add_option("--ships", o.ships, "Ships: all, or a comma list of names");
   sim->add_option("--jobs", o.jobs, "Worker processes at once (default: one per usable core)")
       ->check(CLI::Range(1, 1024));
   sim->add_option("--max-seconds", o.maxGameSeconds, "Game seconds after which a run counts as not ended")
       ->check(CLI::PositiveNumber);
   sim->add_flag("--json", o.json, "Print one JSON object");
+  sim->add_flag("--economy", o.economy,
+                "Print when a fresh player can buy each ship and item (levels 1-30 unless --levels)");
+  sim->add_option("--daily", o.daily, "Fly the daily run of DATE (YYYY-MM-DD, UTC) with every ship")
+      ->check(CheckDailyDate);
   sim->add_option("--bot", o.bot, "Bot profile (default human: late reactions, a screen's view)")
       ->check(CLI::IsMember(BotNames()));
 }

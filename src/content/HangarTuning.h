@@ -33,23 +33,23 @@ using UT = Unlockable::UnlockType;
 
 /// The showcase ships, left to right, then every weapon and shield: the order of every search.
 inline constexpr std::array<ItemTuning, 17> kCatalogue{{
-    {.key = "ship.vanguard", .type = UT::Ship, .row = 0, .alwaysUnlocked = true, .description = "A steady twin-gun interceptor. Every pilot starts here."},
-    {.key = "ship.wraith", .type = UT::Ship, .row = 1, .cost = 150, .description = "The fastest hull in the hangar, with one gun and little armour."},
+    {.key = "ship.vanguard", .type = UT::Ship, .row = 0, .alwaysUnlocked = true, .description = "A steady twin-gun interceptor with the toughest plain hull. Every pilot starts here."},
+    {.key = "ship.wraith", .type = UT::Ship, .row = 1, .cost = 250, .description = "The fastest hull in the hangar: first to every level's goal, with one gun and little armour."},
     {.key = "ship.halcyon", .type = UT::BonusShip, .row = 3, .description = "A courier on loan to every pilot: quick, light, never for sale."},
-    {.key = "ship.bulwark", .type = UT::Ship, .row = 2, .cost = 900, .description = "A heavy gunship that mends its own hull."},
-    {.key = "ship.corsair", .type = UT::Ship, .row = 4, .cost = 2400, .description = "A raider with wide-set guns, strong armour and a self-repairing frame."},
+    {.key = "ship.bulwark", .type = UT::Ship, .row = 2, .cost = 4500, .description = "A gunship that mends its own hull, with missiles that find their own target."},
+    {.key = "ship.corsair", .type = UT::Ship, .row = 4, .cost = 12000, .description = "Built for the hardest levels: blast shells, a recharging shield and a self-repairing frame."},
     {.key = "primary.pulse-cannon", .type = UT::Primary, .row = 0, .alwaysUnlocked = true, .description = "Reliable bolts, fast reload."},
-    {.key = "primary.scatter-blaster", .type = UT::Primary, .row = 1, .cost = 90, .description = "Three pellets a shot for crowded lanes."},
-    {.key = "primary.ricochet-driver", .type = UT::Primary, .row = 3, .cost = 300, .description = "Discs that bounce on to the next target."},
-    {.key = "primary.seeker-launcher", .type = UT::Primary, .row = 2, .cost = 650, .ships = kAllShips & ~kWraith, .description = "Missiles that find their own way."},
-    {.key = "primary.nova-mortar", .type = UT::Primary, .row = 4, .cost = 1400, .ships = kVanguard | kBulwark | kCorsair, .description = "Slow shells that burst over an area."},
+    {.key = "primary.scatter-blaster", .type = UT::Primary, .row = 1, .cost = 450, .description = "Three pellets a shot for crowded lanes."},
+    {.key = "primary.ricochet-driver", .type = UT::Primary, .row = 3, .cost = 1500, .description = "Discs that bounce on to the next target."},
+    {.key = "primary.seeker-launcher", .type = UT::Primary, .row = 2, .cost = 3250, .ships = kAllShips & ~kWraith, .description = "Missiles that find their own way."},
+    {.key = "primary.nova-mortar", .type = UT::Primary, .row = 4, .cost = 7000, .ships = kVanguard | kBulwark | kCorsair, .description = "Slow shells that burst over an area."},
     {.key = "secondary.arc-beam", .type = UT::Secondary, .row = 1, .alwaysUnlocked = true, .description = "A sustained ray that cuts through a lane."},
-    {.key = "secondary.charge-lance", .type = UT::Secondary, .row = 0, .cost = 120, .description = "A charged bolt that bursts on impact."},
+    {.key = "secondary.charge-lance", .type = UT::Secondary, .row = 0, .cost = 600, .description = "A charged bolt that bursts on impact."},
     {.key = "shield.standard-bubble", .type = UT::Shield, .row = 0, .alwaysUnlocked = true, .description = "A plain bubble that takes the hits first."},
-    {.key = "shield.magnet-field", .type = UT::Shield, .row = 1, .cost = 200, .description = "Pulls nearby pick-ups in while it is up."},
-    {.key = "shield.regen-halo", .type = UT::Shield, .row = 3, .cost = 500, .description = "Recharges itself over time."},
-    {.key = "shield.dark-veil", .type = UT::Shield, .row = 2, .cost = 1100, .ships = kBulwark | kCorsair | kVanguard, .description = "The strongest plain shield."},
-    {.key = "shield.quantum-shell", .type = UT::Shield, .row = 4, .cost = 2000, .ships = kBulwark | kCorsair | kHalcyon, .description = "Recharges and pulls in pick-ups."},
+    {.key = "shield.magnet-field", .type = UT::Shield, .row = 1, .cost = 1000, .description = "Pulls nearby pick-ups in while it is up."},
+    {.key = "shield.regen-halo", .type = UT::Shield, .row = 3, .cost = 2500, .description = "Recharges itself over time."},
+    {.key = "shield.dark-veil", .type = UT::Shield, .row = 2, .cost = 5500, .ships = kBulwark | kCorsair | kVanguard, .description = "The strongest plain shield."},
+    {.key = "shield.quantum-shell", .type = UT::Shield, .row = 4, .cost = 10000, .ships = kBulwark | kCorsair | kHalcyon, .description = "Recharges and pulls in pick-ups."},
 }};
 
 /// Where the showcase ships stand and how the hangar camera frames them.

@@ -6,7 +6,9 @@
 
 #include "content/MusicPlayer.h"
 #include "flow/AudioManager.h"
+#include "flow/CameraMenu.h"
 #include "flow/GameControl.h"
+#include "flow/LockVisuals.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -161,6 +163,17 @@ void LaneWhoosh::Update() {
   if (moving && !moving_ && highway && Time::TimeScale() > 0)
     AudioManager::PlayClip(_clip, p + glm::vec3(dx > 0 ? sideOffset : -sideOffset, 0, 0));
   moving_ = moving;
+}
+
+void ShowWhileUnlocked::Update() {
+  GameObject* t = target.Get();
+  const CameraMenu* camera = CameraMenu::instance;
+  if (!t || !camera) return;
+  const auto& positions = camera->_cameraShipPositions;
+  const auto at = static_cast<std::size_t>(camera->ShipSelected());
+  const GameObject* position = at < positions.size() ? positions[at].Get() : nullptr;
+  const bool locked = position && position->GetComponentInChildren<LockVisuals>() != nullptr;
+  if (t->IsActiveSelf() == locked) t->SetActive(!locked);
 }
 
 void ShieldChime::OnEnable() { Entity::onShieldActivationE.Join<&ShieldChime::OnShield>(this); }

@@ -141,6 +141,15 @@ class LaneWhoosh final : public Component {
   bool moving_ = false;
 };
 
+/// Shows an object only while the hangar ship in view wears no padlock, which a hint would run
+/// through.
+class ShowWhileUnlocked final : public Component {
+  STARVANE_COMPONENT(ShowWhileUnlocked)
+ public:
+  Ref<GameObject> target;  ///< what is shown or hidden
+  void Update() override;
+};
+
 /// Plays the falling hum when its ship's raised shield goes down.
 class ShieldChime final : public Component {
   STARVANE_COMPONENT(ShieldChime)

@@ -37,10 +37,30 @@ struct ShipPanelTuning {
   float slot = 200;
   float listTile = 270;      ///< item tile of the item list (its name sits below it)
   float listTileLabel = 84;  // room for a name on two lines
-  float viewTile = 140;      ///< item tile of the unlock view
   float icon = 160;          ///< ship and item icons on the panels
 };
 constexpr ShipPanelTuning kShip{};
+
+// The unlock view: every item in three named rows. Upright its panel is taller than the other
+// ship panels so that the rows, their names and the hint fit without touching.
+struct UnlockViewTuning {
+  float portraitHeight = 1080;
+  float tile = 140;
+  float tileGap = 40;  ///< between the tiles of a row: room for their names
+  float caption = 40;  ///< the row's heading
+  float name = 64;     ///< a name on up to two lines under each tile
+  float nameSize = 28;
+  float rowGap = 14;
+  float hint = 50;
+};
+constexpr UnlockViewTuning kUnlockView{};
+
+// What an item tile says besides its icon.
+struct TileText {
+  float nameHeight = 0;  ///< room for the name under the tile; 0: no name
+  float nameSize = ms::kCaption;
+  float nameWidth = 40;  ///< beyond the tile's own width
+};
 
 const glm::vec4 kDim = Rgb(0xE8F6FF, 0.7f);
 const glm::vec4 kDarkMatter = Rgb(0xB58CFF);
@@ -150,7 +170,7 @@ void BuildSlots(GameObject* hangar) {
 
 // The look every item tile shares: its own image is the item's icon; a dark veil with a padlock
 // and the price while it is locked; a marker while it is fitted or picked.
-GameObject* ItemTile(GameObject* holder, const char* name, float size, bool withName, bool fittedBadge) {
+GameObject* ItemTile(GameObject* holder, const char* name, float size, const TileText& text, bool fittedBadge) {
   GameObject* go = Element(holder, name, P::At({0.5f, 1}, {0, 0}, glm::vec2(size)));
   Image* img = go->AddComponent<Image>();
   img->SetColor(glm::vec4(1));
@@ -178,8 +198,10 @@ GameObject* ItemTile(GameObject* holder, const char* name, float size, bool with
   body->SetCornerRadius(12 * k);
   body->SetRaycastTarget(false);
   u->_lock = lock;
-  u->_costText =
-      Label(lock, "Cost", P{{0, 0}, {1, 0}, {0.5f, 0}, {0, 14 * k}, {0, 56 * k}}, "0", 44 * k, true, kDarkMatter);
+  // However small the tile, the price stays readable.
+  const float costSize = std::max(44 * k, ms::kCaption);
+  u->_costText = Label(lock, "Cost", P{{0, 0}, {1, 0}, {0.5f, 0}, {0, 14 * k}, {0, std::max(56 * k, costSize + 8)}},
+                       "0", costSize, true, kDarkMatter);
 
   GameObject* mark;
   if (fittedBadge) {
@@ -200,9 +222,9 @@ GameObject* ItemTile(GameObject* holder, const char* name, float size, bool with
   }
   u->_selectedObj = mark;
   mark->SetActive(false);
-  if (withName)
-    u->_nameText = Label(go, "Name", P{{0, 0}, {1, 0}, {0.5f, 1}, {0, -8}, {40, kShip.listTileLabel}}, "", ms::kCaption,
-                         true, UIStyle::kLightText, TextAlign::UpperCenter);
+  if (text.nameHeight > 0)
+    u->_nameText = Label(go, "Name", P{{0, 0}, {1, 0}, {0.5f, 1}, {0, -8}, {text.nameWidth, text.nameHeight}}, "",
+                         text.nameSize, true, UIStyle::kLightText, TextAlign::UpperCenter);
   return go;
 }
 
@@ -226,7 +248,8 @@ void BuildItemList(GameObject* hangar, GameObject* templates) {
   grid->SetPadding({0, 0, 12, kShip.listTileLabel + 16});
   grid->SetFitToContent(true);
   list->_spacer = content;
-  GameObject* tile = ItemTile(templates, "ItemButton", kShip.listTile, true, true);
+  GameObject* tile =
+      ItemTile(templates, "ItemButton", kShip.listTile, TileText{.nameHeight = kShip.listTileLabel}, true);
   list->_button = tile;
   Button* back = SecondaryButton(panel, "Return", P::Bottom(m, ms::kSmallButton, m), "BACK");
   back->onClick.AddListener<&UIShipLoadoutSelection::OnButtonClickReturn>(list);
@@ -273,6 +296,7 @@ void BuildItemDetail(GameObject* hangar) {
 
 void BuildUnlockView(GameObject* hangar, GameObject* templates) {
   GameObject* panel = ShipPanel(hangar, "UnlockView");
+  panel->GetComponent<AspectPlacement>()->portrait.size.y = kUnlockView.portraitHeight;
   auto* view = panel->AddComponent<UIShipUnlock>();
   const float m = ms::kMargin;
   Label(panel, "Title", P{{0, 1}, {1, 1}, {0, 1}, {m, -m}, {-2 * m - 240, ms::kSmallButton}}, "ALL UPGRADES",
@@ -286,22 +310,24 @@ void BuildUnlockView(GameObject* hangar, GameObject* templates) {
   } kRows[] = {{"PrimaryRow", "Primary weapons", &UIShipUnlock::_primarySpacer},
                {"SecondaryRow", "Secondary weapons", &UIShipUnlock::_secondarySpacer},
                {"ShieldRow", "Shields", &UIShipUnlock::_defenceSpacer}};
-  float top = m + ms::kSmallButton + 20;
+  const UnlockViewTuning& t = kUnlockView;
+  float top = m + ms::kSmallButton + 16;
   for (const auto& r : kRows) {
-    Label(panel, (std::string(r.name) + "Caption").c_str(), P::Top(top, 44, m), r.caption, ms::kCaption, false, kDim,
-          TextAlign::MiddleLeft);
-    GameObject* row = Element(panel, r.name, P::Top(top + 50, kShip.viewTile, m));
+    Label(panel, (std::string(r.name) + "Caption").c_str(), P::Top(top, t.caption, m), r.caption, ms::kCaption, false,
+          kDim, TextAlign::MiddleLeft);
+    GameObject* row = Element(panel, r.name, P::Top(top + t.caption + 4, t.tile, m));
     auto* line = row->AddComponent<HorizontalLayoutGroup>();
-    line->SetSpacing(18);
+    line->SetSpacing(t.tileGap);
     line->SetExpandHeight(false);
     view->*(r.row) = row;
-    top += 50 + kShip.viewTile + 26;
+    top += t.caption + 4 + t.tile + 8 + t.name + t.rowGap;
   }
-  GameObject* tile = ItemTile(templates, "UnlockViewButton", kShip.viewTile, false, false);
+  const TileText named{.nameHeight = t.name, .nameSize = t.nameSize, .nameWidth = t.tileGap - 8};
+  GameObject* tile = ItemTile(templates, "UnlockViewButton", t.tile, named, false);
   Button* b = tile->GetComponent<Button>();
   b->onClick.AddListener<&UIShipUnlockButton::OnButtonClickUnlockView>(tile->GetComponent<UIShipUnlockButton>());
   view->_uiShipUnlockButton = tile;
-  Label(panel, "Hint", P::Bottom(m, 50, m), "Pick an item to see it and unlock it", ms::kCaption, false, kDim);
+  Label(panel, "Hint", P::Bottom(m, t.hint, m), "Pick an item to see it and unlock it", ms::kCaption, false, kDim);
 }
 
 void BuildLoadoutView(GameObject* hangar) {

@@ -3,9 +3,12 @@
 #include <string>
 #include <type_traits>
 
+#include "content/InvadersScene.h"
+#include "content/InvadersTuning.h"
 #include "content/MenuWidgets.h"
 #include "content/Sounds.h"
 #include "flow/GameControl.h"
+#include "levels/RunRecorder.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
@@ -19,6 +22,7 @@
 #include "ui/UIHitFlash.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
+#include "ui/UITutorialHints.h"
 #include "ui/UIWonGUI.h"
 
 namespace starvane::content {
@@ -33,6 +37,8 @@ constexpr glm::vec4 kHit = Rgb(0xFF2E4D);
 constexpr glm::vec4 kCaption = Rgb(0x27E3F2, 0.85f);
 constexpr glm::vec4 kBarBack = Rgb(0x050914, 0.9f);
 constexpr glm::vec4 kDim = Rgb(0x02040A, 0.5f);
+// The ghost: pale and cool, apart from the player's cyan and the enemies' magenta.
+constexpr glm::vec4 kGhost = Rgb(0xC9DCFF);
 
 // Sizes in canvas units (1080 across a phone held upright, 1080 high in a landscape window).
 constexpr float kMargin = 48;
@@ -86,10 +92,14 @@ Slider* Bar(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 po
 // One cell of the HUD's bar grid: the bar at the bottom of the cell with its caption above it as
 // the bar's child, so both show and hide with the bar's object while the cell keeps its place.
 Slider* CaptionedBar(const char* name, const char* caption, GameObject* grid, glm::vec4 fill) {
-  constexpr glm::vec2 kBar{400, 34};
+  constexpr glm::vec2 kBar{330, 34};
   GameObject* cell = Engine::Get().CreateObject(name, &grid->GetTransform());
   cell->AddComponent<RectTransform>();
   Slider* s = Bar("Bar", cell, {0, 0}, {0, 0}, kBar, fill, Rgb(0x27E3F2, 0.3f));
+  // The bar spans its cell, whatever the grid makes of it.
+  RectTransform* rt = s->GetComponent<RectTransform>();
+  rt->SetAnchors({0, 0}, {1, 0});
+  rt->SetSizeDelta({0, kBar.y});
   Label("Caption", s->GetGameObject(), {0, 1}, {4, 42}, {kBar.x, 34}, caption, 28, true, UIStyle::kLightText,
         TextAlign::MiddleLeft);
   return s;
@@ -183,7 +193,8 @@ void BuildPauseButton(GameObject* hud, UIPlayGUI* gui, bool underWarp) {
   }
 }
 
-void BuildHud(GameObject* canvas, RunUIKind kind) {
+// Returns the ghost's gap line of a Highway run (null in the other kinds).
+Text* BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* hud = FullScreen("HUD", canvas);
   UIPlayGUI* gui = hud->AddComponent<UIPlayGUI>();
   gui->_bannerClip = Sounds().warning;
@@ -194,15 +205,17 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
 
   // Top left: distance (or score) and the run's dark matter.
   const bool target = kind == RunUIKind::Highway;
+  // An Invaders score stays within four digits; its narrower box keeps the field's corner free.
+  const float numberWidth = kind == RunUIKind::Invaders ? 420.0f : 600.0f;
   if (kind != RunUIKind::Tutorial) {
-    gui->_distance = Label("Distance", hud, {0, 1}, {kMargin, -32}, {600, 112}, "0 m", kBigNumber, true,
+    gui->_distance = Label("Distance", hud, {0, 1}, {kMargin, -32}, {numberWidth, 112}, "0 m", kBigNumber, true,
                            UIStyle::kLightText, TextAlign::UpperLeft);
     Label("DistanceCaption", hud, {0, 1}, {kMargin + 4, -140}, {420, 44}, target ? "DISTANCE" : "SCORE", kCaptionSize,
           false, kCaption, TextAlign::UpperLeft);
   }
   const float dmY = kind == RunUIKind::Tutorial ? -36.0f : -192.0f;
-  gui->_consumable =
-      Label("DarkMatter", hud, {0, 1}, {kMargin, dmY}, {600, 84}, "0 dm", 68, true, kDarkMatter, TextAlign::UpperLeft);
+  gui->_consumable = Label("DarkMatter", hud, {0, 1}, {kMargin, dmY}, {numberWidth, 84}, "0 dm", 68, true, kDarkMatter,
+                           TextAlign::UpperLeft);
 
   // Top right: the share of the level done.
   if (target) {
@@ -211,12 +224,16 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
     Label("WarpCaption", hud, {1, 1}, {-kMargin - 4, -140}, {380, 44}, "TO WARP", kCaptionSize, false, kCaption,
           TextAlign::UpperRight);
   }
+  Text* ghost = nullptr;
+  if (target)
+    ghost = Label("GhostGap", hud, {0, 1}, {kMargin + 4, -290}, {760, 56}, "", kCaptionSize, true, kGhost,
+                  TextAlign::UpperLeft);
   // The tutorial cannot be paused: it has its own exit button instead.
   if (kind != RunUIKind::Tutorial) BuildPauseButton(hud, gui, target);
 
   // The message line: a banner in the enemy's colours (it only ever warns of enemies).
   GameObject* message = Element("Message", hud, {0.5f, 1}, {0, -420}, {920, 124});
-  Orient(message, {{0.5f, 1}, {0, -420}, {920, 124}}, {{0.5f, 1}, {0, -170}, {920, 124}});
+  Orient(message, {{0.5f, 1}, {0, -420}, {920, 124}}, {{0.5f, 1}, {0, -262}, {920, 124}});
   Image* banner = message->AddComponent<Image>();
   banner->SetColor(Rgb(0x1A0614, 0.82f));
   banner->SetOutlineColor(kEnemy);
@@ -228,33 +245,50 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
 
   if (kind == RunUIKind::Invaders) {
     // Above the countdown, which runs at the same time.
-    GameObject* level = Element("LevelBanner", hud, {0.5f, 0.5f}, {0, 360}, {1000, 200});
-    Orient(level, {{0.5f, 0.5f}, {0, 360}, {1000, 200}}, {{0.5f, 0.5f}, {0, 300}, {1000, 180}});
+    // Clear of the formation: between the score and the pause button on a phone held upright, in
+    // the column between the score and the bars in a landscape window.
+    const glm::vec2 upright(-kMargin - kPause.size - 24, -40);
+    GameObject* level = Element("LevelBanner", hud, {1, 1}, upright, {560, 150});
+    Orient(level, {{1, 1}, upright, {560, 150}}, {{0, 1}, {kMargin, -440}, {500, 140}});
     gui->_levelTextObj = level;
-    gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {1000, 200}, "LEVEL 1", 150, true,
+    gui->_levelText = Label("Level", level, {0.5f, 0.5f}, {0, 0}, {560, 150}, "LEVEL 1", 100, true,
                             glm::vec4(1, 1, 1, 0), TextAlign::MiddleCenter);
     level->SetActive(false);
   }
 
   // Defence above weapons: two rows under the ship on a phone, one column beside it in a window.
-  GameObject* bars = Element("Bars", hud, {0.5f, 0}, {0, 36}, {900, 226});
-  // In a window the column stays clear of the end screens' panels in the middle.
-  Orient(bars, {{0.5f, 0}, {0, 36}, {900, 226}}, {{0, 0}, {kMargin, 36}, {460, 422}});
+  GameObject* bars = Element("Bars", hud, {0.5f, 0}, {0, 36}, {760, 226});
+  // In a window the grid sits at the top between the numbers, in the sky above the horizon: the
+  // chase camera keeps the ship in the middle, so the lanes can reach either side of the screen.
+  // The Invaders formation fills the top instead, and its field is framed beside a column at the
+  // left: the grid stands there, one bar under the other.
+  const Spot windowBars =
+      kind == RunUIKind::Invaders ? Spot{{0, 0}, {kMargin, 36}, {380, 422}} : Spot{{0.5f, 1}, {0, -18}, {730, 222}};
+  Orient(bars, {{0.5f, 0}, {0, 36}, {760, 226}}, windowBars);
   Image* back = bars->AddComponent<Image>();
   UIStyle::Panel(*back);
   back->SetColor(Rgb(0x0B1226, 0.55f));
   back->SetOutlineColor(Rgb(0x27E3F2, 0.35f));
   back->SetRaycastTarget(false);
   auto* grid = bars->AddComponent<GridLayoutGroup>();
-  grid->SetCellSize({400, 80});
-  grid->SetSpacing({40, 18});
-  grid->SetPadding({30, 30, 24, 24});
+  grid->SetCellSize({330, 80});
+  grid->SetSpacing({30, 14});
+  grid->SetPadding({20, 20, 24, 24});
   gui->_healthSlider = CaptionedBar("Hull", "HULL", bars, UIStyle::kHealth);
   gui->_healthSlider->SetValueWithoutNotify(1);
   gui->_shieldSlider = CaptionedBar("Shield", "SHIELD", bars, UIStyle::kShield);
   gui->_shieldSlider->GetGameObject()->SetActive(false);
   gui->_standardAmmoSlider = CaptionedBar("Primary", "PRIMARY", bars, UIStyle::kPrimaryAmmo);
   gui->_specialAmmoSlider = CaptionedBar("Secondary", "SECONDARY", bars, UIStyle::kSecondaryAmmo);
+  return ghost;
+}
+
+// Records every run's result and, on the Highway, records and shows the ghost.
+void BuildRunRecorder(Text* ghostLabel) {
+  auto* recorder = Engine::Get().CreateObject("RunRecorder")->AddComponent<RunRecorder>();
+  recorder->_ghostLabel = ghostLabel;
+  // A see-through glow of the ship's shape: readable on every sky, never mistaken for a solid ship.
+  recorder->_ghostMaterial = Material::Glow(glm::vec3(kGhost) * 0.42f, BlendMode::Additive);
 }
 
 // The dim full-screen backdrop of a screen with its panel in the middle. The panel stacks its
@@ -291,7 +325,7 @@ GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, 
   Line("Title", panel, {800, 110}, title, 80, true, titleColor);
   if constexpr (causeAndBest) screen->_causeText = Line("Cause", panel, {800, 52}, "", 38, false, Rgb(0xFFC2D4));
   Gap(panel, 12);
-  Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
+  screen->_resultCaption = Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
   screen->_distanceScore = Line("Result", panel, {800, 130}, "0", 120, true, UIStyle::kLightText);
   if constexpr (causeAndBest) screen->_bestText = Line("Best", panel, {800, 48}, "", 36, true, UIStyle::kCyan);
   Gap(panel, 8);
@@ -386,6 +420,52 @@ void BuildPauseScreen(GameObject* canvas) {
   menu->GetGameObject()->SetActive(HasMenuScene());
 }
 
+// The tutorial's gesture hint: a box above the ship with a hand that does the gesture.
+void BuildTutorialHints(GameObject* hud) {
+  UITutorialHints* hints = hud->AddComponent<UITutorialHints>();
+  GameObject* panel = Element("TutorialHint", hud, {0.5f, 0.5f}, {0, 300}, {940, 340});
+  Orient(panel, {{0.5f, 0.5f}, {0, 300}, {940, 340}}, {{0.5f, 0.5f}, {0, 190}, {940, 320}});
+  Image* box = PanelAt(panel);
+  box->SetColor(Rgb(0x0B1226, 0.72f));
+  box->SetRaycastTarget(false);
+  GameObject* track = Element("Track", panel, {0.5f, 1}, {0, -18}, {400, 170});
+  GameObject* hand = Element("Hand", track, {0.5f, 0.5f}, {0, 0}, {170, 170});
+  hints->_hand = hand->GetComponent<RectTransform>();
+  hints->_handGlyph = AddText(hand, "", 210, false, UIStyle::kLightText, TextAlign::MiddleCenter);
+  hints->_caption =
+      Label("Caption", panel, {0.5f, 0}, {0, 74}, {900, 64}, "", 52, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  hints->_keys = Label("Keys", panel, {0.5f, 0}, {0, 24}, {900, 46}, "", 34, false, kCaption, TextAlign::MiddleCenter);
+  hints->_panel = panel;
+  panel->SetActive(false);
+}
+
+// The controls of a mode, under the first countdown of a player's first run in it.
+void BuildControlsCard(GameObject* canvas, RunUIKind kind) {
+  UIControlsCard* controls = canvas->AddComponent<UIControlsCard>();
+  // Upright above the countdown, in the sky; in a window beside it on the left, over lanes that stay
+  // empty until "GO" (the bars hold the top).
+  GameObject* card = Element("ControlsCard", canvas, {0.5f, 0.5f}, {0, 420}, {900, 330});
+  Orient(card, {{0.5f, 0.5f}, {0, 420}, {900, 330}}, {{0, 0.5f}, {kMargin, -60}, {680, 330}});
+  Image* box = PanelAt(card);
+  box->SetColor(Rgb(0x0B1226, 0.78f));
+  box->SetRaycastTarget(false);
+  auto* stack = card->AddComponent<VerticalLayoutGroup>();
+  stack->SetPadding({30, 30, 18, 18});
+  stack->SetSpacing(2);
+  stack->SetChildAlignment(TextAlign::UpperCenter);
+  const bool invaders = kind == RunUIKind::Invaders;
+  Label("Title", card, {0.5f, 1}, {0, 0}, {620, 52}, "CONTROLS", 40, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  const char* rows[] = {invaders ? "\u25C0 \u25B6  Hold or swipe to steer  (\u2190 \u2192)"
+                                 : "\u25C0 \u25B6  Swipe to change lane  (\u2190 \u2192)",
+                        "\u261D  Tap to fire  (Space)", "\u25B2  Swipe up: special weapon  (\u2191)",
+                        "\u25BC  Swipe down: shield  (\u2193)"};
+  for (const char* row : rows)
+    Label("Row", card, {0.5f, 1}, {0, 0}, {620, 54}, row, 36, false, UIStyle::kLightText, TextAlign::MiddleCenter);
+  controls->_card = card;
+  controls->_prefKey = invaders ? "ControlsSeenInvaders" : "ControlsSeenLanes";
+  card->SetActive(false);
+}
+
 // The death beat's flash over the whole run view, under the end screens.
 void BuildMoments(GameObject* canvas) {
   GameObject* flash = FullScreen("MomentFlash", canvas);
@@ -410,11 +490,25 @@ void BuildRunUI(RunUIKind kind) {
   // held upright, 1080 high in a landscape window.
   canvas->AddComponent<OrientationReference>()->landscape = glm::vec2(1920, 1080);
 
-  BuildHud(canvas, kind);
+  Text* ghostLabel = BuildHud(canvas, kind);
+  if (kind != RunUIKind::Tutorial) BuildRunRecorder(ghostLabel);
   BuildMoments(canvas);
+  if (kind == RunUIKind::Tutorial)
+    BuildTutorialHints(canvas->GetTransform().Find("HUD")->GetGameObject());
+  else
+    BuildControlsCard(canvas, kind);
   GameObject* countdown = Element("Countdown", canvas, {0.5f, 0.5f}, {0, 0}, {900, 380});
-  Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
-  Text* timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  Text* timer = nullptr;
+  if (kind == RunUIKind::Invaders) {
+    // In the open gap between the blockades and the formation, wherever the camera puts it.
+    // The box holds the digits' height: the gap is narrow in a landscape window.
+    countdown->GetComponent<RectTransform>()->SetSizeDelta({400, 110});
+    countdown->AddComponent<FieldAnchor>()->point = tuning::invaders::kCountdownPoint;
+    timer = AddText(countdown, "3", 140, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  } else {
+    Orient(countdown, {{0.5f, 0.5f}, {0, 0}, {900, 380}}, {{0.5f, 0.5f}, {0, -40}, {900, 380}});
+    timer = AddText(countdown, "3", 320, true, UIStyle::kCyan, TextAlign::MiddleCenter);
+  }
   countdown->SetActive(false);
   if (kind != RunUIKind::Tutorial) {
     BuildDeadScreen(canvas, kind);

@@ -54,11 +54,11 @@ enum class PrimaryWeapon { PulseCannon = 0, ScatterBlaster, SeekerLauncher, Rico
 
 /// Primary weapons: plain, multi-shot, homing, bouncing, area damage.
 inline constexpr std::array<WeaponTuning, 5> kPrimaryWeapons{{
-    {.name = "Pulse Cannon", .ammoRegenInterval = 0.45f, .shotSpeed = 15, .minDamage = 2.0f, .maxDamage = 3.5f, .shotLife = 1.0f, .shot = ShotModel::PlayerBolt},
+    {.name = "Pulse Cannon", .ammoRegenInterval = 0.4f, .shotSpeed = 15, .minDamage = 2.2f, .maxDamage = 3.6f, .shotLife = 1.0f, .shot = ShotModel::PlayerBolt},
     {.name = "Scatter Blaster", .bulletsToShoot = 3, .delayFire = 0.07f, .maximumAmmo = 24, .ammoRegenInterval = 0.6f, .shotSpeed = 14, .minDamage = 1.4f, .maxDamage = 2.4f, .shotLife = 0.9f, .shot = ShotModel::ScatterPellet},
     {.name = "Seeker Launcher", .maximumAmmo = 18, .ammoRegenInterval = 0.8f, .homing = true, .rocketRadius = 14, .shotSpeed = 10, .minDamage = 3.0f, .maxDamage = 5.0f, .shotLife = 1.5f, .shot = ShotModel::SeekerMissile},
     {.name = "Ricochet Driver", .maximumAmmo = 24, .ammoRegenInterval = 0.6f, .shotSpeed = 13, .minDamage = 2.0f, .maxDamage = 3.0f, .bounce = true, .timesToBounce = 2, .searchDistance = 3.5f, .shotLife = 1.2f, .shot = ShotModel::RicochetDisc},
-    {.name = "Nova Mortar", .maximumAmmo = 14, .ammoRegenInterval = 0.9f, .shotSpeed = 9, .minDamage = 3.0f, .maxDamage = 5.0f, .aoeRadius = 1.6f, .shotLife = 1.6f, .shot = ShotModel::MortarShell},
+    {.name = "Nova Mortar", .maximumAmmo = 12, .ammoRegenInterval = 0.9f, .shotSpeed = 9, .minDamage = 3.0f, .maxDamage = 5.0f, .aoeRadius = 1.6f, .shotLife = 1.6f, .shot = ShotModel::MortarShell},
 }};
 
 /// Rows of kSecondaryWeapons.
@@ -99,11 +99,11 @@ struct ShieldTuning {
 };
 
 inline constexpr std::array<ShieldTuning, 5> kShields{{
-    {.name = "Standard Bubble", .type = Shield::ShieldType::Standard, .defaultShield = 30, .tint = {0.25f, 0.55f, 1.0f}},
+    {.name = "Standard Bubble", .type = Shield::ShieldType::Standard, .defaultShield = 40, .tint = {0.25f, 0.55f, 1.0f}},
     {.name = "Magnet Field", .type = Shield::ShieldType::Magnetic, .defaultShield = 24, .magnetismPulse = 0.35f, .magnetismRadius = 2.2f, .magnetismSpeed = 3.5f, .tint = {0.2f, 0.8f, 1.0f}},
     {.name = "Dark Veil", .type = Shield::ShieldType::Dark, .defaultShield = 45, .tint = {0.45f, 0.3f, 1.0f}},
-    {.name = "Regen Halo", .type = Shield::ShieldType::Regenerative, .defaultShield = 20, .regenRate = 2.0f, .regenInterval = 1, .tint = {0.3f, 1.0f, 0.8f}},
-    {.name = "Quantum Shell", .type = Shield::ShieldType::Quantum, .defaultShield = 24, .regenRate = 1.5f, .regenInterval = 1, .magnetismPulse = 0.4f, .magnetismRadius = 1.6f, .magnetismSpeed = 3.0f, .tint = {0.75f, 0.85f, 1.0f}},
+    {.name = "Regen Halo", .type = Shield::ShieldType::Regenerative, .defaultShield = 20, .regenRate = 0.8f, .regenInterval = 1, .tint = {0.3f, 1.0f, 0.8f}},
+    {.name = "Quantum Shell", .type = Shield::ShieldType::Quantum, .defaultShield = 24, .regenRate = 0.5f, .regenInterval = 1, .magnetismPulse = 0.4f, .magnetismRadius = 1.6f, .magnetismSpeed = 3.0f, .tint = {0.75f, 0.85f, 1.0f}},
 }};
 
 // Ships
@@ -136,11 +136,11 @@ struct PlayerShipTuning {
 };
 
 inline constexpr std::array<PlayerShipTuning, 5> kPlayerShips{{
-    {.name = "Vanguard", .shipClass = "Interceptor", .health = 30, .speed = 5.0f, .speedIncrease = 0.05f, .topSpeed = 10.0f, .rollTime = 0.5f, .timeToMoveSideways = 0.15f, .barrels = 2, .primary = PrimaryWeapon::PulseCannon, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Standard, .model = 0, .modelScale = 0.34f, .exhaustZ = -0.22f, .exhaustRate = 40},
-    {.name = "Wraith", .shipClass = "Striker", .health = 22, .speed = 5.6f, .speedIncrease = 0.06f, .topSpeed = 11.0f, .rollTime = 0.4f, .timeToMoveSideways = 0.12f, .barrels = 1, .primary = PrimaryWeapon::ScatterBlaster, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 1, .exhaustZ = -0.24f, .exhaustRate = 45},
-    {.name = "Bulwark", .shipClass = "Gunship", .health = 42, .healthRegenRate = 1.0f, .healthInterval = 3.0f, .speed = 4.6f, .speedIncrease = 0.04f, .topSpeed = 9.0f, .rollTime = 0.6f, .timeToMoveSideways = 0.18f, .barrels = 2, .primary = PrimaryWeapon::SeekerLauncher, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Regenerative, .model = 2, .exhausts = 2, .exhaustZ = -0.2f, .exhaustRate = 30},
-    {.name = "Halcyon", .shipClass = "Courier", .health = 26, .speed = 5.3f, .speedIncrease = 0.05f, .topSpeed = 10.5f, .rollTime = 0.45f, .timeToMoveSideways = 0.13f, .barrels = 2, .barrelSpacing = 0.16f, .primary = PrimaryWeapon::RicochetDriver, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 3, .modelScale = 0.4f, .exhaustZ = -0.23f, .exhaustRate = 40},
-    {.name = "Corsair", .shipClass = "Raider", .health = 36, .healthRegenRate = 0.5f, .healthInterval = 2.0f, .speed = 5.4f, .speedIncrease = 0.06f, .topSpeed = 10.5f, .rollTime = 0.45f, .timeToMoveSideways = 0.13f, .barrels = 2, .barrelSpacing = 0.26f, .primary = PrimaryWeapon::NovaMortar, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Quantum, .model = 4, .modelScale = 0.44f, .exhausts = 2, .exhaustX = 0.12f, .exhaustZ = -0.24f, .exhaustRate = 35},
+    {.name = "Vanguard", .shipClass = "Interceptor", .health = 44, .speed = 5.0f, .speedIncrease = 0.05f, .topSpeed = 10.0f, .rollTime = 0.5f, .timeToMoveSideways = 0.15f, .barrels = 2, .primary = PrimaryWeapon::PulseCannon, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Standard, .model = 0, .modelScale = 0.34f, .exhaustZ = -0.22f, .exhaustRate = 40},
+    {.name = "Wraith", .shipClass = "Striker", .health = 29, .speed = 5.6f, .speedIncrease = 0.06f, .topSpeed = 11.0f, .rollTime = 0.4f, .timeToMoveSideways = 0.12f, .barrels = 1, .primary = PrimaryWeapon::ScatterBlaster, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 1, .exhaustZ = -0.24f, .exhaustRate = 45},
+    {.name = "Bulwark", .shipClass = "Gunship", .health = 32, .healthRegenRate = 1.0f, .healthInterval = 3.0f, .speed = 4.6f, .speedIncrease = 0.04f, .topSpeed = 9.0f, .rollTime = 0.6f, .timeToMoveSideways = 0.18f, .barrels = 2, .primary = PrimaryWeapon::SeekerLauncher, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Regenerative, .model = 2, .exhausts = 2, .exhaustZ = -0.2f, .exhaustRate = 30},
+    {.name = "Halcyon", .shipClass = "Courier", .health = 30, .speed = 5.3f, .speedIncrease = 0.05f, .topSpeed = 10.5f, .rollTime = 0.45f, .timeToMoveSideways = 0.13f, .barrels = 2, .barrelSpacing = 0.16f, .primary = PrimaryWeapon::RicochetDriver, .secondary = SecondaryWeapon::ChargeLance, .shield = Shield::ShieldType::Magnetic, .model = 3, .modelScale = 0.4f, .exhaustZ = -0.23f, .exhaustRate = 40},
+    {.name = "Corsair", .shipClass = "Raider", .health = 28, .healthRegenRate = 0.3f, .healthInterval = 3.0f, .speed = 5.4f, .speedIncrease = 0.06f, .topSpeed = 10.5f, .rollTime = 0.45f, .timeToMoveSideways = 0.13f, .barrels = 2, .barrelSpacing = 0.26f, .primary = PrimaryWeapon::NovaMortar, .secondary = SecondaryWeapon::ArcBeam, .shield = Shield::ShieldType::Quantum, .model = 4, .modelScale = 0.44f, .exhausts = 2, .exhaustX = 0.12f, .exhaustZ = -0.24f, .exhaustRate = 35},
 }};
 
 /// An enemy ship of the Highway, announced by the spawner and gated by level.
@@ -168,7 +168,7 @@ inline constexpr std::array<EnemyShipTuning, 9> kEnemyShips{{
     {.name = "Stinger", .minimumLevel = 12, .health = 18, .barrels = 2, .weapon = EnemyWeapon::NeedleGun, .targetPlayer = true, .chargeTime = 0.3f, .scoreValue = 5, .model = 0, .modelScale = 0.5f},
     {.name = "Marauder", .minimumLevel = 15, .health = 28, .barrels = 2, .weapon = EnemyWeapon::ReaverBurst, .targetPlayer = true, .chargeTime = 0.7f, .scoreValue = 6, .model = 2, .modelScale = 0.5f},
     {.name = "Tempest", .minimumLevel = 18, .health = 36, .barrels = 2, .weapon = EnemyWeapon::TwinLance, .targetPlayer = true, .chargeTime = 0.5f, .scoreValue = 7, .model = 1, .modelScale = 0.52f},
-    {.name = "Dreadnought", .minimumLevel = 22, .health = 50, .barrels = 2, .weapon = EnemyWeapon::WardenCannon, .targetPlayer = true, .chargeTime = 1.0f, .scoreValue = 8, .chaseDuration = 16, .model = 3, .modelScale = 0.55f},
+    {.name = "Dreadnought", .minimumLevel = 23, .health = 50, .barrels = 2, .weapon = EnemyWeapon::WardenCannon, .targetPlayer = true, .chargeTime = 1.0f, .scoreValue = 8, .chaseDuration = 16, .model = 3, .modelScale = 0.55f},
     {.name = "Harbinger", .minimumLevel = 28, .health = 54, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 0.8f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
 }};
 
@@ -195,15 +195,15 @@ struct BossTuning {
 };
 
 inline constexpr std::array<BossTuning, 9> kBosses{{
-    {.name = "Violet Leviathan", .environment = 0, .health = 70, .barrels = 3, .approachSpeed = 100, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.7f, .reward = 25, .ringSpin = 55},
-    {.name = "Teal Sentinel", .environment = 1, .health = 85, .barrels = 2, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 0.8f, .sweepSpeed = 1.0f, .fireInterval = 1.5f, .reward = 30, .ringSpin = -70},
-    {.name = "Ember Colossus", .environment = 2, .health = 100, .barrels = 3, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.6f, .fireInterval = 1.9f, .reward = 35, .ringSpin = 55},
-    {.name = "Leviathan Prime", .environment = 0, .minimumLevel = 12, .health = 110, .barrels = 4, .approachSpeed = 100, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.4f, .battleDuration = 16, .reward = 45, .ringSpin = 80},
-    {.name = "Sentinel Prime", .environment = 1, .minimumLevel = 12, .health = 125, .barrels = 3, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 0.9f, .sweepSpeed = 1.2f, .fireInterval = 1.3f, .battleDuration = 16, .reward = 50, .ringSpin = -95},
-    {.name = "Colossus Prime", .environment = 2, .minimumLevel = 12, .health = 140, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.5f, .battleDuration = 16, .reward = 55, .ringSpin = 80},
-    {.name = "Leviathan Ascendant", .environment = 0, .minimumLevel = 22, .health = 150, .barrels = 5, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 1.2f, .fireInterval = 1.2f, .battleDuration = 17, .reward = 70, .ringSpin = 110},
-    {.name = "Sentinel Ascendant", .environment = 1, .minimumLevel = 22, .health = 170, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.4f, .fireInterval = 1.1f, .battleDuration = 17, .reward = 75, .ringSpin = -120},
-    {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 22, .health = 190, .barrels = 5, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.3f, .battleDuration = 17, .reward = 80, .ringSpin = 110},
+    {.name = "Violet Leviathan", .environment = 0, .health = 70, .barrels = 3, .approachSpeed = 100, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.7f, .reward = 12, .ringSpin = 55},
+    {.name = "Teal Sentinel", .environment = 1, .health = 85, .barrels = 2, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 0.8f, .sweepSpeed = 1.0f, .fireInterval = 1.5f, .reward = 15, .ringSpin = -70},
+    {.name = "Ember Colossus", .environment = 2, .health = 100, .barrels = 3, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.6f, .fireInterval = 1.9f, .reward = 17, .ringSpin = 55},
+    {.name = "Leviathan Prime", .environment = 0, .minimumLevel = 12, .health = 110, .barrels = 4, .approachSpeed = 100, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.4f, .battleDuration = 16, .reward = 22, .ringSpin = 80},
+    {.name = "Sentinel Prime", .environment = 1, .minimumLevel = 12, .health = 125, .barrels = 3, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 0.9f, .sweepSpeed = 1.2f, .fireInterval = 1.3f, .battleDuration = 16, .reward = 25, .ringSpin = -95},
+    {.name = "Colossus Prime", .environment = 2, .minimumLevel = 12, .health = 140, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.5f, .battleDuration = 16, .reward = 27, .ringSpin = 80},
+    {.name = "Leviathan Ascendant", .environment = 0, .minimumLevel = 22, .health = 150, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 1.2f, .fireInterval = 1.4f, .battleDuration = 17, .reward = 35, .ringSpin = 110},
+    {.name = "Sentinel Ascendant", .environment = 1, .minimumLevel = 24, .health = 170, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.4f, .fireInterval = 1.3f, .battleDuration = 17, .reward = 37, .ringSpin = -120},
+    {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 26, .health = 190, .barrels = 5, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.45f, .battleDuration = 17, .reward = 40, .ringSpin = 110},
 }};
 
 // Lane objects
@@ -279,7 +279,7 @@ inline constexpr std::array<HazardTuning, 25> kHazards{{
     {.name = "Reactor Shell", .kind = HazardKind::Hull, .minimumLevel = 17, .environments = kAllEnvironments, .damage = 10, .health = 14},
     {.name = "Counter Floe", .kind = HazardKind::Ice, .minimumLevel = 19, .environments = kTealExpanse | kEmberBelt, .damage = 8, .drift = -0.5f, .variant = 1},
     {.name = "Drift Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 21, .environments = kAllEnvironments, .large = true, .damage = 0, .health = kUnbreakable, .drift = 0.25f},
-    {.name = "Breaker Wall", .kind = HazardKind::Crystal, .minimumLevel = 25, .environments = kAllEnvironments, .large = true, .damage = 18, .health = 40},
+    {.name = "Breaker Wall", .kind = HazardKind::Crystal, .minimumLevel = 26, .environments = kAllEnvironments, .large = true, .damage = 18, .health = 40},
 }};
 
 /// A fixed obstacle layout from a level on (bit i of a row = lane i, left to right; rows 1 and 2
@@ -301,7 +301,7 @@ inline constexpr std::array<WavePatternTuning, 5> kWavePatterns{{
     {.name = "Stagger", .minimumLevel = 14, .chance = 0.06f, .rows = {0b10101, 0b01010}, .rowGap = 3.5f},
     {.name = "Chicane", .minimumLevel = 17, .chance = 0.05f, .rows = {0b00111, 0b11100}, .rowGap = 5.0f},
     {.name = "Funnel", .minimumLevel = 20, .chance = 0.05f, .rows = {0b10001, 0b11011}, .rowGap = 3.5f},
-    {.name = "Comb", .minimumLevel = 25, .chance = 0.05f, .rows = {0b01010, 0b10101, 0b01010}, .rowGap = 3.0f},
+    {.name = "Comb", .minimumLevel = 27, .chance = 0.05f, .rows = {0b01010, 0b10101, 0b01010}, .rowGap = 3.0f},
 }};
 
 /// Seconds a lane object lives after it is placed: it is then behind the camera and goes back to

@@ -1,5 +1,7 @@
 #include "levels/EnemyInvadersControl.h"
 
+#include <algorithm>
+
 #include "flow/GameControl.h"
 #include "flow/PerkManager.h"
 #include "levels/Spawner.h"
@@ -62,6 +64,28 @@ void EnemyInvadersControl::AddEnemyToSpawn(EnemyEntity* e) {
   e->_defaultHealth = e->_defaultHealth * _difficultyModifier;
   e->_currentHealth = e->_defaultHealth;
   _spawnedEnemies.emplace_back(e);
+}
+
+int EnemyInvadersControl::FormationTurns() const {
+  const std::uint64_t frame = Time::FrameCount();
+  if (frame == turnCheckedFrame_) return turns_;
+  turnCheckedFrame_ = frame;
+  float lo = 1e30f, hi = -1e30f;
+  for (const Ref<EnemyEntity>& ref : _spawnedEnemies) {
+    const EnemyEntity* e = ref.Get();
+    if (!Alive(e)) continue;
+    const float x = e->GetTransform().Position().x;
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  const float c = session::MovementConstraints();
+  // A formation as wide as the strip would turn on every frame; it holds its course instead.
+  if (lo > hi || hi - lo >= 2 * c) return turns_;
+  if ((formationDir_ > 0 && hi >= c) || (formationDir_ < 0 && lo <= -c)) {
+    formationDir_ = -formationDir_;
+    ++turns_;
+  }
+  return turns_;
 }
 
 Routine EnemyInvadersControl::ShootEnemies() {

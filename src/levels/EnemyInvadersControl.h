@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -60,6 +61,10 @@ class EnemyInvadersControl final : public Component, public FormationPace {
   void ContinueGame();
   /// Health multiplier of the level (set by the last AddEnemyToSpawn).
   float DifficultyModifier() const { return _difficultyModifier; }
+  /// How often the formation has turned as one (see FormationPace).
+  int FormationTurns() const override;
+  /// The formation's sideways direction, +1 or -1.
+  float FormationDirection() const override { return formationDir_; }
 
   /// One firing cycle; starts the next.
   Routine ShootEnemies();
@@ -80,6 +85,10 @@ class EnemyInvadersControl final : public Component, public FormationPace {
  private:
   // The ships of one firing cycle, taken at its start; kept for its capacity.
   std::vector<Ref<EnemyEntity>> cycle_;
+  // The turn is worked out by the first ship that asks in a frame, before any of them moves.
+  mutable float formationDir_ = 1;
+  mutable int turns_ = 0;
+  mutable std::uint64_t turnCheckedFrame_ = ~std::uint64_t{0};
 };
 
 }  // namespace starvane

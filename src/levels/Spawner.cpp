@@ -407,6 +407,12 @@ Routine Spawner::SpawnDifferences(Ref<GameObject> _obj, const std::vector<Ref<Ga
   StartRoutine(SpawnDifferences(_obj, _objs, _parent, _min, _max, _id));
 }
 
+void Spawner::CollectablePlaced(const GameObject* copy) {
+  if (!copy) return;
+  ++_counters.collectables;
+  if (_counters.firstCollectableAt < 0) _counters.firstCollectableAt = _counters.playSeconds;
+}
+
 void Spawner::PlaceCollectableWave(const GameObject* tpl, GameObject* parent) {
   const float z = PlayerZ() + 10.0f;
   std::array<GameObject*, 2> wave{};
@@ -416,7 +422,7 @@ void Spawner::PlaceCollectableWave(const GameObject* tpl, GameObject* parent) {
     GameObject* copy = Place(tpl, glm::vec3(Lanes::X(i), 0.0f, z), parent);
     CheckDistance(copy, wave.data(), placed);
     wave[static_cast<std::size_t>(placed++)] = copy;
-    _counters.collectables += copy != nullptr;
+    CollectablePlaced(copy);
   }
 }
 
@@ -426,7 +432,7 @@ void Spawner::PlaceSupply(const std::vector<Ref<GameObject>>& objs, GameObject* 
   const int lane = Random::Range(0, Lanes::count);
   GameObject* copy = Place(tpl, glm::vec3(Lanes::X(lane), 0.0f, PlayerZ() + 10.0f), parent);
   CheckDistance(copy);
-  _counters.collectables += copy != nullptr;
+  CollectablePlaced(copy);
 }
 
 Routine Spawner::SpawnCollectable(Ref<GameObject> _obj, const std::vector<Ref<GameObject>>* _objs,
@@ -500,6 +506,7 @@ Routine Spawner::SpawnEnemy(Ref<GameObject> _obj, const std::vector<Ref<GameObje
     if (body) {
       _spawnedEnemyShip = body;
       ++_counters.enemyShipsPlaced;
+      if (_counters.firstEnemyShipAt < 0) _counters.firstEnemyShipAt = _counters.playSeconds;
       onEnemySpawnedE.Raise(body);
       CheckDistance(ship);
     } else {
@@ -549,9 +556,15 @@ Routine Spawner::SpawnInvadersEnvironment() {
 Routine Spawner::SpawnInvadersEnemies() {
   if (session::In(GameState::Intro) && _minEnemyInvaderDistance <= _maxEnemyInvaderDistance) {
     int counter = 0;
-    for (float z = _minEnemyInvaderDistance; z <= _maxEnemyInvaderDistance; z += 0.5f) {
+    const float rowStep = std::max(0.05f, _invaderRowSpacing);
+    const float left = -0.5f * static_cast<float>(_invaderColumns - 1) * _invaderColumnSpacing;
+    // Rows and columns by index, so float steps never drop the last one.
+    for (int row = 0;; ++row) {
+      const float z = _minEnemyInvaderDistance + static_cast<float>(row) * rowStep;
+      if (z > _maxEnemyInvaderDistance + 1e-4f) break;
       const GameObject* tpl = Pick(EnemyShipObjects).Get();
-      for (float x = -1.0f; x <= 1.0f; x += 0.5f) {
+      for (int col = 0; col < _invaderColumns; ++col) {
+        const float x = left + static_cast<float>(col) * _invaderColumnSpacing;
         if (!(Random::Range(0.0f, 1.0f) > _enemyInvaderSpawnChance)) continue;
         GameObject* copy = Place(tpl, glm::vec3(x, 0.0f, z), _spawnedEnemies.Get());
         EnemyEntity* root = copy ? copy->GetComponent<EnemyEntity>() : nullptr;

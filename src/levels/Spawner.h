@@ -92,6 +92,8 @@ class Spawner final : public Component, public PlayField, public WinHold {
     int enemyShipsLeft = 0;       ///< left play without dying (broke off, fell behind)
     int bossBattles = 0;
     int bossesDestroyed = 0;
+    double firstCollectableAt = -1;  ///< of play when the first pick-up was placed; -1 for none yet
+    double firstEnemyShipAt = -1;    ///< of play when the first enemy ship was placed; -1 for none yet
   };
   /// The counters of this spawner's run.
   const RunCounters& GetRunCounters() const { return _counters; }
@@ -105,6 +107,12 @@ class Spawner final : public Component, public PlayField, public WinHold {
   float _minEnemyInvaderDistance = 1.5f;
   /// Blockade row z.
   float _blockadeInvaderDistance = 0.5f;
+  /// Invaders formation columns, centred on x 0 (5 at 0.5 apart: x -1 ... 1).
+  int _invaderColumns = 5;
+  /// Invaders formation: x between neighbouring columns.
+  float _invaderColumnSpacing = 0.5f;
+  /// Invaders formation: z between neighbouring rows.
+  float _invaderRowSpacing = 0.5f;
   /// An enemy ship is announced or alive on the Highway.
   bool _enemySpawned = false;
   /// Raised when a Highway enemy ship (or a boss) is announced, with the warning text.
@@ -216,6 +224,7 @@ class Spawner final : public Component, public PlayField, public WinHold {
   void PlaceFightObstacle(const std::vector<Ref<GameObject>>& objs, GameObject* parent);
   void PlaceCollectableWave(const GameObject* tpl, GameObject* parent);
   void PlaceSupply(const std::vector<Ref<GameObject>>& objs, GameObject* parent);
+  void CollectablePlaced(const GameObject* copy);
   void ObstaclePlaced();
   bool BossBattleOver() const;
   static void IterateAndDestroyObjects(GameObject* parent);

@@ -36,18 +36,14 @@ void EnemyEntity::Update() {
   if (!session::In(GameState::Playing) || !session::Invaders() || _subClass == SubClass::Environment) return;
   if (const BonusInvadersEnemy* bonus = GetComponent<BonusInvadersEnemy>(); bonus && bonus->_activated) return;
   const FormationPace* formation = FormationPace::current;
-  const GameControl* gc = GameControl::_instance;
-  if (!formation || !gc) return;
-  const float c = gc->_gameInvadersMovementConstraints;
+  if (!formation) return;
+  // The formation turns as one: every ship follows the formation's turn, whichever ship reached
+  // the edge, so the block keeps its shape.
   Transform& t = GetTransform();
-  const glm::vec3 p = t.Position();
-  if (p.x <= -c) {
-    moveDir.x = 1;
-    StartRoutine(MoveToPosition(p.z - formation->ForwardStep()));
-  }
-  if (p.x >= c) {
-    moveDir.x = -1;
-    StartRoutine(MoveToPosition(p.z - formation->ForwardStep()));
+  if (const int turns = formation->FormationTurns(); turns != formationTurns_) {
+    formationTurns_ = turns;
+    moveDir.x = formation->FormationDirection();
+    StartRoutine(MoveToPosition(t.Position().z - formation->ForwardStep()));
   }
   t.SetPosition(t.Position() + moveDir * (formation->SidewaysSpeed() * Time::DeltaTime()));
 }

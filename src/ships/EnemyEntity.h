@@ -55,6 +55,7 @@ class EnemyEntity : public Entity {
 
  private:
   int _invadersSpawnNumber = 0;
+  int formationTurns_ = 0;  // the formation's turns this ship has followed
   float _chaseTimer = 0;
   bool _breakingOff = false;
 

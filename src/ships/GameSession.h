@@ -34,6 +34,11 @@ inline float EnemyScale() {
   const GameControl* gc = GameControl::_instance;
   return gc ? gc->_gameInvadersEnemyScale : 1.0f;
 }
+/// Half-width of the Invaders strip: formation ships turn and the player's side steps stop at +-it.
+inline float MovementConstraints() {
+  const GameControl* gc = GameControl::_instance;
+  return gc ? gc->_gameInvadersMovementConstraints : 0.5f;
+}
 /// Level of the current run.
 inline int Level() {
   const GameControl* gc = GameControl::_instance;

@@ -39,6 +39,12 @@ class FormationPace {
   virtual float SidewaysSpeed() const = 0;
   /// Step towards the player at each turn.
   virtual float ForwardStep() const = 0;
+  /// How often the formation has turned as one, checked once a frame: it turns when its outermost
+  /// ship in the direction of travel reaches an edge. A ship that has followed fewer turns turns
+  /// now and steps forward, so the formation keeps its shape.
+  virtual int FormationTurns() const = 0;
+  /// The formation's sideways direction, +1 or -1.
+  virtual float FormationDirection() const = 0;
 
  protected:
   ~FormationPace() = default;

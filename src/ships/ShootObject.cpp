@@ -152,7 +152,7 @@ void ShootObject::Hit(float share) {
     return;
   }
   if (_searchDistance <= 0) return;
-  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _searchDistance);
+  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _searchDistance * FieldScale());
   if (found.empty()) return;
   // The query lists the nearest first, and nearest are the shot itself and the ship it is inside:
   // the bounce looks past both for a further enemy.
@@ -168,6 +168,11 @@ void ShootObject::Hit(float share) {
   ++_timesBounced;
 }
 
+// Invaders ships stand at the enemy scale, a fraction of a Highway ship apart: blasts and bounce
+// searches shrink with them (a little more than the ships, as the formation stands closer than
+// the lanes), so a blast takes the ship it hit and the one in front or behind, not the formation.
+float ShootObject::FieldScale() { return session::Invaders() ? 0.4f * session::EnemyScale() : 1.0f; }
+
 void ShootObject::PlayHitAudio() {
   if (_hitAudio) AudioManager::PlayClip(_hitAudio, GetTransform().Position());
 }
@@ -175,7 +180,7 @@ void ShootObject::PlayHitAudio() {
 void ShootObject::AttackRadius(float share) {
   if (_aoeRadius <= 0) return;
   // Damage can destroy or create objects, or query again; these results stay valid for this pass.
-  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _aoeRadius);
+  const OverlapResults found = Physics::OverlapSphere(thisT().Position(), _aoeRadius * FieldScale());
   const std::size_t n = found.size();
   for (std::size_t i = 0; i < n; ++i) {
     EnemyEntity* e = found[i]->GetGameObject()->GetComponent<EnemyEntity>();

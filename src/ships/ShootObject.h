@@ -101,6 +101,7 @@ class ShootObject final : public Component {
   Entity* Passes(Collider& c) const;
   void PlayHitAudio();
   void AttackRadius(float share);
+  static float FieldScale();
   void Remove();
 };
 

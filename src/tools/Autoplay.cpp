@@ -177,8 +177,9 @@ void Autoplay::Scan(FriendlyEntity& ship, const Spawner& spawner, View& view) {
   view.pos = ship.GetTransform().Position();
   view.speed = std::max(ship.GetMovementSpeed(), 0.5f);
   view.current = moving_ ? Lanes::Nearest(moveTarget_) : Lanes::Nearest(view.pos.x);
-  // One lane change: the frames the key takes to act, the move, and the frame its routine ends in.
-  view.step = ship._timeToMoveSideways + 4.0f / 60.0f;
+  // One lane change: the frames the key takes to act, the move, the frame its routine ends in, and
+  // on average half a decision before the next key.
+  view.step = ship._timeToMoveSideways + 5.0f / 60.0f + 0.5f * decisionInterval;
   view.health = ship._currentHealth / std::max(1.0f, ship._defaultHealth);
   // The fitted weapons stay for the ship's life: looked up once.
   if (!primary_) primary_ = WeaponOn(ship._weaponObj);
@@ -242,7 +243,10 @@ void Autoplay::ScanLaneObjects(const FriendlyEntity& ship, const Spawner& spawne
       const float dz = p.z - view.pos.z;
       const EnemyEntity* enemy = parts.enemy;
       if (!enemy && dz > horizon + 1.0f) continue;
-      if (!Notices(parts, p, !parts.collectable && !parts.portal)) continue;
+      // A mine's lane is marked by its warning stripe: it is not misread.
+      const bool misreadable = !parts.collectable && !parts.portal &&
+                               !(parts.spawned && parts.spawned->_ObjectType == SpawnedObject::ObjectType::InstaDeath);
+      if (!Notices(parts, p, misreadable)) continue;
       const glm::vec3 half = HalfExtents(parts.collider);
       if (enemy && enemy->_subClass != EnemyEntity::SubClass::Environment) {
         if (dz > 0.3f && dz < view.targetDz) {
@@ -268,9 +272,13 @@ void Autoplay::ScanLaneObjects(const FriendlyEntity& ship, const Spawner& spawne
       if (!so || !enemy) continue;
       float cost = 0;
       switch (so->_ObjectType) {
-        case SpawnedObject::ObjectType::InstaDeath:
-          cost = w.instantDeath;
-          break;
+        case SpawnedObject::ObjectType::InstaDeath: {
+          // Given a wide berth while there is time: a plan that slips past one by a hair meets it
+          // when a key is late. Close up only the true timing counts, or every way out looks shut.
+          const float margin = std::clamp((from - 0.2f) * 0.5f, 0.0f, w.instantDeathMargin);
+          Add(view, x, half.x, std::max(0.0f, from - margin), to + margin, w.instantDeath);
+          continue;
+        }
         case SpawnedObject::ObjectType::Enemy:
         case SpawnedObject::ObjectType::ForceField: {
           // Health lost matters more the less of it is left.

@@ -29,6 +29,7 @@ class Autoplay final : public EngineSystem {
   /// fire and when to raise the shield.
   struct Weights {
     float instantDeath = 10000;                                ///< cost of touching an instant-death object
+    float instantDeathMargin = 0.15f;                          ///< seconds added before and after one
     float hitBase = 60;                                        ///< cost of any hit by an obstacle or force field...
     float hitPerHealth = 400;                                  ///< ...plus this times the share of the health it takes
     float shotBase = 45;                                       ///< cost of an enemy shot in the path...

@@ -44,6 +44,7 @@ RunCounters RunWatch::Read() const {
   const GameControl* gc = GameControl::_instance;
   c.level = gc ? gc->gameLevel : 0;
   c.score = ScoreManager::_score.Value();
+  c.darkMatter = ScoreManager::GetFinalCoinTotal();
   if (const Spawner* sp = Spawner::instance) {
     const Spawner::RunCounters& r = sp->GetRunCounters();
     c.runSeconds = r.playSeconds;
@@ -59,6 +60,8 @@ RunCounters RunWatch::Read() const {
     c.enemyShipsLeft = r.enemyShipsLeft;
     c.bossBattles = r.bossBattles;
     c.bossesDestroyed = r.bossesDestroyed;
+    c.firstCollectableAt = r.firstCollectableAt;
+    c.firstEnemyShipAt = r.firstEnemyShipAt;
   }
   return c;
 }

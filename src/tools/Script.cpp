@@ -127,7 +127,7 @@ class Parser {
         return Fail("\"" + cmd + "\" sets up the session and takes no time");
       return Header(cmd, t, i + 1);
     }
-    if (!Action(cmd, Words{t, i + 1}, step)) return false;
+    if (!Action(cmd, Words{t, i + 1}, step) || !Bounded(step)) return false;
     script_.steps.push_back(std::move(step));
     return true;
   }
@@ -144,6 +144,23 @@ class Parser {
     bool Quoted(std::size_t k) const { return t[from + k].quoted; }
   };
 
+  // Seconds from 0 to the longest run, as --seconds takes them.
+  static bool Seconds(const std::string& s, double& out) {
+    return Number(s, out) && out >= 0 && out <= Script::kMaxSeconds;
+  }
+  static std::string Range() { return "from 0 to " + std::to_string(static_cast<long long>(Script::kMaxSeconds)); }
+
+  // Whether the script, up to and with `step`, can still end within the longest run: the latest
+  // "at" time plus every wait and timeout after it.
+  bool Bounded(const Script::Step& step) {
+    if (step.when == Script::When::AtTime) longest_ = std::max(longest_, step.time);
+    if (step.op == Script::Op::Wait || step.op == Script::Op::WaitScreen) longest_ += step.seconds;
+    if (longest_ <= Script::kMaxSeconds) return true;
+    return Fail("the script's times add up to more than " +
+                std::to_string(static_cast<long long>(Script::kMaxSeconds)) +
+                " s (its waits and timeouts after its last \"at\" time)");
+  }
+
   static bool IsHeader(const std::string& cmd) {
     return cmd == "seed" || cmd == "scene" || cmd == "mode" || cmd == "level" || cmd == "ship" || cmd == "autoplay" ||
            cmd == "file" || cmd == "dt";
@@ -153,15 +170,15 @@ class Parser {
   bool When(const std::vector<Token>& t, Script::Step& step, std::size_t& i) {
     if (t[0].quoted || t[0].text != "at") return true;
     if (t.size() > 2 && t[1].text == "frame") {
-      if (!Integer(t[2].text, step.frame) || step.frame < 1)
-        return Fail("expected a frame number from 1 after \"at frame\"");
+      if (!Integer(t[2].text, step.frame) || step.frame < 1 || step.frame > Script::kMaxFrame)
+        return Fail("expected a frame number from 1 to " + std::to_string(Script::kMaxFrame) + " after \"at frame\"");
       if (step.frame < lastFrame_) return Fail("frame " + t[2].text + " comes before an earlier line's");
       lastFrame_ = step.frame;
       step.when = Script::When::AtFrame;
       i = 3;
     } else {
-      if (t.size() < 2 || !Number(t[1].text, step.time) || step.time < 0)
-        return Fail("expected seconds (0 or more) or \"frame N\" after \"at\"");
+      if (t.size() < 2 || !Seconds(t[1].text, step.time))
+        return Fail("expected seconds (" + Range() + ") or \"frame N\" after \"at\"");
       if (step.time < lastTime_) return Fail("time " + t[1].text + " comes before an earlier line's");
       lastTime_ = step.time;
       step.when = Script::When::AtTime;
@@ -190,8 +207,7 @@ class Parser {
       return true;
     }
     if (cmd == "wait") {
-      if (a.Count() != 1 || !Number(a[0], step.seconds) || step.seconds < 0)
-        return Fail("wait needs seconds (0 or more)");
+      if (a.Count() != 1 || !Seconds(a[0], step.seconds)) return Fail("wait needs seconds (" + Range() + ")");
       step.op = Script::Op::Wait;
       return true;
     }
@@ -279,7 +295,9 @@ class Parser {
     const std::vector<Token>& t = a.t;
     std::size_t end = t.size();
     if (a.Count() >= 4 && t[t.size() - 2].text == "timeout") {
-      if (!Number(t.back().text, step.seconds) || step.seconds <= 0) return Fail("timeout needs seconds above 0");
+      if (!Seconds(t.back().text, step.seconds) || step.seconds <= 0)
+        return Fail("timeout needs seconds above 0, at most " +
+                    std::to_string(static_cast<long long>(Script::kMaxSeconds)));
       end -= 2;
     }
     std::vector<Token> name(t.begin() + static_cast<std::ptrdiff_t>(a.from + 1),
@@ -348,61 +366,70 @@ class Parser {
   }
 
   bool Header(const std::string& cmd, const std::vector<Token>& t, std::size_t from) {
-    const std::size_t args = t.size() - from;
-    auto arg = [&](std::size_t k) -> const std::string& { return t[from + k].text; };
+    const Words a{t, from};
     if (cmd == "autoplay") {
-      if (args != 0) return Fail("autoplay takes nothing after it");
+      if (a.Count() != 0) return Fail("autoplay takes nothing after it");
       script_.autoplay = true;
       return true;
     }
-    if (cmd == "dt") {
-      // dt SECONDS [xCOUNT]: the real time of the next frames.
-      double dt = 0;
-      std::int64_t count = 1;
-      if (args < 1 || args > 2 || !Number(arg(0), dt) || dt < 0 || dt > 10)
-        return Fail("expected \"dt SECONDS [xCOUNT]\"");
-      if (args == 2 && (arg(1).size() < 2 || arg(1)[0] != 'x' || !Integer(arg(1).substr(1), count) || count < 1 ||
-                        count > 100000000))
-        return Fail("expected a count like x600 after the frame time");
-      if (script_.frameTimes.size() + static_cast<std::size_t>(count) > 100000000) return Fail("too many frames");
-      script_.frameTimes.insert(script_.frameTimes.end(), static_cast<std::size_t>(count), dt);
-      return true;
-    }
-    if (cmd == "file") {
-      if (args != 2) return Fail("expected \"file NAME BASE64\"");
-      const std::string& name = arg(0);
-      // Only plain names: a recording must not write outside the directory it is replayed in.
-      if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-          name.find('\\') != std::string::npos)
-        return Fail("file name \"" + name + "\" is not a plain file name");
-      std::optional<std::vector<std::uint8_t>> bytes = DecodeBase64(arg(1));
-      if (!bytes) return Fail("the contents of \"" + name + "\" are not base64");
-      for (const Script::File& f : script_.files)
-        if (f.name == name) return Fail("file \"" + name + "\" is given twice");
-      script_.files.push_back({name, std::move(*bytes)});
-      return true;
-    }
-    if (args != 1) return Fail(cmd + " needs one value");
+    if (cmd == "dt") return FrameTimes(a);
+    if (cmd == "file") return SavedFile(a);
+    if (a.Count() != 1) return Fail(cmd + " needs one value");
+    return Setting(cmd, a[0]);
+  }
+
+  // dt SECONDS [xCOUNT]: the real time of the next frames.
+  bool FrameTimes(const Words& a) {
+    double dt = 0;
+    std::int64_t count = 1;
+    if (a.Count() < 1 || a.Count() > 2 || !Number(a[0], dt) || dt < 0 || dt > 10)
+      return Fail("expected \"dt SECONDS [xCOUNT]\"");
+    if (a.Count() == 2 &&
+        (a[1].size() < 2 || a[1][0] != 'x' || !Integer(a[1].substr(1), count) || count < 1 || count > 100000000))
+      return Fail("expected a count like x600 after the frame time");
+    if (script_.frameTimes.size() + static_cast<std::size_t>(count) > 100000000) return Fail("too many frames");
+    script_.frameTimes.insert(script_.frameTimes.end(), static_cast<std::size_t>(count), dt);
+    return true;
+  }
+
+  // file NAME BASE64: a file of the data directory the recording started with.
+  bool SavedFile(const Words& a) {
+    if (a.Count() != 2) return Fail("expected \"file NAME BASE64\"");
+    const std::string& name = a[0];
+    // Only plain names: a recording must not write outside the directory it is replayed in.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos)
+      return Fail("file name \"" + name + "\" is not a plain file name");
+    std::optional<std::vector<std::uint8_t>> bytes = DecodeBase64(a[1]);
+    if (!bytes) return Fail("the contents of \"" + name + "\" are not base64");
+    for (const Script::File& f : script_.files)
+      if (f.name == name) return Fail("file \"" + name + "\" is given twice");
+    script_.files.push_back({name, std::move(*bytes)});
+    return true;
+  }
+
+  // seed, level, mode, scene or ship, each given once.
+  bool Setting(const std::string& cmd, const std::string& value) {
     if (cmd == "seed") {
       std::int64_t v = 0;
       if (!Once(cmd, script_.seed.has_value())) return false;
-      if (!Integer(arg(0), v) || v < 0) return Fail("seed needs a whole number from 0");
+      if (!Integer(value, v) || v < 0) return Fail("seed needs a whole number from 0");
       script_.seed = static_cast<std::uint64_t>(v);
     } else if (cmd == "level") {
       std::int64_t v = 0;
       if (!Once(cmd, script_.level.has_value())) return false;
-      if (!Integer(arg(0), v) || v < 1 || v > 100000) return Fail("level needs a whole number from 1");
+      if (!Integer(value, v) || v < 1 || v > 100000) return Fail("level needs a whole number from 1");
       script_.level = static_cast<int>(v);
     } else if (cmd == "mode") {
       if (!Once(cmd, !script_.mode.empty())) return false;
-      if (arg(0) != "highway" && arg(0) != "invaders") return Fail("mode is highway or invaders");
-      script_.mode = arg(0);
+      if (value != "highway" && value != "invaders") return Fail("mode is highway or invaders");
+      script_.mode = value;
     } else if (cmd == "scene") {
       if (!Once(cmd, !script_.scene.empty())) return false;
-      script_.scene = arg(0);
+      script_.scene = value;
     } else if (cmd == "ship") {
       if (!Once(cmd, !script_.ship.empty())) return false;
-      script_.ship = arg(0);
+      script_.ship = value;
     }
     return true;
   }
@@ -412,6 +439,7 @@ class Parser {
   int number_ = 0;
   std::int64_t lastFrame_ = 0;
   double lastTime_ = 0;
+  double longest_ = 0;  // seconds the steps so far may take at most
   std::string error_;
 };
 
@@ -548,9 +576,11 @@ std::optional<Script> Script::Parse(std::string_view text, const std::string& na
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
-  std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path);
+  Files::ReadError why;
+  std::optional<std::vector<std::uint8_t>> bytes = Files::Read(path, &why);
   if (!bytes) {
-    error = path + ": cannot be read";
+    error = path + (why.problem == Files::ReadProblem::TooLarge ? ": too large for a script: " : ": cannot be read: ") +
+            why.message;
     return std::nullopt;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());

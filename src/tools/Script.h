@@ -13,6 +13,10 @@ namespace starvane {
 /// A timed input script: what `--script` plays and `--record` writes. One action per line, `#`
 /// starts a comment. Screen coordinates are pixels from the top-left corner (as in screenshots).
 struct Script {
+  /// The longest time a script may name or take, in seconds (as long as a run may be told to last).
+  static constexpr double kMaxSeconds = 1e6;
+  /// The latest frame an "at frame" line may name (as many as a run may be told to last).
+  static constexpr std::int64_t kMaxFrame = 1'000'000'000;
   /// What a step does.
   enum class Op : std::uint8_t {
     TapName,     ///< tap the visible widget named `text` (object name or label, any case)

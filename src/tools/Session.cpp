@@ -125,6 +125,14 @@ bool ScriptRunner::Due(const Engine& engine, const Script::Step& step) const {
 
 bool ScriptRunner::BeforeFrame(Engine& engine) {
   if (failed_ || quit_) return false;
+  if (!RunDueSteps(engine)) return false;
+  if (endWhenFramesSpent && FramesSpent(engine)) return false;
+  if (!Finished() || !endWhenFinished) return true;
+  // The last gesture finishes before a headless script ends.
+  return engine.FrameCount() + 1 < busyUntil_ || clock_ + 1e-9 < waitUntil_;
+}
+
+bool ScriptRunner::RunDueSteps(Engine& engine) {
   while (next_ < script_.steps.size()) {
     const Script::Step& step = script_.steps[next_];
     if (!waiting_ && !Due(engine, step)) return true;
@@ -134,9 +142,19 @@ bool ScriptRunner::BeforeFrame(Engine& engine) {
     ++next_;
     if (quit_) return false;
   }
-  if (!endWhenFinished) return true;
-  // The last gesture finishes before a headless script ends.
-  return engine.FrameCount() + 1 < busyUntil_ || clock_ + 1e-9 < waitUntil_;
+  return true;
+}
+
+bool ScriptRunner::FramesSpent(const Engine& engine) const {
+  // A recording ends with its quit line, in the frame after its last; one cut short ends once
+  // it has nothing more to give: its frame times, or without them its lines.
+  const std::uint64_t recorded = script_.frameTimes.size();
+  if (recorded > 0 ? engine.FrameCount() < recorded : !Finished()) return false;
+  std::fprintf(stderr,
+               "%s: the recording ends after %llu frames without its closing quit line%s; the replay stops there\n",
+               script_.name.c_str(), static_cast<unsigned long long>(engine.FrameCount()),
+               Finished() ? "" : (" (" + std::to_string(script_.steps.size() - next_) + " lines not played)").c_str());
+  return true;
 }
 
 ScriptRunner::Outcome ScriptRunner::Run(Engine& engine, const Script::Step& s) {

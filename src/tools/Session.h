@@ -55,9 +55,14 @@ class ScriptRunner {
   const Script& GetScript() const { return script_; }
   /// Whether a headless run ends once the steps are done.
   bool endWhenFinished = true;
+  /// Whether the run ends, saying so, once a recording that lacks its closing quit line has no
+  /// more to give (its frame times spent, or without them its steps): a replay.
+  bool endWhenFramesSpent = false;
 
  private:
   enum class Outcome { Done, Wait, Fail };
+  bool RunDueSteps(Engine& engine);
+  bool FramesSpent(const Engine& engine) const;
   Outcome Run(Engine& engine, const Script::Step& step);
   Outcome TapWidget(const Script::Step& step);
   Outcome Gesture(const Engine& engine, const Script::Step& step);

@@ -34,6 +34,8 @@ class UIEndScreen : public UIScreen {
 
   /// The result line.
   Ref<Text> _distanceScore;
+  /// The caption above the result line.
+  Ref<Text> _resultCaption;
   /// The dark-matter line (two lines of text).
   Ref<Text> _darkMatterCollected;
   /// Caption inviting the player to watch a video.

@@ -38,9 +38,16 @@ void UIPromo::Hide() {
 }
 
 void UIPromo::OnButtonSubmit() {
-  UIMenu::Click();
   const InputField* field = _inputField.Get();
-  if (PromotionalManager* promo = PromotionalManager::instance) promo->EnterPromoCode(field ? field->Value() : "");
+  const std::string code = field ? field->Value() : std::string();
+  // Nothing typed is no code at all, not an unknown one.
+  if (code.empty()) {
+    UIMenu::Refuse();
+    OutputResults(_emptyText);
+    return;
+  }
+  UIMenu::Click();
+  if (PromotionalManager* promo = PromotionalManager::instance) promo->EnterPromoCode(code);
 }
 
 void UIPromo::OnFieldSubmit(const std::string&) { OnButtonSubmit(); }

@@ -21,6 +21,8 @@ class UIPromo final : public UIScreen {
   Ref<GameObject> _outputObj;
   /// The outcome message.
   Ref<Text> _outputText;
+  /// Shown when Submit is pressed with nothing typed.
+  std::string _emptyText = "Type a code first";
 
   void Show() override;
   void Hide() override;

@@ -76,6 +76,7 @@ TEST(CommandLineTest, BadFlagsPrintOneLineAndExitTwo) {
                            "--ship ''",
                            "--screenshot ''",
                            "--mode ''",
+                           "--tap ''",
                            "--headless --screenshot shot.png",
                            "--autoplay --bot robot",
                            "--bot human",

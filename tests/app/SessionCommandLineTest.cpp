@@ -64,6 +64,20 @@ TEST_F(SessionCli, ScriptErrorsStopTheProgramBeforeTheGameStarts) {
       << "a replay brings its own seed";
 }
 
+TEST_F(SessionCli, ScriptsThatCouldNotEndOrAreTooLargeAreRefusedBeforeTheRun) {
+  Spit(Path("long.txt"), "scene Hangar\nwait 1\nwait 1e308\nquit\n");
+  const CliRun r = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("long.txt"));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "starvane: " + Path("long.txt") + ":3: wait needs seconds (from 0 to 1000000)\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("data")));
+
+  std::ofstream(Path("big.txt")) << std::string((16u << 20) + 1, '#');
+  const CliRun big = Starvane("--headless --script " + Path("big.txt"));
+  EXPECT_EQ(big.code, 2);
+  EXPECT_EQ(big.err, "starvane: " + Path("big.txt") +
+                         ": too large for a script: 16777217 bytes, more than the 16777216 bytes a file may have\n");
+}
+
 TEST_F(SessionCli, RecordedBotRunsOfBothModesReplayToTheSameReport) {
   struct Mode {
     const char* args;
@@ -88,6 +102,25 @@ TEST_F(SessionCli, RecordedBotRunsOfBothModesReplayToTheSameReport) {
     EXPECT_NE(run.out.find("\"bot\""), std::string::npos) << run.out;
     EXPECT_EQ(Slurp(Path(m.file) + ".data/sv-resource.dat"), saves) << "a replay never touches the player's saves";
   }
+}
+
+TEST_F(SessionCli, AReplayCutShortEndsWithItsRecordedFramesAndSaysSo) {
+  const CliRun run = Starvane(
+      "--headless --autoplay --mode highway --level 2 --seed 4 --seconds 3 --report json"
+      " --data-dir " +
+      Path("data") + " --record " + Path("rec.txt"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string recording = Slurp(Path("rec.txt"));
+  const std::size_t quit = recording.rfind("at frame 181 quit\n");
+  ASSERT_NE(quit, std::string::npos) << "a recording ends with its quit line";
+  Spit(Path("cut.txt"), recording.substr(0, quit));
+  // Bounded by --seconds as well, so a replay that never ends fails instead of hanging.
+  const CliRun replay = Starvane("--headless --report json --replay " + Path("cut.txt") + " --seconds 60");
+  EXPECT_EQ(replay.code, 0) << replay.err;
+  EXPECT_EQ(WithoutCpu(replay.out), WithoutCpu(run.out)) << "every recorded frame played";
+  EXPECT_EQ(replay.err, Path("cut.txt") +
+                            ": the recording ends after 180 frames without its closing quit line; the replay stops "
+                            "there\n");
 }
 
 TEST_F(SessionCli, AReplayRefusesADataDirectoryThatHoldsFiles) {
@@ -123,7 +156,7 @@ TEST_F(SessionCli, AWindowSessionReplaysHeadlessToTheSameRun) {
   ASSERT_TRUE(std::regex_search(window.out, a, seconds) && std::regex_search(replay.out, b, seconds));
   EXPECT_EQ(a.str(), b.str());
   // The window reports what the headless run reports of the saves, the screens and the ship.
-  for (const std::regex& field : {std::regex(R"("failed_saves": 0)"), std::regex(R"("screens": \["UIPlayGUI")"),
+  for (const std::regex& field : {std::regex(R"("failed_saves": 0)"), std::regex(R"("screens": \[[^\]]*"UIPlayGUI")"),
                                   std::regex(R"("ship": \{"x": -?[0-9.]+, "z": [0-9.]+\})")})
     EXPECT_TRUE(std::regex_search(window.out, field)) << window.out;
 }
@@ -181,6 +214,17 @@ TEST_F(SessionCli, AWidgetUnderTheModeSelectionCannotBeTappedByNameOrByPlace) {
       << "neither Highway nor the arrow was pressed: " << byPlace.out;
   EXPECT_NE(Slurp(Path("ui.json")).find("\"label\": \"Vanguard\""), std::string::npos)
       << "the first ship, still in view";
+}
+
+TEST_F(SessionCli, TextTypedRightBeforeATapReachesThePromoCodeField) {
+  Spit(Path("promo.txt"),
+       "scene Hangar\nseed 7\nwait-until screen IntroMenu\ntap \"Enter hangar\"\n"
+       "wait-until screen Hangar\nwait 1.5\ntap \"Not now\"\ntap SETTINGS\ntap \"PROMO CODE\"\n"
+       "tap Field\ntype BOGUS1\ntap SUBMIT\nwait 0.5\ndump-ui " +
+           Path("ui.json") + "\n");
+  const CliRun r = Starvane("--headless --data-dir " + Path("data") + " --script " + Path("promo.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Slurp(Path("ui.json")).find("BOGUS1"), std::string::npos) << "the code was typed and submitted";
 }
 
 TEST_F(SessionCli, RawTouchesSteerTheShipAndTheReportSaysWhereItIs) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/InvadersTuning.h"
 #include "e2e/LaneRun.h"
 #include "flow/ShipLoader.h"
 #include "levels/EnemyInvadersControl.h"
@@ -48,7 +49,7 @@ TEST(InvadersRunTest, TheBotWinsLevelOneAndTheWinIsAnnouncedAtOnceAndRecorded) {
   EXPECT_GE(formation, 18u) << "the formation stands during the intro, about nine cells in ten filled";
   EXPECT_EQ(EnemyInvadersControl::instance.Value()->_spawnedEnemies.size(), formation);
   EXPECT_EQ(LaneRun::State(), GameState::Intro);
-  EXPECT_EQ(Under(Spawner::instance.Value()->_spawnedEnvironments).size(), 4u) << "four blockades across the strip";
+  EXPECT_EQ(Under(Spawner::instance.Value()->_spawnedEnvironments).size(), 5u) << "five blockades across the strip";
   int won = 0;
   GameState stateAtWin = GameState::PreMenu;
   std::function<void()> onWon = [&] {
@@ -100,7 +101,8 @@ TEST(InvadersRunTest, TheVictoryScreensNextLevelLaysOutAFreshFormationOneLevelOn
   ASSERT_NE(control, nullptr);
   EXPECT_FALSE(control->_won);
   EXPECT_GE(control->_spawnedEnemies.size(), 18u);
-  EXPECT_FLOAT_EQ(control->DifficultyModifier(), 0.25f) << "a quarter of the health at level 2";
+  EXPECT_FLOAT_EQ(control->DifficultyModifier(), content::tuning::invaders::kCurve.health.At(2))
+      << "the health of level 2";
   ASSERT_TRUE(run.RunUntil(LaneRun::Over, 600));
   EXPECT_EQ(LaneRun::State(), GameState::Won) << "level 2 is won as well";
 }

@@ -19,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
 #include "progress/ActivatedObjects.h"
 #include "progress/HighwayLevelData.h"
@@ -305,6 +306,51 @@ TEST(MenuJourneyTest, ABoughtShipShowsFliesAndStoresItsStockItemsAndNoRefusalOut
   const Unlockable* shield = flown->_shieldObj ? flown->_shieldObj->GetComponent<Unlockable>() : nullptr;
   EXPECT_EQ(shield ? shield->_unlockKey : "<none>", defenceKey);
   LoadoutData::_LoadoutUpdated.Leave(counter);
+}
+
+}  // namespace
+
+namespace {
+
+// The view of every upgrade, opened with a tap on the hangar: each tile named, its price large
+// enough to read, and the hint clear of the rows, upright and sideways.
+TEST(MenuJourneyTest, TheUnlockViewNamesEveryTileWithAReadablePriceAndItsHintClearOfTheRows) {
+  for (const glm::ivec2 screen : {glm::ivec2(720, 1280), glm::ivec2(1280, 720)}) {
+    SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
+    MenuJourney j;
+    Input::Current()->SetScreenSize(screen.x, screen.y);
+    ASSERT_TRUE(j.RunUntil([&] { return j.Scene() == "Hangar"; }, 10));
+    j.Frames(2);
+    ASSERT_TRUE(j.Tap("MenuCanvas/Intro/Enter"));
+    j.Seconds(1.2);
+    ASSERT_TRUE(j.Tap("DialogCanvas/TutorialPrompt/Card/Close"));
+    // The ship's pad, below the slot buttons and above the ship panel.
+    ScriptedInput::Tap(glm::vec2(screen) * glm::vec2(screen.x < screen.y ? 0.5f : 0.66f, 0.45f));
+    j.Frames(3);
+    const std::string view = "MenuCanvas/Hangar/UnlockView";
+    ASSERT_TRUE(MenuJourney::Shown(view));
+    const float scale = UIQuery::Find("MenuCanvas")->GetComponent<Canvas>()->ScaleFactor();
+    const UIRect hint = UIQuery::Find(view + "/Hint")->GetComponent<RectTransform>()->ScreenRect();
+    int tiles = 0;
+    for (const char* row : {"/PrimaryRow", "/SecondaryRow", "/ShieldRow"}) {
+      std::vector<UIShipUnlockButton*> all;
+      UIQuery::Find(view + row)->GetComponentsInChildren(all);
+      for (const UIShipUnlockButton* t : all) {
+        if (t->GetGameObject()->IsDestroying()) continue;
+        ++tiles;
+        const Unlockable* item = t->Item();
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(t->_nameText) << item->_unlockKey;
+        EXPECT_EQ(t->_nameText->Value(), item->_displayName);
+        EXPECT_GE(t->_costText->FontSize() * scale, 16.0f) << item->_unlockKey << " price in pixels";
+        for (const GameObject* part : {t->GetGameObject(), t->_nameText->GetGameObject()}) {
+          const UIRect r = part->GetComponent<RectTransform>()->ScreenRect();
+          EXPECT_TRUE(r.max.y <= hint.min.y || r.min.y >= hint.max.y) << item->_unlockKey << " under the hint";
+        }
+      }
+    }
+    EXPECT_EQ(tiles, 11) << "every weapon and shield the first ship can carry";
+  }
 }
 
 }  // namespace

@@ -281,8 +281,10 @@ class EnemyFormationTest : public ::testing::Test {
     GameObject* tpl = w.Raider("Invader");
     tpl->GetComponent<EnemyEntity>()->_subClass = sub;
     GameObject* copy = ObjectPoolManager::Spawn(tpl, pos, kIdentity);
-    copy->GetComponent<EnemyEntity>()->SetEntityType(copy->GetComponent<EnemyEntity>());
-    return copy->GetComponent<EnemyEntity>();
+    EnemyEntity* e = copy->GetComponent<EnemyEntity>();
+    e->SetEntityType(e);
+    formation->AddEnemyToSpawn(e);  // as the layout hands every ship over
+    return e;
   }
   glm::vec3 Pos(const Component* c) const { return c->GetTransform().Position(); }
 };
@@ -301,16 +303,41 @@ TEST_F(EnemyFormationTest, AMemberReachingTheEdgeTurnsAndStepsAQuarterCloserOver
   EXPECT_EQ(GameStateManager::GameState.Value(), GameState::Playing);
 }
 
+TEST_F(EnemyFormationTest, TheWholeFormationTurnsAndStepsTogetherWhenItsOutermostShipReachesAnEdge) {
+  w.MakePlayer();
+  w.world.control->_gameInvadersMovementConstraints = 1.0f;
+  std::vector<EnemyEntity*> ships;
+  for (float x : {-0.6f, -0.1f, 0.4f}) ships.push_back(Member(glm::vec3(x, 0, 3)));
+  EnemyEntity* back = Member(glm::vec3(0.4f, 0, 3.5f));
+  // 0.6 units to the right edge at 0.5 u/s: the outer column turns after 1.2 s, and so does everyone.
+  w.world.Seconds(1.4);
+  for (EnemyEntity* e : ships) EXPECT_LT(Pos(e).z, 3.0f) << "every ship steps forward at the turn";
+  w.world.Seconds(1.2);
+  EXPECT_NEAR(Pos(ships[1]).x - Pos(ships[0]).x, 0.5f, 1e-4f) << "the columns keep their spacing";
+  EXPECT_NEAR(Pos(ships[2]).x - Pos(ships[1]).x, 0.5f, 1e-4f);
+  EXPECT_NEAR(Pos(back).x, Pos(ships[2]).x, 1e-4f) << "a ship behind keeps to its column";
+  for (EnemyEntity* e : ships) EXPECT_NEAR(Pos(e).z, 2.75f, 0.01f) << "one row, one depth";
+  EXPECT_NEAR(Pos(back).z, 3.25f, 0.01f);
+  EXPECT_LT(Pos(ships[0]).x, -0.6f) << "all heading left";
+  // The left edge comes 2 s after the turn: the second step, done a second later.
+  w.world.Seconds(1.8);
+  EXPECT_NEAR(Pos(ships[0]).z, 2.5f, 0.02f);
+  EXPECT_NEAR(Pos(back).z, 3.0f, 0.02f);
+  EXPECT_NEAR(Pos(ships[2]).x - Pos(ships[0]).x, 1.0f, 1e-4f);
+}
+
 TEST(EnemyFormationCases, AStepEndingLevelWithThePlayerDestroysItButNeverForAnEnvironmentEnemy) {
   for (const auto sub : {EnemyEntity::SubClass::Environment, EnemyEntity::SubClass::Enemy}) {
     SCOPED_TRACE(static_cast<int>(sub));
     SpawnerWorld fresh;
     fresh.world.control->_gameType = GameControl::GameType::Invaders;
-    fresh.world.engine.CreateObject("Formation")->AddComponent<EnemyInvadersControl>();
+    auto* formation = fresh.world.engine.CreateObject("Formation")->AddComponent<EnemyInvadersControl>();
     fresh.MakePlayer();
     GameObject* tpl = fresh.Raider("Invader");
     tpl->GetComponent<EnemyEntity>()->_subClass = sub;
-    ObjectPoolManager::Spawn(tpl, glm::vec3(-0.5f, 0, 0.2f), kIdentity);  // at the left edge, 0.2 ahead
+    // At the right edge it heads for, 0.2 ahead.
+    GameObject* ship = ObjectPoolManager::Spawn(tpl, glm::vec3(0.5f, 0, 0.2f), kIdentity);
+    formation->AddEnemyToSpawn(ship->GetComponent<EnemyEntity>());
     fresh.world.Seconds(1.2);
     const bool dies = sub != EnemyEntity::SubClass::Environment;
     EXPECT_EQ(GameStateManager::GameState.Value(), dies ? GameState::Dead : GameState::Playing);

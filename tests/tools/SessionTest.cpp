@@ -43,6 +43,12 @@ TEST(ScriptTest, ErrorsNameTheirLine) {
       {"file a.dat not*base64\n", "s.txt:1: the contents of \"a.dat\" are not base64"},
       {"wait-until hangar\n", "s.txt:1: expected \"wait-until screen NAME"},
       {"wait-until screen Hangar timeout 0\n", "s.txt:1: timeout needs seconds above 0"},
+      // Times no run could reach are refused as --seconds refuses them.
+      {"wait 1e308\n", "s.txt:1: wait needs seconds (from 0 to 1000000)"},
+      {"at 1e300 quit\n", "s.txt:1: expected seconds (from 0 to 1000000) or \"frame N\" after \"at\""},
+      {"wait-until screen Hangar timeout 99999999\n", "s.txt:1: timeout needs seconds above 0, at most 1000000"},
+      {"at frame 1000000001 quit\n", "s.txt:1: expected a frame number from 1 to 1000000000"},
+      {"at 999999 quit\nwait 0.5\nwait-until screen Hangar timeout 0.6\n", "s.txt:3: the script's times add up"},
       {"touch press 1 2 3\n", "s.txt:1: expected down, move, up or cancel"},
       {"touch down 5\n", "s.txt:1: expected \"touch down|move X Y [ID]\""},
       {"touch move 1 2 3 4\n", "s.txt:1: expected \"touch down|move X Y [ID]\""},
@@ -242,15 +248,17 @@ TEST(ScriptRunnerTest, APanelOverAWidgetKeepsTapsByNameAndByPlaceAway) {
   MenuFixture m;
   // Over everything from 880 px up: Start is covered whole, Leave (820 to 980) but its bottom.
   m.Cover(880);
+  // A note on the panel: no widget, but nothing over it either.
+  m.Element("Note", m.canvas, {540, 1500}, {400, 100})->AddComponent<Text>()->SetText("Note");
   Session session;
-  session.runner = Runner("tap Leave\ntap 540 720\ntap Start\n");
+  session.runner = Runner("tap Leave\ntap 540 720\ntap Note\ntap Start\n");
   ::testing::internal::CaptureStderr();
   m.Play(session);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(session.runner->ExitCode(), 1);
   EXPECT_EQ(m.quit, 1) << "Leave is tapped where a finger reaches it";
   EXPECT_EQ(m.play, 0) << "neither by place nor by name";
-  EXPECT_EQ(err.rfind("menu.txt:3: \"Start\" (Canvas/Menu/PlayButton) is covered", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("menu.txt:4: \"Start\" (Canvas/Menu/PlayButton) is covered", 0), 0u) << err;
   EXPECT_NE(err.find("(buttons: Leave, Same, Same, Name)"), std::string::npos) << "only what a finger reaches: " << err;
   EXPECT_FALSE(UIQuery::Click("Canvas/Menu/PlayButton")) << "the UI's own tap refuses it too";
   EXPECT_EQ(m.input->QueuedCount(), 0u) << "and queues nothing";

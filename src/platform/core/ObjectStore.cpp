@@ -152,6 +152,25 @@ void ObjectStore::DestroyNow(GameObject* go) {
   FreeTree(go);
 }
 
+void ObjectStore::DestroyScene(Scene* scene) {
+  // The root list is taken whole: removing each root from it would search and shift the rest, and
+  // a scene with many objects would take quadratic time to go. Hooks may add roots meanwhile;
+  // they go in a later pass.
+  while (!scene->roots_.empty()) {
+    unloading_.clear();
+    for (GameObject* go : scene->roots_) unloading_.emplace_back(go);
+    scene->roots_.clear();
+    for (const Ref<GameObject>& ref : unloading_) {
+      // A hook may have destroyed, moved or parented a later root.
+      GameObject* go = ref.Get();
+      if (!go || go->scene_ != scene || go->transform_.parent_) continue;
+      go->destroyRequested_ = true;
+      DestroyNow(go);
+    }
+  }
+  unloading_.clear();
+}
+
 void ObjectStore::FreeTree(GameObject* go) {
   // Children first; they detach themselves from this object's list.
   while (!go->transform_.children_.empty()) {

@@ -39,6 +39,9 @@ class ObjectStore {
   void Flush();
   /// Destroys an object and its tree now: OnDisable, OnDestroy, then its storage is freed.
   void DestroyNow(GameObject* go);
+  /// Destroys every object of `scene` now, roots in creation order, each with its tree, in time
+  /// linear in the number of objects.
+  void DestroyScene(Scene* scene);
   /// Frees an object tree without hooks (the template library, shutdown).
   void FreeTree(GameObject* go);
 
@@ -67,6 +70,7 @@ class ObjectStore {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> freeObjects_;
   std::vector<const GameObject*> scratch_;
+  std::vector<Ref<GameObject>> unloading_;
 };
 
 }  // namespace starvane

@@ -106,11 +106,7 @@ void SceneLoader::Advance() {
 void SceneLoader::Unload(Scene* scene) {
   engine_.NotifySceneUnloading(*scene);
   // Objects go in creation order; each goes with its tree.
-  while (!scene->roots_.empty()) {
-    GameObject* go = scene->roots_.front();
-    go->destroyRequested_ = true;
-    store_.DestroyNow(go);
-  }
+  store_.DestroyScene(scene);
 }
 
 void SceneLoader::Switch() {

@@ -38,7 +38,11 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect > 0 ? aspect : 1.0f, nearClipPlane, farClipPlane);
+  const glm::mat4 p =
+      glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect > 0 ? aspect : 1.0f, nearClipPlane, farClipPlane);
+  if (lensShift == glm::vec2(0.0f)) return p;
+  // A viewport fraction is two units of normalised device coordinates.
+  return glm::translate(glm::mat4(1.0f), glm::vec3(2.0f * lensShift, 0.0f)) * p;
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world, float aspect) const {

@@ -14,6 +14,9 @@ class Camera final : public Component {
   float farClipPlane = 400.0f;                              ///< farthest visible distance
   glm::vec4 backgroundColor{0.027f, 0.043f, 0.094f, 1.0f};  ///< clear colour behind the backdrop (#070B18)
   bool drawBackdrop = true;                                 ///< draw the nebula and starfield behind the scene
+  /// Moves the picture on the screen without turning the camera, in viewport fractions (x 0.1: a
+  /// tenth of the width to the right), so a view can be centred beside a panel.
+  glm::vec2 lensShift{0.0f};
 
   /// The main camera (first enabled camera), or nullptr.
   static Camera* Main();

@@ -412,6 +412,15 @@ Selectable* UISystem::HandlerAt(glm::vec2 screen) const {
   return sel;
 }
 
+bool UISystem::DrawnBefore(const GameObject* a, const GameObject* b) const {
+  std::size_t first = items_.size(), last = items_.size();
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (first == items_.size() && SameId(items_[i].object, a->GetId())) first = i;
+    if (SameId(items_[i].object, b->GetId())) last = i;
+  }
+  return first < items_.size() && last < items_.size() && first < last;
+}
+
 std::optional<glm::vec2> UISystem::ReachablePoint(GameObject* go, const UIRect& area) const {
   if (!go || area.Width() <= 0 || area.Height() <= 0) return std::nullopt;
   Selectable* target = nullptr;
@@ -424,9 +433,14 @@ std::optional<glm::vec2> UISystem::ReachablePoint(GameObject* go, const UIRect& 
       FindHandlers(hit, &sel, &scroll);
       return sel == target;
     }
-    for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+    // An element without a widget is reached where nothing lies over it: what catches the
+    // pointer there is itself, a child of it, its own background or something drawn before it.
+    if (!hit) return true;
+    for (Transform* t = &hit->GetTransform(); t; t = t->Parent())
       if (t->GetGameObject() == go) return true;
-    return false;
+    for (Transform* t = &go->GetTransform(); t; t = t->Parent())
+      if (t->GetGameObject() == hit) return true;
+    return DrawnBefore(hit, go);
   };
   if (reaches(area.Center())) return area.Center();
   // Cell centres of a grid, so a point never sits on the area's edge.

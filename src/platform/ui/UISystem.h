@@ -99,9 +99,9 @@ class UISystem final : public EngineSystem {
   /// The widget (button, slider, field) that a press at `screen` would go to, or nullptr.
   Selectable* HandlerAt(glm::vec2 screen) const;
   /// A point of `area` where a press reaches `go`: its widget (the nearest button, slider or field
-  /// at or above it), or for an element without one the element itself. The centre when it is
-  /// reachable, else the first reachable point of a grid over `area`; nothing when whatever lies
-  /// on top covers all of it.
+  /// at or above it), or for an element without one a place where nothing else lies over it. The
+  /// centre when it is reachable, else the first reachable point of a grid over `area`; nothing
+  /// when whatever lies on top covers all of it.
   std::optional<glm::vec2> ReachablePoint(GameObject* go, const UIRect& area) const;
   /// Movement in pixels after which a press in a scrolling list becomes a scroll.
   float DragThreshold() const { return dragThreshold_; }
@@ -111,6 +111,8 @@ class UISystem final : public EngineSystem {
   static void FindHandlers(GameObject* hit, Selectable** sel, ScrollList** scroll);
 
  private:
+  // Whether `a` is drawn before `b` (both drawn).
+  bool DrawnBefore(const GameObject* a, const GameObject* b) const;
   struct WalkState {
     UIRect clip;
     float alpha = 1;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,25 @@ TEST_F(LifecycleTest, CopyOfACopyRepointsInternalReferencesAndKeepsExternalOnes)
   EXPECT_EQ(h->inside.Get(), muzzle) << "the original is untouched";
 }
 
+TEST_F(LifecycleTest, OnlyTheCopyOfATreeRepointsReferencesAndTakesReservedIdentities) {
+  GameObject* root = engine.CreateObject("Barrel");
+  GameObject* muzzle = engine.CreateObject("Muzzle", &root->GetTransform());
+  Holder* h = root->AddComponent<Holder>();
+  h->inside = muzzle;
+  h->self = h;
+  engine.Instantiate(root, glm::vec3(0), glm::quat(1, 0, 0, 0));
+  // After the copy, and outside any copy, a copied reference keeps its target and a copied
+  // component gets an identity of its own.
+  const Ref<GameObject> later = h->inside;
+  EXPECT_EQ(later.Get(), muzzle);
+  std::unique_ptr<Component> loose(h->Clone());
+  auto* lh = static_cast<Holder*>(loose.get());
+  EXPECT_NE(lh->GetId().index, h->GetId().index);
+  EXPECT_EQ(lh->inside.Get(), muzzle);
+  EXPECT_EQ(lh->self.Get(), h);
+  EXPECT_EQ(Ref<Holder>(lh).Get(), lh);
+}
+
 TEST_F(LifecycleTest, WeakReferencesReadEmptyAfterDestructionAndSlotReuse) {
   GameObject* a = engine.CreateObject("A");
   Holder* comp = a->AddComponent<Holder>();
@@ -233,6 +255,52 @@ TEST_F(LifecycleTest, KeptAliveObjectsSurviveSceneLoads) {
   EXPECT_FALSE(local);
   EXPECT_TRUE(kept);
   EXPECT_NE(engine.FindObjectOfType<Probe>(), nullptr);
+}
+
+// Seconds to unload a scene of `roots` objects with a child each (the best of three loads).
+double UnloadSeconds(int roots) {
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    Engine engine;
+    engine.RegisterScene("Many", 0, [&](SceneSetup& s) {
+      s.Populate([&] {
+        for (int i = 0; i < roots; ++i) engine.CreateObject("Child", &engine.CreateObject("Root")->GetTransform());
+      });
+    });
+    engine.RegisterScene("Empty", 1, [](SceneSetup&) {});
+    engine.LoadScene("Many");
+    engine.RunFrame(0.02);
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.LoadScene("Empty");
+    engine.RunFrame(0.02);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+TEST_F(LifecycleTest, UnloadingASceneDestroysItsRootsInCreationOrder) {
+  engine.RegisterScene("One", 0, [](SceneSetup& s) {
+    s.Populate([] {
+      for (const char* name : {"A", "B", "C"}) Engine::Get().CreateObject(name)->AddComponent<Probe>();
+    });
+  });
+  engine.RegisterScene("Two", 1, [](SceneSetup&) {});
+  engine.LoadScene("One");
+  Frame();
+  Take();
+  engine.LoadScene("Two");
+  Frame();
+  Lines destroyed;
+  for (const std::string& line : Take())
+    if (line.find(":OnDestroy") != std::string::npos) destroyed.push_back(line);
+  EXPECT_EQ(destroyed, (Lines{"A.p:OnDestroy", "B.p:OnDestroy", "C.p:OnDestroy"}));
+}
+
+TEST(SceneUnloadTest, TakesTimeLinearInTheObjects) {
+  // Sixteen times the objects: about sixteen times the time, give or take the caches and a busy
+  // machine; a quadratic unload took about 180 times.
+  const double small = UnloadSeconds(5000), large = UnloadSeconds(80000);
+  EXPECT_LT(large / small, 16 * 4.0) << small << " s for 5,000 roots, " << large << " s for 80,000";
 }
 
 TEST_F(LifecycleTest, LookUpsSearchChildrenDepthFirstAndParentsNearestFirst) {
