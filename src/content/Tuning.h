@@ -169,7 +169,7 @@ inline constexpr std::array<EnemyShipTuning, 9> kEnemyShips{{
     {.name = "Marauder", .minimumLevel = 15, .health = 28, .barrels = 2, .weapon = EnemyWeapon::ReaverBurst, .targetPlayer = true, .chargeTime = 0.7f, .scoreValue = 6, .model = 2, .modelScale = 0.5f},
     {.name = "Tempest", .minimumLevel = 18, .health = 36, .barrels = 2, .weapon = EnemyWeapon::TwinLance, .targetPlayer = true, .chargeTime = 0.5f, .scoreValue = 7, .model = 1, .modelScale = 0.52f},
     {.name = "Dreadnought", .minimumLevel = 23, .health = 50, .barrels = 2, .weapon = EnemyWeapon::WardenCannon, .targetPlayer = true, .chargeTime = 1.0f, .scoreValue = 8, .chaseDuration = 16, .model = 3, .modelScale = 0.55f},
-    {.name = "Harbinger", .minimumLevel = 28, .health = 54, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 1.0f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
+    {.name = "Harbinger", .minimumLevel = 28, .health = 54, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 0.95f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
 }};
 
 /// A boss: the first row of each environment is its boss, later rows of that environment are
