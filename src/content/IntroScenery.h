@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/glm.hpp>
+
 #include "platform/core/Engine.h"
 
 namespace starvane::content {
@@ -17,5 +19,21 @@ class IntroScenery final : public Component {
  private:
   void Place();
 };
+
+/// Moves its object through the intro's scenery at a steady velocity and wraps it round a box, so
+/// rocks stream past the title (near ones sweep by, far ones crawl: parallax) and ships cross it.
+class IntroDrift final : public Component {
+  STARVANE_COMPONENT(IntroDrift)
+
+ public:
+  glm::vec3 velocity{0, 0, -1};  ///< local units per second
+  glm::vec3 boxMin{-6, -3, -3};  ///< the box it wraps round, in the scenery's space
+  glm::vec3 boxMax{6, 3, 18};
+  void Update() override;
+};
+
+/// The title's scenery: the hero ship turning, rocks streaming past at several depths, and ships
+/// of both sides crossing far behind. Returns the scenery's root (an IntroScenery).
+GameObject* BuildIntroScenery();
 
 }  // namespace starvane::content

@@ -139,7 +139,12 @@ float FriendlyEntity::RollAngle(float turn) {
   constexpr float k = 0.75f;
   constexpr float twoTurns = 4.0f * glm::pi<float>();
   const float t = std::clamp(turn, 0.0f, 1.0f);
-  return 360.0f * (t - k * std::sin(twoTurns * t) / twoTurns);
+  float a = 360.0f * (t - k * std::sin(twoTurns * t) / twoTurns);
+  // Never a frame with the wings edge-on: angles near 90 and 270 degrees step over to the band's
+  // far side at its middle, a jump too short to see at the speed the roll has there.
+  for (const float edge : {90.0f, 270.0f})
+    if (std::fabs(a - edge) < kEdgeOnBand) a = a < edge ? edge - kEdgeOnBand : edge + kEdgeOnBand;
+  return a;
 }
 
 Routine FriendlyEntity::RotateSideways(float duration, MovementDirection _moveDir) {

@@ -127,6 +127,8 @@ class FriendlyEntity : public Entity, public PlayerShip {
 
   /// Roll angle in degrees at `turn` (0..1) of a lane change's barrel roll.
   static float RollAngle(float turn);
+  /// Degrees either side of edge-on (90 and 270) the roll never shows.
+  static constexpr float kEdgeOnBand = 18.0f;
 
  private:
   void SetCurrentEnemy(EnemyEntity* entity);

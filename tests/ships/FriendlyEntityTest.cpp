@@ -115,6 +115,17 @@ TEST(BarrelRollTest, AFullTurnThatHurriesThroughEdgeOn) {
     edgeOn += (std::fabs(a - 90.0f) < 30.0f || std::fabs(a - 270.0f) < 30.0f) ? 1 : 0;
   }
   EXPECT_LT(edgeOn, kSteps / 5);
+  // Whatever the ship's roll time and the frame rate, no frame shows the wings edge-on.
+  for (const float seconds : {0.4f, 0.5f, 0.6f})
+    for (const float fps : {30.0f, 60.0f, 144.0f}) {
+      int frames = 0;
+      for (float at = 0; at <= seconds; at += 1.0f / fps) {
+        const float a = FriendlyEntity::RollAngle(at / seconds);
+        frames +=
+            std::fabs(std::cos(glm::radians(a))) < std::sin(glm::radians(FriendlyEntity::kEdgeOnBand)) - 1e-4f ? 1 : 0;
+      }
+      EXPECT_EQ(frames, 0) << seconds << " s at " << fps << " fps";
+    }
 }
 
 TEST_F(FriendlyEntityTest, InvadersSideStepsFollowTheHeldInputWithinTheStrip) {
