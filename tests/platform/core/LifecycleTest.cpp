@@ -297,10 +297,11 @@ TEST_F(LifecycleTest, UnloadingASceneDestroysItsRootsInCreationOrder) {
 }
 
 TEST(SceneUnloadTest, TakesTimeLinearInTheObjects) {
-  // Sixteen times the objects: about sixteen times the time, give or take the caches and a busy
-  // machine; a quadratic unload took about 180 times.
-  const double small = UnloadSeconds(5000), large = UnloadSeconds(80000);
-  EXPECT_LT(large / small, 16 * 4.0) << small << " s for 5,000 roots, " << large << " s for 80,000";
+  // Four times the objects: about four times the time, give or take a busy machine; a quadratic
+  // unload takes sixteen times. Both sizes are beyond the caches: a small scene unloaded from them
+  // and made the ratio measure the memory rather than the unload.
+  const double small = UnloadSeconds(40000), large = UnloadSeconds(160000);
+  EXPECT_LT(large / small, 4 * 2.5) << small << " s for 40,000 roots, " << large << " s for 160,000";
 }
 
 TEST_F(LifecycleTest, LookUpsSearchChildrenDepthFirstAndParentsNearestFirst) {
