@@ -10,6 +10,7 @@
 #include "content/Ahead.h"
 #include "content/Catalogue.h"
 #include "content/MenuWidgets.h"
+#include "levels/RunRecorder.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Links.h"
@@ -18,13 +19,15 @@
 #include "progress/PromotionalManager.h"
 #include "progress/RatingManager.h"
 #include "progress/TutorialManager.h"
+#include "ui/UIMenu.h"
 #include "ui/UIMenuDialog.h"
 #include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
+#include "ui/UIPreferenceToggle.h"
 #include "ui/UIPromo.h"
 #include "ui/UIRate.h"
+#include "ui/UIRefusal.h"
 #include "ui/UITutorial.h"
-#include "ui/UIVibrationToggle.h"
 
 namespace starvane::content {
 namespace {
@@ -274,13 +277,16 @@ void BuildSettings(GameObject* canvas) {
   dialog->_muteColor = UIStyle::kCyan;
   dialog->_unmuteColor = UIStyle::kSecondaryAmmo;
 
+  auto toggle = [&](const char* name, const char* key) {
+    Button* button = CaptionedButton(card, name, Row(row++, side), name, "ON");
+    auto* t = button->GetGameObject()->AddComponent<UIPreferenceToggle>();
+    t->_key = key;
+    t->_label = ButtonLabel(button);
+    button->onClick.AddListener<&UIPreferenceToggle::Toggle>(t);
+  };
+  toggle("Ghosts", RunRecorder::kGhostsPreference);
   // Only devices that can vibrate (phones in the browser) offer the choice.
-  if (Haptics::Available()) {
-    Button* vibration = CaptionedButton(card, "Vibration", Row(row++, side), "Vibration", "ON");
-    auto* toggle = vibration->GetGameObject()->AddComponent<UIVibrationToggle>();
-    toggle->_label = ButtonLabel(vibration);
-    vibration->onClick.AddListener<&UIVibrationToggle::Toggle>(toggle);
-  }
+  if (Haptics::Available()) toggle("Vibration", Haptics::kPreference);
 
   auto entry = [&](const char* name, std::string_view text) { return SecondaryAt(card, name, Row(row++, side), text); };
   entry("Promo", "PROMO CODE")->onClick.AddListener<&UIMenuDialog::OnButtonPromoClick>(dialog);
@@ -497,8 +503,10 @@ class DialogHook final : public Component {
 
  public:
   Ref<Image> ring;
+  Ref<UIRefusal> linkNotice;
 
   void Start() override {
+    if (UIMenu* menu = UIMenu::instance) menu->_linkNotice = linkNotice;
     UIMenuOverlay* overlay = UIMenuOverlay::instance;
     UIMenuDialog* dialog = UIMenuDialog::instance;
     if (overlay && dialog && !overlay->GetGameObject()->FindChild("Home"))
@@ -572,13 +580,23 @@ void BuildDialogScreens() {
   BuildTutorials(canvas);
   BuildPrompt(canvas);
 
+  // Near the bottom, under the intro's privacy button, over every dialog.
+  Text* notice =
+      Label(canvas, "LinkNotice", P::Bottom(80, 60, kDialog.inset), "", ms::kBody, true, UIStyle::kSecondaryAmmo);
+  notice->SetRaycastTarget(false);
+  auto* linkNotice = notice->GetGameObject()->AddComponent<UIRefusal>();
+  linkNotice->holdSeconds = 3.0f;
+  notice->GetGameObject()->SetActive(false);
+
   // Last, so that it draws over every dialog.
   GameObject* ringObj = Element(canvas, "FocusRing", P::Fill());
   Image* ring = ringObj->AddComponent<Image>();
   ring->SetColor(vec4(0));
   ring->SetRaycastTarget(false);
   ringObj->SetActive(false);
-  canvas->AddComponent<DialogHook>()->ring = ring;
+  auto* hook = canvas->AddComponent<DialogHook>();
+  hook->ring = ring;
+  hook->linkNotice = linkNotice;
 }
 
 void BuildTutorialExit() {

@@ -8,6 +8,7 @@
 #include "content/MenuWidgets.h"
 #include "content/Sounds.h"
 #include "flow/GameControl.h"
+#include "levels/RunRecorder.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
@@ -36,6 +37,8 @@ constexpr glm::vec4 kHit = Rgb(0xFF2E4D);
 constexpr glm::vec4 kCaption = Rgb(0x27E3F2, 0.85f);
 constexpr glm::vec4 kBarBack = Rgb(0x050914, 0.9f);
 constexpr glm::vec4 kDim = Rgb(0x02040A, 0.5f);
+// The ghost: pale and cool, apart from the player's cyan and the enemies' magenta.
+constexpr glm::vec4 kGhost = Rgb(0xC9DCFF);
 
 // Sizes in canvas units (1080 across a phone held upright, 1080 high in a landscape window).
 constexpr float kMargin = 48;
@@ -179,7 +182,8 @@ void BuildPauseButton(GameObject* hud, UIPlayGUI* gui, bool underWarp) {
   }
 }
 
-void BuildHud(GameObject* canvas, RunUIKind kind) {
+// Returns the ghost's gap line of a Highway run (null in the other kinds).
+Text* BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* hud = FullScreen("HUD", canvas);
   UIPlayGUI* gui = hud->AddComponent<UIPlayGUI>();
   gui->_bannerClip = Sounds().warning;
@@ -190,15 +194,17 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
 
   // Top left: distance (or score) and the run's dark matter.
   const bool target = kind == RunUIKind::Highway;
+  // An Invaders score stays within four digits; its narrower box keeps the field's corner free.
+  const float numberWidth = kind == RunUIKind::Invaders ? 420.0f : 600.0f;
   if (kind != RunUIKind::Tutorial) {
-    gui->_distance = Label("Distance", hud, {0, 1}, {kMargin, -32}, {600, 112}, "0 m", kBigNumber, true,
+    gui->_distance = Label("Distance", hud, {0, 1}, {kMargin, -32}, {numberWidth, 112}, "0 m", kBigNumber, true,
                            UIStyle::kLightText, TextAlign::UpperLeft);
     Label("DistanceCaption", hud, {0, 1}, {kMargin + 4, -140}, {420, 44}, target ? "DISTANCE" : "SCORE", kCaptionSize,
           false, kCaption, TextAlign::UpperLeft);
   }
   const float dmY = kind == RunUIKind::Tutorial ? -36.0f : -192.0f;
-  gui->_consumable =
-      Label("DarkMatter", hud, {0, 1}, {kMargin, dmY}, {600, 84}, "0 dm", 68, true, kDarkMatter, TextAlign::UpperLeft);
+  gui->_consumable = Label("DarkMatter", hud, {0, 1}, {kMargin, dmY}, {numberWidth, 84}, "0 dm", 68, true, kDarkMatter,
+                           TextAlign::UpperLeft);
 
   // Top right: the share of the level done.
   if (target) {
@@ -207,6 +213,10 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
     Label("WarpCaption", hud, {1, 1}, {-kMargin - 4, -140}, {380, 44}, "TO WARP", kCaptionSize, false, kCaption,
           TextAlign::UpperRight);
   }
+  Text* ghost = nullptr;
+  if (target)
+    ghost = Label("GhostGap", hud, {0, 1}, {kMargin + 4, -290}, {760, 56}, "", kCaptionSize, true, kGhost,
+                  TextAlign::UpperLeft);
   // The tutorial cannot be paused: it has its own exit button instead.
   if (kind != RunUIKind::Tutorial) BuildPauseButton(hud, gui, target);
 
@@ -239,7 +249,11 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* bars = Element("Bars", hud, {0.5f, 0}, {0, 36}, {760, 226});
   // In a window the grid sits at the top between the numbers, in the sky above the horizon: the
   // chase camera keeps the ship in the middle, so the lanes can reach either side of the screen.
-  Orient(bars, {{0.5f, 0}, {0, 36}, {760, 226}}, {{0.5f, 1}, {0, -18}, {730, 222}});
+  // The Invaders formation fills the top instead, and its field is framed beside a column at the
+  // left: the grid stands there, one bar under the other.
+  const Spot windowBars =
+      kind == RunUIKind::Invaders ? Spot{{0, 0}, {kMargin, 36}, {380, 422}} : Spot{{0.5f, 1}, {0, -18}, {730, 222}};
+  Orient(bars, {{0.5f, 0}, {0, 36}, {760, 226}}, windowBars);
   Image* back = bars->AddComponent<Image>();
   UIStyle::Panel(*back);
   back->SetColor(Rgb(0x0B1226, 0.55f));
@@ -255,6 +269,15 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   gui->_shieldSlider->GetGameObject()->SetActive(false);
   gui->_standardAmmoSlider = CaptionedBar("Primary", "PRIMARY", bars, UIStyle::kPrimaryAmmo);
   gui->_specialAmmoSlider = CaptionedBar("Secondary", "SECONDARY", bars, UIStyle::kSecondaryAmmo);
+  return ghost;
+}
+
+// Records every run's result and, on the Highway, records and shows the ghost.
+void BuildRunRecorder(Text* ghostLabel) {
+  auto* recorder = Engine::Get().CreateObject("RunRecorder")->AddComponent<RunRecorder>();
+  recorder->_ghostLabel = ghostLabel;
+  // A see-through glow of the ship's shape: readable on every sky, never mistaken for a solid ship.
+  recorder->_ghostMaterial = Material::Glow(glm::vec3(kGhost) * 0.42f, BlendMode::Additive);
 }
 
 // The dim full-screen backdrop of a screen with its panel in the middle. The panel stacks its
@@ -456,7 +479,8 @@ void BuildRunUI(RunUIKind kind) {
   // held upright, 1080 high in a landscape window.
   canvas->AddComponent<OrientationReference>()->landscape = glm::vec2(1920, 1080);
 
-  BuildHud(canvas, kind);
+  Text* ghostLabel = BuildHud(canvas, kind);
+  if (kind != RunUIKind::Tutorial) BuildRunRecorder(ghostLabel);
   BuildMoments(canvas);
   if (kind == RunUIKind::Tutorial)
     BuildTutorialHints(canvas->GetTransform().Find("HUD")->GetGameObject());

@@ -203,7 +203,10 @@ bool IPersistantData::WriteSave(nrbf::SaveContent content) {
   if (vanished) backup_.reset();
   WriteBackup(path, bytes.Value());
   written_ = std::move(bytes).Value();
-  if (vanished) Log::Problem(_filename, ": was gone; written again from memory");
+  if (vanished) {
+    Log::ReopenIfGone();
+    Log::Problem(_filename, ": was gone; written again from memory");
+  }
   RetryFailedSaves();
   // A file gone behind the game's back: likely the whole directory went, and the other files with
   // it. Within a restoration of all files, that restoration tells the player once.
@@ -223,6 +226,7 @@ bool IPersistantData::RestoreVanishedFiles() {
   if (Engine::Exists() && Engine::Get().Prefs().RestoreIfVanished()) restored.emplace_back("preferences");
   gRestoring = false;
   if (restored.empty()) return false;
+  Log::ReopenIfGone();
   std::string list;
   for (const std::string& name : restored) list += (list.empty() ? "" : ", ") + name;
   Log::Problem("progress written again from memory, its files were gone: ", list);

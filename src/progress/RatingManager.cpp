@@ -29,9 +29,9 @@ void RatingManager::RequestRating() {
   if (data->rateCount >= _ratingRequestInterval) _RequestAndroidReview.Raise();
 }
 
-void RatingManager::AndroidSubmitRating() {
+bool RatingManager::AndroidSubmitRating() {
   RatingData* data = RatingData::control;
-  if (!data) return;
+  if (!data) return true;
   data->Load();
   // The dialog can be opened again from the settings: only the yes that finishes the request pays.
   const bool first = !data->rated;
@@ -41,7 +41,7 @@ void RatingManager::AndroidSubmitRating() {
     if (ResourceData* balance = ResourceData::control)
       balance->SetResourceValue(SaturatingAdd(balance->GetResourceValue(), _ratingReward));
   }
-  if (!_androidAppStoreURL.empty()) Application::OpenURL(_androidAppStoreURL);
+  return _androidAppStoreURL.empty() || Application::OpenURL(_androidAppStoreURL);
 }
 
 void RatingManager::SetRatingRequestMaybeStatus() {
@@ -67,9 +67,9 @@ void URLLoader::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;
 }
 
-void URLLoader::OpenCompanyPageURL() {
+bool URLLoader::OpenCompanyPageURL() {
   const URLLoader* self = instance;
-  if (self && !self->_androidAppStoreURL.empty()) Application::OpenURL(self->_androidAppStoreURL);
+  return !self || self->_androidAppStoreURL.empty() || Application::OpenURL(self->_androidAppStoreURL);
 }
 
 void AndroidOtherGames::OpenURLOtherGamesAndroid() {

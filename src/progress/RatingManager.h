@@ -30,8 +30,8 @@ class RatingManager final : public Component {
   /// Counts a hangar entry and raises the request when due.
   void RequestRating();
   /// Yes: rated, the reward (only the first time the request is finished by a yes) and the store
-  /// page.
-  void AndroidSubmitRating();
+  /// page; false when the page could not be opened.
+  bool AndroidSubmitRating();
   /// Maybe later: the count starts again.
   void SetRatingRequestMaybeStatus();
   /// No: the request never comes back.
@@ -51,8 +51,8 @@ class URLLoader final : public Component {
   /// The developer page (empty: not configured for this build).
   std::string _androidAppStoreURL;
 
-  /// Opens `instance._androidAppStoreURL`.
-  static void OpenCompanyPageURL();
+  /// Opens `instance._androidAppStoreURL`; false when it could not be opened.
+  static bool OpenCompanyPageURL();
 
   void Awake() override;
   void OnDestroy() override;

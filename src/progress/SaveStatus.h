@@ -29,7 +29,7 @@ class SaveStatus {
   /// Times files were written again after they had vanished.
   static inline Resettable<int> rewrites{0};
   /// The text shown when progress was written again.
-  static constexpr const char* kRewrittenText = "Progress was written again: its files had been removed";
+  static constexpr const char* kRewrittenText = "Progress written again: its files were gone";
 };
 
 }  // namespace starvane

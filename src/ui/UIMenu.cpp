@@ -13,6 +13,7 @@
 #include "ui/UILoadoutEntryButtons.h"
 #include "ui/UIMenuOverlay.h"
 #include "ui/UIRate.h"
+#include "ui/UIRefusal.h"
 #include "ui/UIShipDetail.h"
 #include "ui/UIShipLoadoutSelection.h"
 #include "ui/UIShipUnlock.h"
@@ -94,7 +95,13 @@ Routine UIMenu::FadeTo(float aValue, float aTime, Ref<Image> tr, bool disable) {
 }
 
 void UIMenu::OnButtonClickPrivacy() {
-  if (!_privacyUrl.empty()) Application::OpenURL(_privacyUrl);
+  if (!_privacyUrl.empty() && !Application::OpenURL(_privacyUrl)) LinkFailed("the privacy policy");
+}
+
+void UIMenu::LinkFailed(std::string_view what) {
+  Refuse();
+  const UIMenu* m = instance;
+  if (UIRefusal* notice = m ? m->_linkNotice.Get() : nullptr) notice->Say("Could not open " + std::string(what));
 }
 
 void UIMenu::AndroidReview() {

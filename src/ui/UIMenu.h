@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/StaticState.h"
@@ -9,6 +10,7 @@ namespace starvane {
 
 class AudioClip;
 class FriendlyEntity;
+class UIRefusal;
 
 /// The menu controller of the menu scene: the shared button sounds, the blackout, hiding every
 /// menu screen when the scene starts, the fade from the intro into the hangar, and showing the
@@ -29,6 +31,8 @@ class UIMenu final : public Component {
   Ref<GameObject> _blackoutObj;
   /// Address of the privacy-policy page.
   std::string _privacyUrl;
+  /// Says that an outside page could not be opened (optional).
+  Ref<UIRefusal> _linkNotice;
 
   /// Plays the shared click (a menu button about to act).
   static void Click();
@@ -37,6 +41,8 @@ class UIMenu final : public Component {
   /// Whether a dialog that waits for an answer is up (the rating dialog, the tutorial prompt or a
   /// first-time panel): one of them at a time, the others wait their turn.
   static bool DialogShown();
+  /// Says on screen that the page `what` ("the store page") could not be opened.
+  static void LinkFailed(std::string_view what);
 
   /// Hides every menu screen; the hangar's hiding shows the intro.
   void InitialiseUI();

@@ -60,7 +60,7 @@ void UIMenuDialog::OnGraphicsButtonClick() {
 
 void UIMenuDialog::OnOtherGamesButtonClick() {
   UIMenu::Click();
-  URLLoader::OpenCompanyPageURL();
+  if (!URLLoader::OpenCompanyPageURL()) UIMenu::LinkFailed("the developer page");
 }
 
 void UIMenuDialog::OnRateButtonClick() {

@@ -17,7 +17,8 @@ void UIRate::OnDestroy() {
 
 void UIRate::OnButtonClickYes() {
   UIMenu::Click();
-  if (RatingManager* rating = RatingManager::instance) rating->AndroidSubmitRating();
+  if (RatingManager* rating = RatingManager::instance; rating && !rating->AndroidSubmitRating())
+    UIMenu::LinkFailed("the store page");
   screens::Show<UIShipDetail>();
   Hide();
 }

@@ -46,3 +46,30 @@ TEST(SaveNoticeTest, AFailedSaveShowsANoticeForAWhileAndAllSavedTakesItAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files written again after they vanished: the player hears of it once, and it is no lasting
+// state that a later scene shows again.
+TEST(SaveNoticeTest, ProgressWrittenAgainShowsOnceForAWhile) {
+  Engine engine(EngineConfig{});
+  engine.RegisterScene("Notice", 0, [](SceneSetup& s) { s.Populate([] { content::AddSaveNotice(); }); });
+  engine.LoadScene("Notice");
+  engine.RunFrame(1.0 / 60);
+  content::SaveNoticeLabel* notice = engine.FindObjectOfType<content::SaveNoticeLabel>();
+  ASSERT_NE(notice, nullptr);
+  GameObject* label = notice->_label->GetTransform().Parent()->GetGameObject();
+  SaveStatus::Rewritten();
+  EXPECT_TRUE(label->IsActiveSelf());
+  EXPECT_EQ(notice->_label->Value(), SaveStatus::kRewrittenText);
+  for (int i = 0; i < 7 * 60; ++i) engine.RunFrame(1.0 / 60);
+  EXPECT_FALSE(label->IsActiveSelf());
+  engine.LoadScene("Notice");
+  engine.RunFrame(1.0 / 60);
+  notice = engine.FindObjectOfType<content::SaveNoticeLabel>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->_label->GetTransform().Parent()->GetGameObject()->IsActiveSelf());
+  EXPECT_EQ(SaveStatus::rewrites.Value(), 1);
+}
+
+}  // namespace

@@ -391,6 +391,26 @@ TEST(DialogsTest, StoredCountsAndBalancesStopAtTheTopOfTheirRange) {
   EXPECT_EQ(Session::Balance(), kMax);
 }
 
+// An address that cannot be opened is not silently lost: the screen says so.
+TEST(DialogsTest, APrivacyLinkThatCannotBeOpenedSaysSoOnScreen) {
+  ScratchDir dir("links");
+  Session s(dir.Path());
+  std::vector<std::string> tried;
+  Application::SetUrlOpener([&](const std::string& url) {
+    tried.push_back(url);
+    return false;
+  });
+  ASSERT_TRUE(Session::Shown("MenuCanvas/Intro/Privacy")) << "the policy is shipped with the game";
+  EXPECT_FALSE(Session::Shown("DialogCanvas/LinkNotice"));
+  ASSERT_TRUE(s.Tap("MenuCanvas/Intro/Privacy"));
+  EXPECT_EQ(tried, std::vector<std::string>{links::PrivacyPolicy()});
+  ASSERT_TRUE(Session::Shown("DialogCanvas/LinkNotice"));
+  EXPECT_EQ(Session::Label("DialogCanvas/LinkNotice"), "Could not open the privacy policy");
+  s.Seconds(4);
+  EXPECT_FALSE(Session::Shown("DialogCanvas/LinkNotice")) << "the notice goes after a while";
+  Application::SetUrlOpener(nullptr);
+}
+
 TEST(DialogsTest, WithoutAStorePageNoRatingIsAskedFor) {
   ScratchDir dir("rating");
   Session s(dir.Path());

@@ -125,7 +125,7 @@ TEST(MenuJourneyCliTest, ARefusedShipBoughtWithAPromoCodeShowsNoRefusalAndStores
   };
   const std::string detail = "MenuCanvas/Hangar/ShipDetail";
   const JsonValue refused = tree("refused.json");
-  EXPECT_EQ(LabelOf(Widget(refused, detail + "/Refusal")), "Not enough dark matter: 150 more needed");
+  EXPECT_EQ(LabelOf(Widget(refused, detail + "/Refusal")), "Not enough dark matter: 250 more needed");
   const std::string ship = LabelOf(Widget(refused, detail + "/Name"));
 
   for (const char* name : {"bought.json", "primary.json", "launch.json"}) {
@@ -138,8 +138,9 @@ TEST(MenuJourneyCliTest, ARefusedShipBoughtWithAPromoCodeShowsNoRefusalAndStores
   EXPECT_EQ(LabelOf(Widget(bought, detail + "/Name")), ship);
   EXPECT_EQ(LabelOf(Widget(bought, detail + "/Select")), "Select");
   // The primary slot's list marks the ship's stock weapon fitted.
+  const JsonValue primary = tree("primary.json");  // kept: the widget found points into it
   const JsonValue* fitted =
-      Widget(tree("primary.json"), "MenuCanvas/Hangar/ItemList/List/Content/primary.scatter-blaster/Fitted/Label");
+      Widget(primary, "MenuCanvas/Hangar/ItemList/List/Content/primary.scatter-blaster/Fitted/Label");
   EXPECT_EQ(LabelOf(fitted), "FITTED");
   EXPECT_NE(Widget(tree("launch.json"), "MenuCanvas/GameSelection"), nullptr);
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/services/Application.h"
+#include "platform/services/Links.h"
 #include "progress/BalanceJournal.h"
 #include "progress/ProgressTestUtil.h"
 #include "progress/PromotionalData.h"
@@ -191,6 +192,26 @@ TEST(ApplicationTest, OnlyPagesShippedAsExistingFilesOpenByFileAddress) {
   test::WriteFileBytes(dir.File("notes.txt"), {'x'});
   EXPECT_FALSE(Application::IsOpenableUrl("file://" + dir.File("notes.txt")));
   EXPECT_TRUE(Application::IsOpenableUrl("https://store.example/app"));
+}
+
+// The policy an installed game links to is the one installed with it, found from where the program
+// is; a program run from its build tree finds the checkout's copy; with neither there is no link.
+TEST(ApplicationTest, ThePrivacyPolicyIsThePageInstalledBesideTheProgramElseTheCheckoutsCopy) {
+  test::TempDir dir{"prefix"};
+  const std::string installed = links::InstalledPrivacyPolicy();
+  ASSERT_FALSE(installed.empty());
+  const std::string program = dir.File("bin/starvane");
+  const std::string checkout = dir.File("src/docs/privacy.html");
+  EXPECT_EQ(links::ShippedPage(program, installed, checkout), "");
+  std::filesystem::create_directories(dir.File("src/docs"));
+  test::WriteFileBytes(checkout, {'<', 'p', '>'});
+  EXPECT_EQ(links::ShippedPage(program, installed, checkout), "file://" + checkout);
+  const std::string page = dir.File(installed);
+  std::filesystem::create_directories(std::filesystem::path(page).parent_path());
+  test::WriteFileBytes(page, {'<', 'p', '>'});
+  EXPECT_EQ(links::ShippedPage(program, installed, checkout), "file://" + page);
+  EXPECT_TRUE(Application::IsOpenableUrl(links::ShippedPage(program, installed, checkout)));
+  EXPECT_EQ(links::ShippedPage("", installed, ""), "");
 }
 
 }  // namespace

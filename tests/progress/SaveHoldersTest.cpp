@@ -449,6 +449,11 @@ TEST_F(SaveHoldersTest, ADataDirectoryRemovedMidRunIsWrittenAgainWholeAndThePlay
     EXPECT_EQ(SaveStatus::rewrites.Value(), rewritesBefore + 1);
     EXPECT_EQ(std::count(notices.begin(), notices.end(), SaveStatus::kRewrittenText), 1);
     EXPECT_FALSE(IPersistantData::RestoreVanishedFiles()) << "everything is back";
+    // The log went with the directory and is there again, naming what was written.
+    const std::string log = LogText();
+    EXPECT_NE(log.find("progress written again from memory, its files were gone: "), std::string::npos) << log;
+    EXPECT_NE(log.find("sv-promo.dat"), std::string::npos) << log;
+    EXPECT_NE(log.find("preferences"), std::string::npos) << log;
     SaveStatus::_SaveNoticeE.Leave(onNotice);
   }
 }

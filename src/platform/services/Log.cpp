@@ -1,5 +1,7 @@
 #include "platform/services/Log.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@ namespace {
 std::FILE* gFile = nullptr;
 bool gVerbose = false;
 bool gFileWanted = false;  // a log file was asked for, so its absence is worth telling
+std::string gPath;         // the log file, while it is open
 
 void Put(std::FILE* f, std::string_view a, std::string_view b) {
   // fwrite must not see the null pointer of an empty view.
@@ -48,16 +51,25 @@ bool Log::Open(const std::string& file, bool verbose) {
   if (std::rename(file.c_str(), previous.c_str()) != 0 && errno != ENOENT)
     std::fprintf(stderr, "starvane: cannot keep the previous log as %s: %s\n", previous.c_str(), std::strerror(errno));
   gFile = std::fopen(file.c_str(), "w");
+  if (gFile) gPath = file;
   if (!gFile)
     std::fprintf(stderr, "starvane: cannot write the log %s: %s; problems go to standard error\n", file.c_str(),
                  std::strerror(errno));
   return gFile != nullptr;
 }
 
+void Log::ReopenIfGone() {
+  struct stat st {};
+  if (!gFile || ::stat(gPath.c_str(), &st) == 0) return;
+  std::fclose(gFile);
+  gFile = std::fopen(gPath.c_str(), "a");
+}
+
 void Log::Close() {
   if (gFile) std::fclose(gFile);
   gFile = nullptr;
   gFileWanted = false;
+  gPath.clear();
 }
 
 void Log::Write(std::string_view line) { Write(line, {}); }

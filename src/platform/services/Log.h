@@ -11,6 +11,9 @@ class Log {
   /// `verbose` also echoes to standard error. False, after a line on standard error, when the
   /// file cannot be written.
   static bool Open(const std::string& file, bool verbose);
+  /// Opens the log file again when it is gone (its directory removed while the game ran), so
+  /// that what follows reaches the disk.
+  static void ReopenIfGone();
   /// Stops logging to the file.
   static void Close();
   /// Writes one line.
