@@ -157,7 +157,7 @@ void AddSimTool(CLI::App& app, SimOptions& o, Tools& t) {
   std::vector<std::string> modeNames;
   for (const SimMode& m : SimModes()) modeNames.emplace_back(m.name);
   sim->add_option("--mode", o.mode, "Game mode")->check(CLI::IsMember(modeNames));
-  sim->add_option("--levels", o.levels, "Levels, e.g. 1-30 or 1,5,10")->check([](const std::string& s) {
+  sim->add_option("--levels", o.levels, "Levels, e.g. 1-30 or 1,5,10 (default 1-10)")->check([](const std::string& s) {
     std::vector<int> levels;
     return ParseLevelList(s, levels) ? std::string() : std::string("expected levels like 1-30 or 1,5,10");
   });
@@ -169,6 +169,8 @@ void AddSimTool(CLI::App& app, SimOptions& o, Tools& t) {
   sim->add_option("--max-seconds", o.maxGameSeconds, "Game seconds after which a run counts as not ended")
       ->check(CLI::PositiveNumber);
   sim->add_flag("--json", o.json, "Print one JSON object");
+  sim->add_flag("--economy", o.economy,
+                "Print when a fresh player can buy each ship and item (levels 1-30 unless --levels)");
   sim->add_option("--bot", o.bot, "Bot profile (default human: late reactions, a screen's view)")
       ->check(CLI::IsMember(BotNames()));
 }

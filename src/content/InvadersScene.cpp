@@ -189,6 +189,31 @@ MeshHandle FormationMesh(int kind) {
   return mesh;
 }
 
+// The formation's shots, drawn large: a shot is scaled down with the formation as it is fired,
+// and its fire must be seen from the first seconds. A bright needle (or, for the mortar's
+// `model` 7, a glowing ball) with a pale core, one and a half units long before that scale.
+MeshHandle EnemyBoltMesh(int model) {
+  static MeshHandle cache[2];
+  const bool ball = model == 7;
+  MeshHandle& mesh = cache[ball ? 1 : 0];
+  if (mesh) return mesh;
+  MeshBuilder b;
+  const glm::vec3 core(1.0f, 0.85f, 0.95f);
+  if (ball) {
+    b.SetColor(Lit(m::color::kRed));
+    b.Sphere(0.3f, 1, MeshBuilder::Pose({0, 0, 0}, {0, 0, 0}, {1, 1, 1.5f}));
+    b.SetColor(Lit(core));
+    b.Sphere(0.15f, 1);
+  } else {
+    b.SetColor(Lit(m::color::kMagenta));
+    b.Box({0.3f, 0.28f, 1.2f});
+    b.SetColor(Lit(core));
+    b.Box({0.14f, 0.32f, 1.5f});
+  }
+  mesh = b.Build();
+  return mesh;
+}
+
 // The bonus saucer: a dark disc with a magenta rim and a glowing dome, about one unit across.
 MeshHandle SaucerMesh() {
   static MeshHandle mesh;
@@ -238,7 +263,7 @@ GameObject* BuildGun(const t::EnemyGunTuning& g, const Library& lib) {
   auto* c = shot->AddComponent<SphereCollider>();
   c->isTrigger = true;
   c->radius = 0.12f;
-  Model(shot, m::Shot(g.shotModel), m::Trimmed(2.4f), 3.0f);  // the formation scale makes shots small
+  Model(shot, EnemyBoltMesh(g.shotModel), m::Trimmed(2.2f), 1.0f);
   Lifetime(shot, g.shotLife);
 
   GameObject* gun = e.CreateTemplate(name);

@@ -69,16 +69,17 @@ struct LineTuning {
 /// the level (a twentieth of level 20's at level 1, so level 1 was over in seconds and level 20
 /// out of reach); the scene sets their bases for each level so that both follow these gentler
 /// lines instead. The shoot chance compounds every firing cycle (it shrinks at level 1 and grows
-/// from level 2), so it starts high at level 1 for fire from the first seconds and low above it.
+/// from level 2), so it starts high at level 1 for fire from the first seconds and lower above it.
+/// A ship with another formation ship in its line of fire holds fire, so the front row fires.
 struct LevelCurveTuning {
-  LineTuning health{.at1 = 2.9f, .perLevel = 0.04f};      ///< formation ships' share of their template health
+  LineTuning health{.at1 = 2.9f, .perLevel = 0.03f};      ///< formation ships' share of their template health
   LineTuning shotDamage{.at1 = 0.55f, .perLevel = 0.05f};  ///< enemy hits' share of the guns' base damage
   LineTuning speed{.at1 = 0.35f, .perLevel = 0.012f};      ///< formation sideways speed, units per second
-  LineTuning forwardStep{.at1 = 0.022f, .perLevel = 0.0008f};
+  LineTuning forwardStep{.at1 = 0.022f, .perLevel = 0.0006f};
   float speedPerKill = 0.012f;
   LineTuning shootInterval{.at1 = 2.2f, .perLevel = 0.0f};  ///< seconds between firing cycles
-  float firstShootChance = 0.5f;   ///< level 1
-  float laterShootChance = 0.08f;  ///< from level 2
+  float firstShootChance = 3.0f;   ///< level 1: every cycle's first draws fire, then it tapers off
+  float laterShootChance = 0.35f;  ///< from level 2, where it grows to every ship within two cycles
   std::array<int, 3> kindsFrom{{3, 7, 12}};  ///< levels from which a third, fourth... ship kind joins
 };
 inline constexpr LevelCurveTuning kCurve{};
@@ -98,7 +99,8 @@ struct EnemyGunTuning {
   int shotModel = 6;       ///< meshes::Shot
 };
 
-inline constexpr std::array<EnemyGunTuning, 3> kGuns{{
+inline constexpr std::array<EnemyGunTuning, 4> kGuns{{
+    {.name = "Drone Spit", .shotSpeed = 4.5f, .minDamage = 3.0f, .maxDamage = 4.5f},
     {.name = "Lancer Needle", .shotSpeed = 6.5f, .minDamage = 4.0f, .maxDamage = 6.0f},
     {.name = "Reaver Burst", .bulletsToShoot = 3, .delayFire = 0.15f, .shotSpeed = 7.5f, .minDamage = 2.5f, .maxDamage = 4.0f},
     {.name = "Warden Mortar", .buildUp = true, .buildUpDelay = 0.45f, .shotSpeed = 5, .minDamage = 7.0f, .maxDamage = 10.0f, .shotModel = 7},
@@ -117,10 +119,10 @@ struct FormationShipTuning {
 };
 
 inline constexpr std::array<FormationShipTuning, 4> kShips{{
-    {.name = "Drone", .model = 0, .gun = -1, .barrels = 1, .health = 8, .scoreValue = 10, .boxWidth = 0.9f},
-    {.name = "Lancer", .model = 1, .gun = 0, .barrels = 2, .health = 12, .scoreValue = 20, .boxWidth = 1.0f, .exhaust = {1.0f, 0.2f, 0.4f}},
-    {.name = "Reaver", .model = 2, .gun = 1, .barrels = 1, .health = 14, .scoreValue = 30, .boxWidth = 1.0f, .exhaust = {0.9f, 0.3f, 1.0f}},
-    {.name = "Warden", .model = 3, .gun = 2, .barrels = 1, .health = 20, .scoreValue = 40, .boxWidth = 1.1f, .exhaust = {1.0f, 0.45f, 0.2f}},
+    {.name = "Drone", .model = 0, .gun = 0, .barrels = 1, .health = 8, .scoreValue = 10, .boxWidth = 0.9f},
+    {.name = "Lancer", .model = 1, .gun = 1, .barrels = 2, .health = 12, .scoreValue = 20, .boxWidth = 1.0f, .exhaust = {1.0f, 0.2f, 0.4f}},
+    {.name = "Reaver", .model = 2, .gun = 2, .barrels = 1, .health = 14, .scoreValue = 30, .boxWidth = 1.0f, .exhaust = {0.9f, 0.3f, 1.0f}},
+    {.name = "Warden", .model = 3, .gun = 3, .barrels = 1, .health = 20, .scoreValue = 40, .boxWidth = 1.1f, .exhaust = {1.0f, 0.45f, 0.2f}},
 }};
 
 /// A blockade: cover in front of the player that both sides' shots wear down.
@@ -171,7 +173,7 @@ struct CameraTuning {
   float farMargin = 0.45f;    ///< beyond the farthest row (the bonus lane)
   float sideMargin = 0.16f;   ///< beyond the strip, so the ship at an edge shows whole
   glm::vec4 portrait{0.0f, 0.145f, 1.0f, 0.855f};
-  glm::vec4 landscape{0.27f, 0.0f, 1.0f, 1.0f};
+  glm::vec4 landscape{0.27f, 0.0f, 0.9f, 1.0f};
 };
 inline constexpr CameraTuning kCamera{};
 

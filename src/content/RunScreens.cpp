@@ -190,15 +190,17 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
 
   // Top left: distance (or score) and the run's dark matter.
   const bool target = kind == RunUIKind::Highway;
+  // An Invaders score stays within four digits; its narrower box keeps the field's corner free.
+  const float numberWidth = kind == RunUIKind::Invaders ? 420.0f : 600.0f;
   if (kind != RunUIKind::Tutorial) {
-    gui->_distance = Label("Distance", hud, {0, 1}, {kMargin, -32}, {600, 112}, "0 m", kBigNumber, true,
+    gui->_distance = Label("Distance", hud, {0, 1}, {kMargin, -32}, {numberWidth, 112}, "0 m", kBigNumber, true,
                            UIStyle::kLightText, TextAlign::UpperLeft);
     Label("DistanceCaption", hud, {0, 1}, {kMargin + 4, -140}, {420, 44}, target ? "DISTANCE" : "SCORE", kCaptionSize,
           false, kCaption, TextAlign::UpperLeft);
   }
   const float dmY = kind == RunUIKind::Tutorial ? -36.0f : -192.0f;
-  gui->_consumable =
-      Label("DarkMatter", hud, {0, 1}, {kMargin, dmY}, {600, 84}, "0 dm", 68, true, kDarkMatter, TextAlign::UpperLeft);
+  gui->_consumable = Label("DarkMatter", hud, {0, 1}, {kMargin, dmY}, {numberWidth, 84}, "0 dm", 68, true, kDarkMatter,
+                           TextAlign::UpperLeft);
 
   // Top right: the share of the level done.
   if (target) {
@@ -239,7 +241,11 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* bars = Element("Bars", hud, {0.5f, 0}, {0, 36}, {760, 226});
   // In a window the grid sits at the top between the numbers, in the sky above the horizon: the
   // chase camera keeps the ship in the middle, so the lanes can reach either side of the screen.
-  Orient(bars, {{0.5f, 0}, {0, 36}, {760, 226}}, {{0.5f, 1}, {0, -18}, {730, 222}});
+  // The Invaders formation fills the top instead, and its field is framed beside a column at the
+  // left: the grid stands there, one bar under the other.
+  const Spot windowBars =
+      kind == RunUIKind::Invaders ? Spot{{0, 0}, {kMargin, 36}, {380, 422}} : Spot{{0.5f, 1}, {0, -18}, {730, 222}};
+  Orient(bars, {{0.5f, 0}, {0, 36}, {760, 226}}, windowBars);
   Image* back = bars->AddComponent<Image>();
   UIStyle::Panel(*back);
   back->SetColor(Rgb(0x0B1226, 0.55f));

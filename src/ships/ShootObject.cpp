@@ -171,7 +171,7 @@ void ShootObject::Hit(float share) {
 // Invaders ships stand at the enemy scale, a fraction of a Highway ship apart: blasts and bounce
 // searches shrink with them (a little more than the ships, as the formation stands closer than
 // the lanes), so a blast takes the ship it hit and the one in front or behind, not the formation.
-float ShootObject::FieldScale() { return session::Invaders() ? 0.5f * session::EnemyScale() : 1.0f; }
+float ShootObject::FieldScale() { return session::Invaders() ? 0.4f * session::EnemyScale() : 1.0f; }
 
 void ShootObject::PlayHitAudio() {
   if (_hitAudio) AudioManager::PlayClip(_hitAudio, GetTransform().Position());

@@ -44,6 +44,7 @@ RunCounters RunWatch::Read() const {
   const GameControl* gc = GameControl::_instance;
   c.level = gc ? gc->gameLevel : 0;
   c.score = ScoreManager::_score.Value();
+  c.darkMatter = ScoreManager::GetFinalCoinTotal();
   if (const Spawner* sp = Spawner::instance) {
     const Spawner::RunCounters& r = sp->GetRunCounters();
     c.runSeconds = r.playSeconds;

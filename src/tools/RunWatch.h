@@ -33,6 +33,7 @@ struct RunCounters {
   int bossesDestroyed = 0;
   double firstCollectableAt = -1;  ///< of play, when the first pick-up was placed (-1: none)
   double firstEnemyShipAt = -1;    ///< of play, when the first enemy ship was placed (-1: none)
+  int darkMatter = 0;              ///< the run's coins and end-of-run bonus: what it banks
 
   /// Share of the play time that boss battles took (0 without play).
   double BossShare() const { return runSeconds > 0 ? bossBattleSeconds / runSeconds : 0.0; }

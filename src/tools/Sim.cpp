@@ -16,8 +16,11 @@
 #include <thread>
 
 #include "content/Ahead.h"
+#include "content/HangarTuning.h"
 #include "content/Scenes.h"
+#include "content/Tuning.h"
 #include "platform/core/Engine.h"
+#include "tools/Economy.h"
 #include "tools/Host.h"
 
 namespace starvane {
@@ -172,7 +175,9 @@ SimRunResult CollectWorker(const Worker& w, int status) {
   return r;
 }
 
-std::vector<SimRunResult> RunJobs(const SimMode& mode, const std::vector<SimJob>& jobs, int parallel) {
+}  // namespace
+
+std::vector<SimRunResult> RunSimJobs(const SimMode& mode, const std::vector<SimJob>& jobs, int parallel) {
   std::vector<SimRunResult> results(jobs.size());
   std::vector<Worker> running;
   std::size_t next = 0;
@@ -208,6 +213,8 @@ std::vector<SimRunResult> RunJobs(const SimMode& mode, const std::vector<SimJob>
   }
   return results;
 }
+
+namespace {
 
 // The table
 
@@ -295,6 +302,49 @@ void PrintCausesJson(const std::map<std::string, int>& causes) {
   std::printf("}");
 }
 
+// The economy of a fresh save: what the runs measured, the items for sale and the ships owned
+// from the start.
+int PrintEconomyOf(const std::vector<std::string>& ships, const std::vector<SimJob>& jobs,
+                   const std::vector<SimRunResult>& results, bool json) {
+  namespace t = content::tuning;
+  EconomyTable table;
+  table.ships = ships;
+  table.levels.resize(ships.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const auto s = static_cast<std::size_t>(std::find(ships.begin(), ships.end(), jobs[i].ship) - ships.begin());
+    std::vector<EconomyLevel>& levels = table.levels[s];
+    if (levels.size() < static_cast<std::size_t>(jobs[i].level)) levels.resize(static_cast<std::size_t>(jobs[i].level));
+    const SimRunResult& r = results[i];
+    if (r.failed || r.counters.outcome == RunCounters::Outcome::NotEnded) continue;
+    levels[static_cast<std::size_t>(jobs[i].level - 1)].Add(r.counters.outcome == RunCounters::Outcome::Won,
+                                                            r.gameSeconds / 60.0, r.counters.darkMatter);
+  }
+  std::vector<EconomyItem> items;
+  std::vector<int> owned;
+  for (const t::ItemTuning& it : t::kCatalogue) {
+    const auto row = static_cast<std::size_t>(it.row);
+    const bool ship = it.type == Unlockable::UnlockType::Ship || it.type == Unlockable::UnlockType::BonusShip;
+    const std::string name = ship                                           ? t::kPlayerShips[row].name
+                             : it.type == Unlockable::UnlockType::Primary   ? t::kPrimaryWeapons[row].name
+                             : it.type == Unlockable::UnlockType::Secondary ? t::kSecondaryWeapons[row].name
+                                                                            : t::kShields[row].name;
+    const auto at = std::find(ships.begin(), ships.end(), name);
+    const int index = ship && at != ships.end() ? static_cast<int>(at - ships.begin()) : -1;
+    if (it.alwaysUnlocked || it.type == Unlockable::UnlockType::BonusShip) {
+      if (index >= 0) owned.push_back(index);
+      continue;
+    }
+    items.push_back(EconomyItem{name, it.cost, index});
+  }
+  if (owned.empty()) {
+    std::fprintf(stderr, "starvane: sim: --economy needs a ship a fresh player owns among --ships\n");
+    return 2;
+  }
+  constexpr int kPlayers = 200;
+  PrintEconomy(PlanEconomy(table, owned, items, kPlayers, /*seed=*/1), json);
+  return 0;
+}
+
 }  // namespace
 
 int RunSim(const SimOptions& o) {
@@ -304,9 +354,10 @@ int RunSim(const SimOptions& o) {
     std::fprintf(stderr, "starvane: sim: unknown mode \"%s\"\n", o.mode.c_str());
     return 2;
   }
+  const std::string levelText = o.levels.empty() ? std::string(o.economy ? "1-30" : "1-10") : o.levels;
   std::vector<int> levels;
-  if (!ParseLevelList(o.levels, levels)) {
-    std::fprintf(stderr, "starvane: sim: bad level list \"%s\" (expected e.g. 1-30 or 1,5,10)\n", o.levels.c_str());
+  if (!ParseLevelList(levelText, levels)) {
+    std::fprintf(stderr, "starvane: sim: bad level list \"%s\" (expected e.g. 1-30 or 1,5,10)\n", levelText.c_str());
     return 2;
   }
   const std::vector<std::string> known = content::ShipNames();
@@ -344,8 +395,16 @@ int RunSim(const SimOptions& o) {
   const auto wall0 = std::chrono::steady_clock::now();
   // Made once here, the sounds and sprites reach every worker with the fork.
   content::PrepareSharedContent();
-  const std::vector<SimRunResult> results = RunJobs(*mode, jobs, parallel);
+  const std::vector<SimRunResult> results = RunSimJobs(*mode, jobs, parallel);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+
+  if (o.economy) {
+    if (const int code = PrintEconomyOf(ships, jobs, results, o.json); code != 0) return code;
+    const bool unfinished = std::any_of(results.begin(), results.end(), [](const SimRunResult& r) {
+      return r.failed || r.counters.outcome == RunCounters::Outcome::NotEnded;
+    });
+    return unfinished ? 1 : 0;
+  }
 
   std::map<int, LevelRow> rows;
   std::map<std::string, LevelRow> byShip;

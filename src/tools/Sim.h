@@ -11,13 +11,14 @@ namespace starvane {
 /// What `starvane sim` was asked for.
 struct SimOptions {
   std::string mode = "highway";  ///< a row of SimModes()
-  std::string levels = "1-10";   ///< "N", "A-B" or a comma list of both
+  std::string levels;            ///< "N", "A-B" or a comma list of both; empty: 1-10, or 1-30 for the economy
   int seeds = 10;                ///< N seeds from `firstSeed` for every level and ship
   int firstSeed = 1;             ///< tune on some seeds, report on others
   std::string ships = "all";     ///< "all" or a comma list of ship names
   int jobs = 0;                  ///< worker processes at once; 0: one per usable core
   double maxGameSeconds = 1800;  ///< a run neither won nor lost by then did not end
   bool json = false;             ///< one JSON object instead of the table
+  bool economy = false;          ///< the unlock table of a fresh player instead of the balance
   std::string bot = "human";     ///< the bot's profile (kBotProfileNames): balance is for people
 };
 
@@ -60,6 +61,9 @@ SimRunResult RunInvadersSim(const SimJob& job);
 
 /// Parses a level list ("1-30", "5", "1,3,10-12"); false on a malformed or empty list.
 bool ParseLevelList(const std::string& text, std::vector<int>& levels);
+
+/// Flies `jobs` of `mode` in at most `parallel` worker processes at once; the results in job order.
+std::vector<SimRunResult> RunSimJobs(const SimMode& mode, const std::vector<SimJob>& jobs, int parallel);
 
 /// Runs the table in parallel worker processes and prints it; returns the exit code.
 int RunSim(const SimOptions& options);

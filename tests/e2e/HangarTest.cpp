@@ -245,7 +245,7 @@ TEST(HangarTest, AGameSceneEnteredDirectlyFliesTheAskedForShipWithItsStoredLoado
   ScratchDir dir("hangar");
   {
     Program p(dir.Path());
-    ResourceData::control.Value()->SetResourceValue(5000);
+    ResourceData::control.Value()->SetResourceValue(20000);
     MoveTo("Bulwark");
     ASSERT_TRUE(Unlocks()->UnlockObject(GameControl::_instance.Value()->GetSelectedShip()));
     GameObject* mortar = ItemNamed(Type::Primary, "Nova Mortar");

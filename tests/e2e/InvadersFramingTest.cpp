@@ -147,6 +147,13 @@ TEST(InvadersFramingTest, TheFormationFillsTheFreeWidthInRowsThatNeverOverlapWit
       EXPECT_GT(rows[i].y0, rows[i - 1].y1) << "row " << i << " clears the row in front of it";
 
     EXPECT_FALSE(OnScreen(*banner).Overlaps(formation)) << "the level banner is clear of the formation";
+    for (const char* hud :
+         {"RunCanvas/HUD/Bars", "RunCanvas/HUD/Distance", "RunCanvas/HUD/DarkMatter", "RunCanvas/HUD/Pause"}) {
+      const GameObject* go = UIQuery::Find(hud);
+      ASSERT_NE(go, nullptr) << hud;
+      EXPECT_FALSE(OnScreen(*go->GetComponent<RectTransform>()).Overlaps(formation))
+          << hud << " is clear of the formation";
+    }
     EXPECT_FALSE(OnScreen(*countdown).Overlaps(formation))
         << "the countdown is clear of the formation: " << OnScreen(*countdown).y0 << ".." << OnScreen(*countdown).y1
         << " under " << formation.y0;

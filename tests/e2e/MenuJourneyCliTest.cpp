@@ -125,7 +125,7 @@ TEST(MenuJourneyCliTest, ARefusedShipBoughtWithAPromoCodeShowsNoRefusalAndStores
   };
   const std::string detail = "MenuCanvas/Hangar/ShipDetail";
   const JsonValue refused = tree("refused.json");
-  EXPECT_EQ(LabelOf(Widget(refused, detail + "/Refusal")), "Not enough dark matter: 150 more needed");
+  EXPECT_EQ(LabelOf(Widget(refused, detail + "/Refusal")), "Not enough dark matter: 250 more needed");
   const std::string ship = LabelOf(Widget(refused, detail + "/Name"));
 
   for (const char* name : {"bought.json", "primary.json", "launch.json"}) {
