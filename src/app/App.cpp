@@ -24,6 +24,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/UISystem.h"
+#include "progress/DailyRun.h"
 #include "progress/IPersistantData.h"
 #include "progress/SaveStatus.h"
 #include "progress/ScoreManager.h"
@@ -71,6 +72,7 @@ struct HeadlessRun {
         gc ? gc->gameLevel : 0, JsonNumber(best, 0).c_str(), frames, JsonNumber(engine.Time(), 3).c_str(),
         JsonNumber(cpu, 3).c_str(), JsonNumber(loadCpu, 3).c_str(),
         JsonNumber(simCpu > 0 ? simTime / simCpu : 0.0, 0).c_str(), FailedSaves(engine), SaveStatus::rewrites.Value());
+    if (DailyRunState::Active()) std::printf(", \"daily\": \"%s\"", DailyRunState::date.Value().c_str());
     std::printf(", %s, %s", ScreensJson().c_str(), ShipJson().c_str());
     if (const Autoplay::Stats* shown = invaders && invadersBot ? invadersBot : bot) {
       const Autoplay::Stats& st = *shown;
@@ -276,6 +278,10 @@ bool ChooseRun(const AppOptions& o, const Engine& engine, std::string& scene, co
     return false;
   }
   run.level = o.level.value_or(1);
+  if (const auto daily = DailyRun::For(o.daily)) {
+    scene = "Game-Lanes";
+    run.level = daily->level;
+  }
   run.ship = o.ship;
   if (run.ship.empty()) return true;
   const std::vector<std::string> ships = content::ShipNames();
@@ -346,6 +352,8 @@ int RunApp(const AppOptions& given) {
 
   EngineConfig config;
   config.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));
+  const std::optional<DailyRun> daily = DailyRun::For(o.daily);
+  if (daily) config.seed = daily->seed;
   config.dataDir = dir.path;
 #ifdef STARVANE_WEB
   // The page's frame callbacks run after this function's stack frame is gone: what they use lives
@@ -360,6 +368,7 @@ int RunApp(const AppOptions& given) {
   content::RunRequest run;
   if (!ChooseRun(o, engine, scene, run)) return 2;
   content::RequestRun(run);
+  if (daily) DailyRunState::date = daily->date;
 
   const BotProfile* profile = FindBotProfile(o.bot);
   const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps, profile ? *profile : kPerfectBot);

@@ -9,11 +9,16 @@
 #include <limits>
 #include <vector>
 
+#include "progress/DailyRun.h"
 #include "tools/BotProfile.h"
 #include "tools/Script.h"
 
 namespace starvane {
 namespace {
+
+std::string CheckDailyDate(const std::string& date) {
+  return DailyRun::For(date) ? std::string() : "not a date YYYY-MM-DD from 2000 to 2999: " + date;
+}
 
 // Validators that see the text before CLI11 converts it, so that nothing out of range, NaN or
 // empty is clamped, wrapped or taken as a default.
@@ -92,6 +97,12 @@ RunChoices AddRunOptions(CLI::App& app, AppOptions& o) {
   c.mode = app.add_option("--mode", o.mode, "Game mode")->check(CLI::IsMember({"highway", "invaders"}));
   c.level = app.add_option("--level", o.level, "Level number")->check(WholeNumber(1, 10'000));
   c.ship = app.add_option("--ship", o.ship, "Ship to fly")->check(kNonEmpty);
+  app.add_option("--daily", o.daily, "Fly the daily run of DATE (YYYY-MM-DD, UTC): its level and seed")
+      ->check(CheckDailyDate)
+      ->excludes(c.seed)
+      ->excludes(c.level)
+      ->excludes(c.scene)
+      ->excludes(c.mode);
   return c;
 }
 
@@ -171,6 +182,8 @@ void AddSimTool(CLI::App& app, SimOptions& o, Tools& t) {
   sim->add_flag("--json", o.json, "Print one JSON object");
   sim->add_flag("--economy", o.economy,
                 "Print when a fresh player can buy each ship and item (levels 1-30 unless --levels)");
+  sim->add_option("--daily", o.daily, "Fly the daily run of DATE (YYYY-MM-DD, UTC) with every ship")
+      ->check(CheckDailyDate);
   sim->add_option("--bot", o.bot, "Bot profile (default human: late reactions, a screen's view)")
       ->check(CLI::IsMember(BotNames()));
 }

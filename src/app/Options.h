@@ -25,6 +25,7 @@ struct AppOptions {
   std::string mode;
   std::optional<int> level;
   std::string ship;
+  std::string daily;  // "YYYY-MM-DD": fly that day's daily run
   std::string screenshot;
   long long atFrame = 60;
   std::string report;

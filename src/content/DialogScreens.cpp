@@ -10,6 +10,7 @@
 #include "content/Ahead.h"
 #include "content/Catalogue.h"
 #include "content/MenuWidgets.h"
+#include "levels/RunRecorder.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Links.h"
@@ -22,11 +23,11 @@
 #include "ui/UIMenuDialog.h"
 #include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
+#include "ui/UIPreferenceToggle.h"
 #include "ui/UIPromo.h"
 #include "ui/UIRate.h"
 #include "ui/UIRefusal.h"
 #include "ui/UITutorial.h"
-#include "ui/UIVibrationToggle.h"
 
 namespace starvane::content {
 namespace {
@@ -276,13 +277,16 @@ void BuildSettings(GameObject* canvas) {
   dialog->_muteColor = UIStyle::kCyan;
   dialog->_unmuteColor = UIStyle::kSecondaryAmmo;
 
+  auto toggle = [&](const char* name, const char* key) {
+    Button* button = CaptionedButton(card, name, Row(row++, side), name, "ON");
+    auto* t = button->GetGameObject()->AddComponent<UIPreferenceToggle>();
+    t->_key = key;
+    t->_label = ButtonLabel(button);
+    button->onClick.AddListener<&UIPreferenceToggle::Toggle>(t);
+  };
+  toggle("Ghosts", RunRecorder::kGhostsPreference);
   // Only devices that can vibrate (phones in the browser) offer the choice.
-  if (Haptics::Available()) {
-    Button* vibration = CaptionedButton(card, "Vibration", Row(row++, side), "Vibration", "ON");
-    auto* toggle = vibration->GetGameObject()->AddComponent<UIVibrationToggle>();
-    toggle->_label = ButtonLabel(vibration);
-    vibration->onClick.AddListener<&UIVibrationToggle::Toggle>(toggle);
-  }
+  if (Haptics::Available()) toggle("Vibration", Haptics::kPreference);
 
   auto entry = [&](const char* name, std::string_view text) { return SecondaryAt(card, name, Row(row++, side), text); };
   entry("Promo", "PROMO CODE")->onClick.AddListener<&UIMenuDialog::OnButtonPromoClick>(dialog);

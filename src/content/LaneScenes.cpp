@@ -26,6 +26,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "progress/ActivatedObjects.h"
+#include "progress/DailyRun.h"
 #include "progress/HighwayLevelData.h"
 #include "progress/InvadersLevelData.h"
 #include "progress/LoadoutData.h"
@@ -151,8 +152,15 @@ namespace {
 void PopulateLanes(bool tutorial) {
   Engine& e = Engine::Get();
   const Library& lib = Templates();
-  EnsureSessionObjects(lib, GameControl::GameType::Highway);
+  GameControl* gc = EnsureSessionObjects(lib, GameControl::GameType::Highway);
   if (tutorial) e.CreateObject("TutorialLanes")->AddComponent<TutorialLanes>();
+  // The daily run is the same for everyone on the day, and on every try: the generator starts
+  // from the day's seed whatever came before.
+  if (const auto daily = DailyRun::For(DailyRunState::date.Value()); daily && !tutorial) {
+    e.Rng().Seed(daily->seed);
+    gc->gameLevel = daily->level;
+    gc->SetDistance();
+  }
 
   AddRunServices(lib);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "content/IntroScenery.h"
 #include "content/Look.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UIStyle.h"
+#include "progress/RunRecords.h"
+#include "ui/UIDailyRun.h"
 #include "ui/UIGameSelection.h"
 #include "ui/UIGameSelectionLevels.h"
 #include "ui/UIHangar.h"
@@ -24,6 +27,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UIMenuNavigation.h"
 #include "ui/UIMenuOverlay.h"
+#include "ui/UIRecords.h"
 
 namespace starvane::content {
 namespace {
@@ -109,6 +113,19 @@ void BuildOverlay(GameObject* hangar) {
   hintText->SetFontSize(ms::kCaption);
   hintText->SetColor(kDim);
   panel->AddComponent<ShowWhileUnlocked>()->target = hint;
+  // Today's daily best and the streak, under the hint, on a dark pill that reads over the ship's dome.
+  GameObject* dailyLine = Element(panel, "DailyLine", P::At({0.5f, 1}, {0, -kLayout.topBar - 310}, {720, 56}),
+                                  P{{0, 1}, {1, 1}, {0.5f, 1}, {400, -kLayout.topBar - 95}, {-1400, 56}});
+  Image* pill = Element(dailyLine, "Pill", P::Fill())->AddComponent<Image>();
+  pill->SetColor(Rgb(0x0B1226, 0.8f));
+  pill->SetCornerRadius(28);
+  pill->SetRaycastTarget(false);
+  GameObject* lineText = Element(dailyLine, "Text", P::Fill());
+  auto* line = dailyLine->AddComponent<UIDailyRun>();
+  line->_hangarLine = true;
+  line->_info = lineText->AddComponent<Text>();
+  line->_info->SetFontSize(ms::kCaption);
+  line->_info->SetColor(Rgb(0xFFB347, 0.9f));
 }
 
 // The mode drawn in the game's own shapes: five lanes, or a formation over a lone ship.
@@ -157,6 +174,47 @@ Button* ModeButton(GameObject* parent, const char* name, float top, const char* 
   return b;
 }
 
+// One mode's table: a heading, a line for when there is no run yet and ten rows.
+GameObject* RecordsTable(GameObject* parent, const char* name, const char* title, const P& upright, const P& sideways,
+                         std::vector<UIRecords::Row>& rows, Ref<Text>& empty) {
+  GameObject* table = Element(parent, name, upright, sideways);
+  Label(table, "Title", P::Top(0, 70), title, ms::kHeading, true, UIStyle::kCyan, TextAlign::MiddleLeft);
+  empty = Label(table, "Empty", P::Top(90, 60), "No runs yet: fly one!", ms::kBody, false, kDim, TextAlign::MiddleLeft);
+  for (std::size_t i = 0; i < RunRecords::kKept; ++i) {
+    const float y = 90 + static_cast<float>(i) * 62;
+    UIRecords::Row row;
+    row.rank = Label(table, "Rank", P{{0, 1}, {0, 1}, {0, 1}, {0, -y}, {60, 56}}, "", ms::kBody, true, kDim,
+                     TextAlign::MiddleLeft);
+    row.value = Label(table, "Value", P{{0, 1}, {0, 1}, {0, 1}, {60, -y}, {230, 56}}, "", ms::kBody, true,
+                      UIStyle::kLightText, TextAlign::MiddleLeft);
+    row.what = Label(table, "What", P{{0, 1}, {1, 1}, {0, 1}, {300, -y}, {-520, 56}}, "", ms::kCaption, false,
+                     UIStyle::kLightText, TextAlign::MiddleLeft);
+    row.date = Label(table, "Date", P{{1, 1}, {1, 1}, {1, 1}, {0, -y}, {210, 56}}, "", ms::kCaption, false, kDim,
+                     TextAlign::MiddleRight);
+    rows.push_back(row);
+  }
+  return table;
+}
+
+// Records: the ten best runs of each mode; one table above the other upright, side by side sideways.
+UIRecords* BuildRecords(GameObject* canvas) {
+  GameObject* panel = Screen(canvas, "Records", true);
+  auto* records = panel->AddComponent<UIRecords>();
+  GameObject* col = Element(panel, "Column", P{{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {1000, -80}},
+                            P{{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {2040, -80}});
+  Label(col, "Title", P::Top(60, 110), "RECORDS", ms::kTitle, true, UIStyle::kCyan);
+  const float tableH = 90 + 10 * 62;
+  RecordsTable(col, "Highway", "HIGHWAY · DISTANCE", P::Top(220, tableH),
+               P{{0, 1}, {0, 1}, {0, 1}, {0, -220}, {990, tableH}}, records->_highway, records->_highwayEmpty);
+  RecordsTable(col, "Invaders", "INVADERS · SCORE", P::Top(260 + tableH, tableH),
+               P{{1, 1}, {1, 1}, {1, 1}, {0, -220}, {990, tableH}}, records->_invaders, records->_invadersEmpty);
+  Button* back =
+      SecondaryButton(col, "Return", P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {560, ms::kButton}}, "BACK");
+  back->onClick.AddListener<&UIRecords::OnButtonReturn>(records);
+  panel->SetActive(false);
+  return records;
+}
+
 void BuildGameSelection(GameObject* canvas) {
   GameObject* panel = Screen(canvas, "GameSelection", true);
   auto* sel = panel->AddComponent<UIGameSelection>();
@@ -167,12 +225,24 @@ void BuildGameSelection(GameObject* canvas) {
              GameControl::GameType::Highway);
   ModeButton(col, "Invaders", 240 + kLayout.modeButtonHeight + 40, "Invaders",
              "Break the formation before it reaches you. Needs a weapon.", GameControl::GameType::Invaders);
-  Text* msg = Label(col, "WeaponRequired", P::Top(240 + 2 * kLayout.modeButtonHeight + 90, 130),
+  // The day's run and the records, under the two modes.
+  const float dailyTop = 240 + 2 * kLayout.modeButtonHeight + 80;
+  auto* daily = panel->AddComponent<UIDailyRun>();
+  Button* dailyButton = PrimaryButton(col, "Daily", P{{0, 1}, {0, 1}, {0, 1}, {0, -dailyTop}, {590, ms::kButton}},
+                                      "DAILY RUN", ms::kHeading);
+  dailyButton->onClick.AddListener<&UIDailyRun::OnDailyClick>(daily);
+  Button* records = SecondaryButton(col, "Records", P{{1, 1}, {1, 1}, {1, 1}, {0, -dailyTop}, {340, ms::kButton}},
+                                    "RECORDS", ms::kHeading);
+  records->onClick.AddListener<&UIDailyRun::OnRecordsClick>(daily);
+  daily->_info = Label(col, "DailyInfo", P::Top(dailyTop + ms::kButton + 10, 50), "", ms::kCaption, false, kDim);
+  daily->_records = BuildRecords(canvas);
+  Text* msg = Label(col, "WeaponRequired", P::Top(dailyTop + ms::kButton + 70, 110),
                     "Invaders needs a weapon: fit a primary or secondary weapon to this ship first.", ms::kBody, true,
                     glm::vec4(1, 1, 1, 0));
   sel->_weaponRequiredTextObj = msg->GetGameObject();
   sel->_loadSlider =
       Bar(col, "Loading", P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 230}, {kLayout.columnWidth, 40}}, UIStyle::kCyan);
+  daily->_loadSlider = sel->_loadSlider;
   Button* back = SecondaryButton(col, "Return", P::Bottom(40, ms::kButton, 200), "BACK");
   back->onClick.AddListener<&UIGameSelection::OnButtonReturn>(sel);
 }
@@ -295,6 +365,7 @@ void BuildNavigation(GameObject* canvas) {
   };
   layer("LevelSelection", "LevelSelection/Column/Return");
   layer("GameSelection", "GameSelection/Column/Return");
+  layer("Records", "Records/Column/Return");
   layer("Hangar/ItemDetail", "Hangar/ItemDetail/Return", true, "Hangar");
   layer("Hangar/ItemList", "Hangar/ItemList/Return", true, "Hangar");
   layer("Hangar/UnlockView", "Hangar/UnlockView/Return", true, "Hangar");

@@ -55,6 +55,7 @@ enum Key : int {
   kStripe,
   kMine = 310,
   kMineGlow = 320,
+  kMineWarning = 325,
   kPickup = 330,
   kPortal = 340,
   kPlanet = 350,
@@ -644,6 +645,30 @@ MeshHandle MineGlow() {
   return Cached(kMineGlow, [] {
     MB b;
     b.SetColor(glm::vec4(1.0f)).Sphere(0.22f, 1);
+    return b.Build();
+  });
+}
+
+MeshHandle MineWarning() {
+  return Cached(kMineWarning, [] {
+    MB b;
+    b.SetColor(glm::vec4(1.0f));
+    // Flat, facing down like the lane marks, on the lane surface below the mine: three chevrons
+    // whose tips point forward at it.
+    constexpr float kY = -0.285f, kHalfWidth = 0.17f, kArm = 0.065f, kRise = 0.13f;
+    for (int i = 0; i < 3; ++i) {
+      const float tip = -0.45f - 0.42f * static_cast<float>(i);
+      for (int side = -1; side <= 1; side += 2) {
+        const float s = static_cast<float>(side);
+        const glm::vec3 a{0, kY, tip}, c{0, kY, tip - kArm}, d{s * kHalfWidth, kY, tip - kRise - kArm},
+            e{s * kHalfWidth, kY, tip - kRise};
+        // Wound so that both arms face down.
+        if (side > 0)
+          b.Quad(a, c, d, e);
+        else
+          b.Quad(e, d, c, a);
+      }
+    }
     return b.Build();
   });
 }

@@ -65,6 +65,8 @@ MeshHandle ForceFieldStripe();
 /// Instant-death mine: a red spiked form, and its pulsing glow shell.
 MeshHandle MineBody(int variant);
 MeshHandle MineGlow();
+/// Chevrons on the lane in front of a mine, pointing at it: its lane reads from afar.
+MeshHandle MineWarning();
 
 /// Pick-ups by Collectable type: violet diamond, green cross, yellow capsule, orange triangle,
 /// blue hexagon.

@@ -8,6 +8,7 @@
 #include "content/MenuWidgets.h"
 #include "content/Sounds.h"
 #include "flow/GameControl.h"
+#include "levels/RunRecorder.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
@@ -36,6 +37,8 @@ constexpr glm::vec4 kHit = Rgb(0xFF2E4D);
 constexpr glm::vec4 kCaption = Rgb(0x27E3F2, 0.85f);
 constexpr glm::vec4 kBarBack = Rgb(0x050914, 0.9f);
 constexpr glm::vec4 kDim = Rgb(0x02040A, 0.5f);
+// The ghost: pale and cool, apart from the player's cyan and the enemies' magenta.
+constexpr glm::vec4 kGhost = Rgb(0xC9DCFF);
 
 // Sizes in canvas units (1080 across a phone held upright, 1080 high in a landscape window).
 constexpr float kMargin = 48;
@@ -179,7 +182,8 @@ void BuildPauseButton(GameObject* hud, UIPlayGUI* gui, bool underWarp) {
   }
 }
 
-void BuildHud(GameObject* canvas, RunUIKind kind) {
+// Returns the ghost's gap line of a Highway run (null in the other kinds).
+Text* BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* hud = FullScreen("HUD", canvas);
   UIPlayGUI* gui = hud->AddComponent<UIPlayGUI>();
   gui->_bannerClip = Sounds().warning;
@@ -209,6 +213,10 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
     Label("WarpCaption", hud, {1, 1}, {-kMargin - 4, -140}, {380, 44}, "TO WARP", kCaptionSize, false, kCaption,
           TextAlign::UpperRight);
   }
+  Text* ghost = nullptr;
+  if (target)
+    ghost = Label("GhostGap", hud, {0, 1}, {kMargin + 4, -290}, {760, 56}, "", kCaptionSize, true, kGhost,
+                  TextAlign::UpperLeft);
   // The tutorial cannot be paused: it has its own exit button instead.
   if (kind != RunUIKind::Tutorial) BuildPauseButton(hud, gui, target);
 
@@ -261,6 +269,15 @@ void BuildHud(GameObject* canvas, RunUIKind kind) {
   gui->_shieldSlider->GetGameObject()->SetActive(false);
   gui->_standardAmmoSlider = CaptionedBar("Primary", "PRIMARY", bars, UIStyle::kPrimaryAmmo);
   gui->_specialAmmoSlider = CaptionedBar("Secondary", "SECONDARY", bars, UIStyle::kSecondaryAmmo);
+  return ghost;
+}
+
+// Records every run's result and, on the Highway, records and shows the ghost.
+void BuildRunRecorder(Text* ghostLabel) {
+  auto* recorder = Engine::Get().CreateObject("RunRecorder")->AddComponent<RunRecorder>();
+  recorder->_ghostLabel = ghostLabel;
+  // A see-through glow of the ship's shape: readable on every sky, never mistaken for a solid ship.
+  recorder->_ghostMaterial = Material::Glow(glm::vec3(kGhost) * 0.42f, BlendMode::Additive);
 }
 
 // The dim full-screen backdrop of a screen with its panel in the middle. The panel stacks its
@@ -462,7 +479,8 @@ void BuildRunUI(RunUIKind kind) {
   // held upright, 1080 high in a landscape window.
   canvas->AddComponent<OrientationReference>()->landscape = glm::vec2(1920, 1080);
 
-  BuildHud(canvas, kind);
+  Text* ghostLabel = BuildHud(canvas, kind);
+  if (kind != RunUIKind::Tutorial) BuildRunRecorder(ghostLabel);
   BuildMoments(canvas);
   if (kind == RunUIKind::Tutorial)
     BuildTutorialHints(canvas->GetTransform().Find("HUD")->GetGameObject());

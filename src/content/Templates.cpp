@@ -442,6 +442,7 @@ void BuildObstacles() {
       pulse->minScale = 0.8f;
       pulse->maxScale = 1.25f;
       pulse->rate = 6.0f;
+      Model(go, m::MineWarning(), m::Glow({1.0f, 0.1f, 0.06f}), 1.0f, glm::vec3(0.0f), glm::vec3(0.0f), "Warning");
     } else {
       GameObject* model = Model(go, m::Hazard(static_cast<int>(h.kind), h.variant), rock, shape.modelScale);
       if (h.drift > 0) model->AddComponent<Spin>()->degreesPerSecond = {25, 40, 15};

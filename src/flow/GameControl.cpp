@@ -7,6 +7,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "progress/ActivatedObjects.h"
+#include "progress/DailyRun.h"
 #include "progress/HighwayLevelData.h"
 #include "progress/PlayerShip.h"
 #include "progress/ScoreManager.h"
@@ -142,7 +143,8 @@ void GameControl::Won() {
     ship->Warp();
     ship->ShipComponent().GetGameObject()->SetActive(false);
   }
-  if (HighwayLevelData* levels = HighwayLevelData::control)
+  // The daily run flies a level of the day, not one of the player's list: it unlocks nothing.
+  if (HighwayLevelData* levels = HighwayLevelData::control; levels && !DailyRunState::Active())
     levels->AddToLevels(gameLevel, ScoreManager::_score * static_cast<float>(ScoreManager::_coins));
   StartRoutine(WonDelay());
 }

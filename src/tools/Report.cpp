@@ -6,6 +6,7 @@
 #include "flow/GameControl.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Preferences.h"
+#include "progress/DailyRun.h"
 #include "progress/SaveStatus.h"
 #include "progress/ScoreManager.h"
 #include "ships/FriendlyEntity.h"
@@ -47,7 +48,10 @@ std::string RunFieldsJson(const Engine& engine) {
                 StateName(GameStateManager::GameState.Value()),
                 JsonNumber(static_cast<double>(ScoreManager::_score.Value()), 0).c_str(), ScoreManager::_coins.Value(),
                 gc ? gc->gameLevel : 0, JsonNumber(engine.Time(), 3).c_str());
-  return buf;
+  std::string out = buf;
+  // The date was checked before it was stored: it never needs escaping.
+  if (DailyRunState::Active()) out += ", \"daily\": \"" + DailyRunState::date.Value() + "\"";
+  return out;
 }
 
 std::string ScreensJson() {

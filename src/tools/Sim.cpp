@@ -20,6 +20,7 @@
 #include "content/Scenes.h"
 #include "content/Tuning.h"
 #include "platform/core/Engine.h"
+#include "progress/DailyRun.h"
 #include "tools/Economy.h"
 #include "tools/Host.h"
 
@@ -87,6 +88,7 @@ SimRunResult RunSceneSim(const SimJob& job, const char* scene) {
     run.level = job.level;
     run.ship = job.ship;
     content::RequestRun(run);
+    DailyRunState::date = job.daily;
     AddRunSystems(engine, /*autoplay=*/true, /*headless=*/true, {}, *job.bot);
     const RunWatch watch;
     engine.LoadScene(scene);
@@ -386,10 +388,16 @@ int RunSim(const SimOptions& o) {
   }
 
   std::vector<SimJob> jobs;
-  for (int level : levels)
+  if (const auto daily = DailyRun::For(o.daily)) {
+    // The day's one run, by every ship: its level and seed come from the date.
     for (const std::string& ship : ships)
-      for (int seed = o.firstSeed; seed < o.firstSeed + o.seeds; ++seed)
-        jobs.push_back(SimJob{level, static_cast<std::uint64_t>(seed), ship, o.maxGameSeconds, bot});
+      jobs.push_back(SimJob{daily->level, daily->seed, ship, o.maxGameSeconds, bot, daily->date});
+  } else {
+    for (int level : levels)
+      for (const std::string& ship : ships)
+        for (int seed = o.firstSeed; seed < o.firstSeed + o.seeds; ++seed)
+          jobs.push_back(SimJob{level, static_cast<std::uint64_t>(seed), ship, o.maxGameSeconds, bot});
+  }
   const int parallel = o.jobs > 0 ? o.jobs : UsableCores();
 
   const auto wall0 = std::chrono::steady_clock::now();

@@ -20,6 +20,7 @@ struct SimOptions {
   bool json = false;             ///< one JSON object instead of the table
   bool economy = false;          ///< the unlock table of a fresh player instead of the balance
   std::string bot = "human";     ///< the bot's profile (kBotProfileNames): balance is for people
+  std::string daily;             ///< "YYYY-MM-DD": that day's daily run (its level and seed) by every ship
 };
 
 /// One run of the table: a level flown by a ship with a seed.
@@ -29,6 +30,7 @@ struct SimJob {
   std::string ship;
   double maxGameSeconds = 1800;
   const BotProfile* bot = &kHumanBot;
+  std::string daily;  ///< the daily run's date, empty for an ordinary level
 };
 
 /// What one run reports back. Plain data: it crosses from the worker process to the parent.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "progress/ActivatedObjects.h"
+#include "progress/DailyRun.h"
 #include "progress/HighwayLevelData.h"
 #include "progress/InvadersLevelData.h"
 #include "ui/UIFormat.h"
@@ -100,6 +101,7 @@ void UIGameSelectionLevels::OnButtonClickStartGame(GameControl::GameType _type, 
   GameControl* gc = GameControl::_instance;
   if (!gc) return;
   gc->_gameType = _type;
+  DailyRunState::date = std::string();  // a level of the list is never the daily run
   gc->gameLevel = button ? button->level : 1;
   gc->SetDistance();
   GameControl::PlayGame(_type);

@@ -1,5 +1,9 @@
 #include "ui/UIWonGUI.h"
 
+#include <algorithm>
+
+#include "progress/DailyRun.h"
+#include "progress/HighwayLevelData.h"
 #include "ui/UIFixedFormat.h"
 
 namespace starvane {
@@ -21,7 +25,17 @@ void UIWonGUI::Show() {
 void UIWonGUI::OnButtonRestart() {
   ScoreManager::_coins = 0;
   if (GameControl* gc = GameControl::_instance) {
-    gc->gameLevel += 1;
+    // After the daily run the next level is the one after the player's best, as in the list.
+    if (DailyRunState::Active()) {
+      DailyRunState::date = std::string();
+      int highest = 0;
+      if (HighwayLevelData* levels = HighwayLevelData::control)
+        for (const auto& record : levels->levelInfo.items)
+          if (record) highest = std::max(highest, record->level);
+      gc->gameLevel = highest + 1;
+    } else {
+      gc->gameLevel += 1;
+    }
     gc->SetDistance();
   }
   GameControl::RestartGame();

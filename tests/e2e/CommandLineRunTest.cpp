@@ -84,6 +84,35 @@ TEST(CommandLineRunTest, TheBotsSeededLevelOneRunIsWonAndReportedAsOneJsonObject
   EXPECT_EQ(Number(again.json, "coins"), Number(r.json, "coins"));
 }
 
+// The report without what the machine measures: the rest is the run itself.
+std::string RunPart(const std::string& report) {
+  std::string out;
+  for (std::size_t at = 0; at < report.size();) {
+    std::size_t end = report.find(", \"", at + 1);
+    if (end == std::string::npos) end = report.size();
+    const std::string field = report.substr(at, end - at);
+    if (field.find("cpu_seconds") == std::string::npos && field.find("realtime_factor") == std::string::npos)
+      out += field;
+    at = end;
+  }
+  return out;
+}
+
+TEST(CommandLineRunTest, TheDailyRunOfADateIsTheSameRunEveryTimeAndAnotherDateIsAnother) {
+  const char* kRun = "--headless --autoplay --seconds 900 --report json --daily ";
+  const Report first = Starvane(std::string(kRun) + "2027-01-15");
+  ASSERT_EQ(first.code, 0) << first.text;
+  EXPECT_EQ(Text(first.json, "daily"), "2027-01-15");
+  EXPECT_EQ(Number(first.json, "level"), 11) << "the date's level";
+  const Report again = Starvane(std::string(kRun) + "2027-01-15");
+  EXPECT_EQ(RunPart(again.text), RunPart(first.text));
+  const Report other = Starvane(std::string(kRun) + "2027-01-16");
+  EXPECT_EQ(Text(other.json, "daily"), "2027-01-16");
+  EXPECT_NE(RunPart(other.text), RunPart(first.text));
+  EXPECT_EQ(Starvane("--headless --daily 2027-02-30").code, 2) << "not a day";
+  EXPECT_EQ(Starvane("--headless --daily 2027-01-15 --level 3").code, 2) << "the date picks the level";
+}
+
 TEST(CommandLineRunTest, TheBotsSeededInvadersRunAtLevelOneIsWon) {
   const Report r =
       Starvane("--headless --scene Game-Invaders --level 1 --autoplay --seed 1 --seconds 600 --report json");

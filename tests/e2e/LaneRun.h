@@ -15,6 +15,7 @@
 #include "levels/Spawner.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UISystem.h"
+#include "progress/DailyRun.h"
 #include "ships/FriendlyEntity.h"
 #include "tools/Autoplay.h"
 #include "tools/Host.h"
@@ -50,8 +51,11 @@ class LaneRun {
  public:
   static constexpr double kFrame = 1.0 / 60;
 
-  LaneRun(const char* scene, int level, std::uint64_t seed, bool bot = true)
-      : dir_("lanes"), engine_(Config(dir_.Path(), seed)) {
+  /// A run in a fresh data directory, or in `dataDir` when one is given (runs that follow each
+  /// other); `daily` makes it that date's daily run.
+  LaneRun(const char* scene, int level, std::uint64_t seed, bool bot = true, const std::string& dataDir = {},
+          const std::string& daily = {})
+      : dir_("lanes"), dataDir_(dataDir.empty() ? dir_.Path() : dataDir), engine_(Config(dataDir_, seed)) {
     bot_ = AddRunSystems(engine_, bot, /*headless=*/true);
     // The tests look at the widgets between frames, as a person looks at the screen.
     engine_.GetSystem<UISystem>()->SetLayoutEachFrame(true);
@@ -60,6 +64,7 @@ class LaneRun {
     content::RunRequest r;
     r.level = level;
     content::RequestRun(r);
+    DailyRunState::date = daily;
     engine_.LoadScene(scene);
     engine_.RunFrame(kFrame);
   }

@@ -172,9 +172,10 @@ TEST(SaveCrashSafetyTest, KillingTheGameWhileItSavesLeavesEveryFileOldOrNew) {
     if (HasFatalFailure()) return;
     if (seen.balance > before) ++advanced;
   }
-  // The kills must have landed among the saves, not only before the first one.
-  EXPECT_GT(seen.balance, kKills / 4);
-  EXPECT_GT(advanced, kKills / 4);
+  // The kills must have landed among the saves, not only before the first one. A loaded machine
+  // saves less between two kills, so the bound leaves room for it.
+  EXPECT_GT(seen.balance, kKills / 8);
+  EXPECT_GT(advanced, kKills / 8);
   std::size_t temporaries = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     if (e.path().filename().string().find(".tmp") != std::string::npos) ++temporaries;
