@@ -312,7 +312,7 @@ GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, 
                           const char* resultCaption) {
   constexpr bool causeAndBest = std::is_same_v<Screen, UIDeadGUI>;
   Line("Title", panel, {800, 110}, title, 80, true, titleColor);
-  if constexpr (causeAndBest) screen->_causeText = Line("Cause", panel, {800, 52}, "", 38, false, Rgb(0xFFC2D4));
+  if constexpr (causeAndBest) screen->_causeText = Line("Cause", panel, {800, 52}, "", 36, false, Rgb(0xFFC2D4));
   Gap(panel, 12);
   screen->_resultCaption = Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
   screen->_distanceScore = Line("Result", panel, {800, 130}, "0", 120, true, UIStyle::kLightText);

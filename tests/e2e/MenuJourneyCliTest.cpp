@@ -143,8 +143,9 @@ TEST(MenuJourneyCliTest, ARefusedShipBoughtWithAPromoCodeShowsNoRefusalAndStores
   EXPECT_EQ(LabelOf(Widget(bought, detail + "/Name")), ship);
   EXPECT_EQ(LabelOf(Widget(bought, detail + "/Select")), "Select");
   // The primary slot's list marks the ship's stock weapon fitted.
+  const JsonValue primary = tree("primary.json");  // kept: the widget found points into it
   const JsonValue* fitted =
-      Widget(tree("primary.json"), "MenuCanvas/Hangar/ItemList/List/Content/primary.scatter-blaster/Fitted/Label");
+      Widget(primary, "MenuCanvas/Hangar/ItemList/List/Content/primary.scatter-blaster/Fitted/Label");
   EXPECT_EQ(LabelOf(fitted), "FITTED");
   EXPECT_NE(Widget(tree("launch.json"), "MenuCanvas/GameSelection"), nullptr);
 

@@ -21,30 +21,27 @@ namespace {
 
 Copier::Copier(ObjectStore& store, Lifecycle& lifecycle) : store_(store), lifecycle_(lifecycle) {}
 
-// Every object of the tree gets its copy and every component its id before anything is cloned, so
-// that references copied during cloning can be mapped into the copy.
+// Every object of the tree gets its copy and every component its id before anything is cloned, and
+// each original is marked with its counterpart, so that references copied during cloning point
+// into the copy.
 void Copier::Reserve(const GameObject* original, Scene* scene) {
   sources_.clear();
   targets_.clear();
   reserved_.clear();
-  context_.entries.clear();
   ObjectStore::CollectPreOrder(original, sources_);
   for (const GameObject* src : sources_) {
     GameObject* dst = store_.NewObject(scene);
     targets_.push_back(dst);
-    context_.entries.push_back({src->GetId(), dst->GetId()});
+    ObjectRegistry::MarkCopy(src->GetId(), dst->GetId());
     for (const Component* c : src->components_) {
       const ObjectRegistry::Id id = ObjectRegistry::Reserve();
       reserved_.push_back(id);
-      context_.entries.push_back({c->GetId(), id});
+      ObjectRegistry::MarkCopy(c->GetId(), id);
     }
   }
-  std::sort(context_.entries.begin(), context_.entries.end(),
-            [](const CopyContext::Entry& a, const CopyContext::Entry& b) { return a.from.index < b.from.index; });
 }
 
 void Copier::Build() {
-  context_.Activate();
   std::size_t reserved = 0;
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     const GameObject* src = sources_[i];
@@ -66,18 +63,23 @@ void Copier::Build() {
     }
     for (const Component* c : src->components_) {
       const ObjectRegistry::Id id = reserved_[reserved++];
-      ObjectRegistry::AdoptNext(id);
       Component* cc = c->Clone();
       if (typeid(*cc) != typeid(*c)) Fail("the class lacks STARVANE_COMPONENT", typeid(*c));
-      // Another Object constructed inside the copy would have taken the reserved id, and references
-      // into the copy would then point at the wrong thing.
+      // The clone takes the id its original is marked with; references into the copy rely on it.
       if (cc->GetId().index != id.index || cc->GetId().generation != id.generation)
         Fail("the copy did not take its reserved id", typeid(*c));
       cc->owner_ = dst;
       dst->components_.push_back(cc);
     }
   }
-  CopyContext::Deactivate();
+}
+
+// The tree is copied: references copied from now on keep their targets.
+void Copier::ClearMarks() {
+  for (const GameObject* src : sources_) {
+    ObjectRegistry::ClearCopy(src->GetId());
+    for (const Component* c : src->components_) ObjectRegistry::ClearCopy(c->GetId());
+  }
 }
 
 GameObject* Copier::Copy(const GameObject* original, Scene* scene, const glm::vec3& position, const glm::quat& rotation,
@@ -86,6 +88,7 @@ GameObject* Copier::Copy(const GameObject* original, Scene* scene, const glm::ve
   GameObject::StructureChanged();
   Reserve(original, scene);
   Build();
+  ClearMarks();
   GameObject* root = targets_.front();
   if (parent) {
     root->transform_.parent_ = parent;

@@ -15,7 +15,8 @@ class Transform;
 
 /// Deep copies of object trees. Every object and component of the tree is copied with its current
 /// field values; Refs that point inside the tree are re-pointed to the copy's counterparts (the
-/// copy's ids are reserved before any component is cloned), Refs to outside objects stay.
+/// copy's ids are reserved, and each original marked with its counterpart in the object registry,
+/// before any component is cloned), Refs to outside objects stay.
 /// Components must not cache raw pointers to objects or components: a raw pointer would keep
 /// pointing at the original. Hold a Ref, or look the target up when needed.
 class Copier {
@@ -30,11 +31,11 @@ class Copier {
  private:
   void Reserve(const GameObject* original, Scene* scene);
   void Build();
+  void ClearMarks();
 
   ObjectStore& store_;
   Lifecycle& lifecycle_;
   // Scratch, kept for its capacity.
-  CopyContext context_;
   std::vector<const GameObject*> sources_;
   std::vector<GameObject*> targets_;
   std::vector<ObjectRegistry::Id> reserved_;

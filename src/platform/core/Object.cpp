@@ -6,7 +6,6 @@ namespace starvane {
 
 std::vector<ObjectSlot> ObjectRegistry::slots_(1);
 std::uint32_t ObjectRegistry::freeHead_ = 0;
-ObjectId ObjectRegistry::adoptNext_{};
 
 ObjectRegistry::Id ObjectRegistry::Reserve() {
   std::uint32_t index;
@@ -20,6 +19,7 @@ ObjectRegistry::Id ObjectRegistry::Reserve() {
   Slot& s = slots_[index];
   s.object = nullptr;
   s.nextFree = 0;
+  s.copy = {};
   return Id{index, s.generation};
 }
 
@@ -32,6 +32,7 @@ void ObjectRegistry::Release(Id id) {
   Slot& s = slots_[id.index];
   if (s.generation != id.generation) return;
   s.object = nullptr;
+  s.copy = {};
   if (++s.generation == 0) s.generation = 1;
   s.nextFree = freeHead_;
   freeHead_ = id.index;
@@ -40,12 +41,7 @@ void ObjectRegistry::Release(Id id) {
 Object::Object() { AcquireIdentity(); }
 
 void Object::AcquireIdentity() {
-  if (ObjectRegistry::adoptNext_.generation != 0) {
-    id_ = ObjectRegistry::adoptNext_;
-    ObjectRegistry::adoptNext_ = {};
-  } else {
-    id_ = ObjectRegistry::Reserve();
-  }
+  id_ = ObjectRegistry::Reserve();
   ObjectRegistry::Bind(id_, this);
 }
 
@@ -54,15 +50,16 @@ void Object::ReleaseIdentity() {
   id_ = {};
 }
 
-Object::Object(const Object&) : Object() {}
+Object::Object(const Object& original) {
+  const ObjectRegistry::Id reserved = ObjectRegistry::CopyOf(original.id_);
+  if (reserved.index == original.id_.index && reserved.generation == original.id_.generation) {
+    AcquireIdentity();
+    return;
+  }
+  id_ = reserved;
+  ObjectRegistry::Bind(id_, this);
+}
 
 Object::~Object() { ObjectRegistry::Release(id_); }
-
-ObjectRegistry::Id CopyContext::Map(ObjectRegistry::Id id) const {
-  auto it = std::lower_bound(entries.begin(), entries.end(), id.index,
-                             [](const Entry& e, std::uint32_t idx) { return e.from.index < idx; });
-  if (it != entries.end() && it->from.index == id.index && it->from.generation == id.generation) return it->to;
-  return id;
-}
 
 }  // namespace starvane

@@ -12,16 +12,18 @@ class Object;
 
 /// Slot table that lets weak references detect destruction: a slot's generation changes when its
 /// object dies, so every handle to it reads as empty from then on.
-struct ObjectSlot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-  std::uint32_t nextFree = 0;
-};
-
 /// Identity of an object: a slot and the generation it had when the object took it.
 struct ObjectId {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;  // 0 is never a live generation: the null id
+};
+
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+  std::uint32_t nextFree = 0;
+  /// While the object's tree is being copied: its counterpart in the copy (else the null id).
+  ObjectId copy{};
 };
 
 class ObjectRegistry {
@@ -41,14 +43,33 @@ class ObjectRegistry {
     const Slot& s = slots_[id.index];
     return s.generation == id.generation ? s.object : nullptr;
   }
-  /// Makes the next constructed Object adopt `id` instead of reserving a fresh slot.
-  static void AdoptNext(Id id) { adoptNext_ = id; }
+
+  // While a tree is copied, each of its objects knows its counterpart, so that a Ref copied with
+  // a component of the tree points inside the copy. The copier marks the tree before it clones the
+  // components and clears the marks once the copy is built.
+  /// Marks `original` as being copied to `copy`.
+  static void MarkCopy(Id original, Id copy) {
+    if (Slot* s = Live(original)) s->copy = copy;
+  }
+  /// Clears the mark of `original`.
+  static void ClearCopy(Id original) {
+    if (Slot* s = Live(original)) s->copy = {};
+  }
+  /// The counterpart of `id` in the copy under way, or `id` itself when its object is not copied.
+  static Id CopyOf(Id id) {
+    const Slot* s = Live(id);
+    return s && s->copy.generation != 0 ? s->copy : id;
+  }
 
  private:
   friend class Object;
+  static Slot* Live(Id id) {
+    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    Slot& s = slots_[id.index];
+    return s.generation == id.generation ? &s : nullptr;
+  }
   static std::vector<Slot> slots_;
   static std::uint32_t freeHead_;
-  static Id adoptNext_;
 };
 
 /// Base of everything the scene owns: scene objects and components. Storage comes from the
@@ -64,7 +85,9 @@ class Object {
 
  protected:
   Object();
-  Object(const Object&);
+  /// A copy made while its original's tree is being copied takes the identity reserved for it
+  /// (its original is marked with it); any other copy takes a fresh one.
+  Object(const Object& original);
   Object& operator=(const Object&) { return *this; }  // identity is never assigned
   /// Frees the identity early (recycled objects): handles to it read as empty from now on.
   void ReleaseIdentity();
@@ -73,29 +96,6 @@ class Object {
 
  private:
   ObjectRegistry::Id id_;
-};
-
-/// Maps ids of an object tree being copied to the ids of its copy, so references copied while the
-/// copy is built point inside the copy.
-class CopyContext {
- public:
-  struct Entry {
-    ObjectRegistry::Id from;
-    ObjectRegistry::Id to;
-  };
-  /// The context of the copy under way, or nullptr.
-  static const CopyContext* Active() { return active_; }
-  /// Translates an id that lies inside the copied tree; others are returned unchanged.
-  ObjectRegistry::Id Map(ObjectRegistry::Id id) const;
-
-  std::vector<Entry> entries;  // sorted by from.index before activation
-  /// Makes this the active context (the copy under way).
-  void Activate() { active_ = this; }
-  /// Ends the copy.
-  static void Deactivate() { active_ = nullptr; }
-
- private:
-  static inline const CopyContext* active_ = nullptr;
 };
 
 /// Weak handle to a scene object or component: reads as empty once its target is destroyed.
@@ -142,10 +142,7 @@ class Ref {
   }
 
  private:
-  static ObjectRegistry::Id Remap(ObjectRegistry::Id id) {
-    const CopyContext* ctx = CopyContext::Active();
-    return ctx ? ctx->Map(id) : id;
-  }
+  static ObjectRegistry::Id Remap(ObjectRegistry::Id id) { return ObjectRegistry::CopyOf(id); }
   ObjectRegistry::Id id_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,25 @@ TEST_F(LifecycleTest, CopyOfACopyRepointsInternalReferencesAndKeepsExternalOnes)
   }
   EXPECT_FLOAT_EQ(copy2->GetTransform().Position().x, 5);
   EXPECT_EQ(h->inside.Get(), muzzle) << "the original is untouched";
+}
+
+TEST_F(LifecycleTest, OnlyTheCopyOfATreeRepointsReferencesAndTakesReservedIdentities) {
+  GameObject* root = engine.CreateObject("Barrel");
+  GameObject* muzzle = engine.CreateObject("Muzzle", &root->GetTransform());
+  Holder* h = root->AddComponent<Holder>();
+  h->inside = muzzle;
+  h->self = h;
+  engine.Instantiate(root, glm::vec3(0), glm::quat(1, 0, 0, 0));
+  // After the copy, and outside any copy, a copied reference keeps its target and a copied
+  // component gets an identity of its own.
+  const Ref<GameObject> later = h->inside;
+  EXPECT_EQ(later.Get(), muzzle);
+  std::unique_ptr<Component> loose(h->Clone());
+  auto* lh = static_cast<Holder*>(loose.get());
+  EXPECT_NE(lh->GetId().index, h->GetId().index);
+  EXPECT_EQ(lh->inside.Get(), muzzle);
+  EXPECT_EQ(lh->self.Get(), h);
+  EXPECT_EQ(Ref<Holder>(lh).Get(), lh);
 }
 
 TEST_F(LifecycleTest, WeakReferencesReadEmptyAfterDestructionAndSlotReuse) {
