@@ -261,6 +261,9 @@ std::optional<std::string> Files::KeepDamagedCopy(const std::string& path, const
     const bool numbered = !n.empty() && n.size() < 9 && n.find_first_not_of("0123456789") == std::string::npos;
     return std::make_pair(rest.substr(0, dash), numbered ? std::stoi(n) : 1);
   };
+  // The same damage met at every start until a save replaces the file is kept once.
+  std::sort(copies.begin(), copies.end(), [&](const std::string& a, const std::string& b) { return age(a) < age(b); });
+  if (!copies.empty() && Read(Join(dir.string(), copies.back())) == bytes) return copies.back();
   int number = 1;
   for (const std::string& c : copies)
     if (const auto a = age(c); a.first == stamp) number = std::max(number, a.second + 1);

@@ -64,8 +64,9 @@ class Files {
   /// How many copies of damaged versions of one file are kept.
   static constexpr int kDamagedCopies = 5;
   /// Keeps the bytes of a damaged file beside it as "<name>.damaged-<UTC time>", never over an
-  /// earlier copy, then removes the oldest copies beyond kDamagedCopies. The copy's file name, or
-  /// nullopt with the reason in `error`.
+  /// earlier copy, then removes the oldest copies beyond kDamagedCopies; bytes the newest copy
+  /// holds already are not copied again. The copy's file name, or nullopt with the reason in
+  /// `error`.
   static std::optional<std::string> KeepDamagedCopy(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                                     std::string* error);
   /// A 64-bit FNV-1a checksum: any one changed byte changes it.
