@@ -37,8 +37,8 @@ void CheckSteps(const starvane::Script& s) {
     }
     if (!std::isfinite(step.pos.x) || !std::isfinite(step.pos.y)) Broken("a place that is not a number");
   }
-  for (const double dt : s.frameTimes)
-    if (!(dt >= 0 && dt <= 10)) Broken("a frame time out of range");
+  for (const Script::FrameTimes& run : s.frameTimes)
+    if (!(run.seconds >= 0 && run.seconds <= 10) || run.count < 1) Broken("a frame time out of range");
 }
 
 // The typed text as the recorder quotes it reads back as the same text.

@@ -129,6 +129,7 @@ class DesktopRun {
   int code_ = 0;
   FrameStats stats_;
   AdaptiveQuality adaptive_;
+  std::uint64_t seenLoadWork_ = 0;  // the engine's scene load work at the last frame
   int hitchesLogged_ = 0;
   std::string shotFile_;  // a script's screenshot, of the frame after its step
 };
@@ -284,6 +285,10 @@ void DesktopRun::WriteScreenshot() {
 
 void DesktopRun::AdaptQuality(Clock::time_point frameStart, double realDt) {
   if (!adaptive_.Enabled()) return;
+  if (engine_.SceneLoadWork() != seenLoadWork_) {
+    seenLoadWork_ = engine_.SceneLoadWork();
+    adaptive_.Loaded();
+  }
   const double period = SecondsBetween(frameStart, Clock::now());
   const double budget = 1.0 / std::max(1, engine_.TargetFrameRate());
   const int to = adaptive_.Frame(std::max(period, realDt), period, budget);

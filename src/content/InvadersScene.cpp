@@ -35,6 +35,7 @@
 #include "ships/BonusInvadersEnemy.h"
 #include "ships/EnemyEntity.h"
 #include "ships/FriendlyEntity.h"
+#include "ships/InvadersDiver.h"
 #include "ships/Portal.h"
 #include "ships/SelfDeactivator.h"
 #include "ships/ShootObject.h"
@@ -189,6 +190,28 @@ MeshHandle FormationMesh(int kind) {
   return mesh;
 }
 
+// The diver: a long-winged hawk in red, its nose along its path, unlike any formation ship.
+MeshHandle DiverMesh() {
+  static MeshHandle mesh;
+  if (mesh) return mesh;
+  MeshBuilder b;
+  const glm::vec3 body(0.2f, 0.05f, 0.08f), trim(1.0f, 0.2f, 0.1f), core(1.0f, 0.85f, 0.8f);
+  OutlinedPlate(b,
+                {{0.0f, 0.55f},
+                 {0.14f, 0.1f},
+                 {0.62f, -0.2f},
+                 {0.16f, -0.12f},
+                 {0.0f, -0.42f},
+                 {-0.16f, -0.12f},
+                 {-0.62f, -0.2f},
+                 {-0.14f, 0.1f}},
+                body, trim);
+  b.SetColor(Lit(core));
+  b.Box({0.08f, 0.07f, 0.3f}, MeshBuilder::Pose({0.0f, 0.07f, 0.12f}));
+  mesh = b.Build();
+  return mesh;
+}
+
 // The formation's shots, drawn large: a shot is scaled down with the formation as it is fired,
 // and its fire must be seen from the first seconds. A bright needle (or, for the mortar's
 // `model` 7, a glowing ball) with a pale core, one and a half units long before that scale.
@@ -307,6 +330,24 @@ GameObject* BuildFormationShip(const t::FormationShipTuning& st, const InvadersL
   return go;
 }
 
+GameObject* BuildDiver(const InvadersLibrary& inv, const Library& lib) {
+  const t::DiverTuning& dt = t::kDiver;
+  GameObject* go = Engine::Get().CreateTemplate(dt.name);
+  EnemyEntity* en = EnemyShip(go, EnemyEntity::SubClass::Enemy, dt.health, dt.scoreValue);
+  en->_weaponObj = inv.guns[static_cast<std::size_t>(dt.gun)];
+  en->_deadEffectObj = lib.effects.explosion;
+  en->_damagedShipObj = lib.effects.damagedShip;
+  en->_rescaledObjects = {go};
+  InvadersDiver* diver = go->AddComponent<InvadersDiver>();
+  diver->_speed = dt.speed;
+  diver->_bottomZ = dt.bottomZ;
+  Model(go, DiverMesh(), m::Trimmed(1.0f), 1.0f);
+  Trigger(go, dt.box);
+  en->_barrelObjs.emplace_back(Child(go, "Barrel", {0, 0, 0.52f}));
+  en->_barrelObj = en->_barrelObjs.front();
+  return go;
+}
+
 GameObject* BuildBlockade(const t::BlockadeTuning& bt, const Library& lib) {
   GameObject* go = Engine::Get().CreateTemplate(bt.name);
   EnemyEntity* en = EnemyShip(go, EnemyEntity::SubClass::Environment, bt.health, 0);
@@ -372,6 +413,7 @@ void BuildInvadersLibrary() {
   for (const t::BlockadeTuning& b : t::kBlockades) inv->blockades.emplace_back(BuildBlockade(b, lib));
   inv->bonus.emplace_back(BuildBonus(lib));
   inv->portals.emplace_back(BuildBonusPortal(lib));
+  inv->divers.emplace_back(BuildDiver(*inv, lib));
   gLibrary = std::move(inv);
 }
 
@@ -397,6 +439,18 @@ void ApplyLevelCurve(EnemyInvadersControl& formation, const InvadersLibrary& inv
       shot->_shootMaxDamage = t::kGuns[i].maxDamage * damage;
     }
   }
+}
+
+// The divers of the level: from kDiver.fromLevel on, more often at every level.
+void ApplyDivers(EnemyInvadersControl& formation, const InvadersLibrary& inv, int level) {
+  const t::DiverTuning& dt = t::kDiver;
+  if (level < dt.fromLevel) return;
+  formation._diverObjects = inv.divers;
+  formation._diverIntervalMin = std::max(4.0f, dt.intervalMin.At(level));
+  formation._diverIntervalMax = std::max(formation._diverIntervalMin, dt.intervalMax.At(level));
+  for (const Ref<GameObject>& d : inv.divers)
+    if (EnemyEntity* e = d->GetComponent<EnemyEntity>())
+      e->_defaultHealth = e->_currentHealth = dt.health * t::kCurve.health.At(level);
 }
 
 // The ship kinds of the level's formation: the first two, and one more at each step of kindsFrom.
@@ -455,6 +509,7 @@ void PopulateInvaders() {
 
   EnemyInvadersControl* formation = e.CreateObject("EnemyInvadersControl")->AddComponent<EnemyInvadersControl>();
   ApplyLevelCurve(*formation, inv, level);
+  ApplyDivers(*formation, inv, level);
 
   Spawner* spawner = AddSpawner();
   spawner->BlockadeObjects = inv.blockades;

@@ -16,6 +16,7 @@ struct InvadersLibrary {
   std::vector<Ref<GameObject>> guns;       ///< in tuning::invaders::kGuns order
   std::vector<Ref<GameObject>> bonus;      ///< the bonus enemy
   std::vector<Ref<GameObject>> portals;    ///< the bonus enemy's portal
+  std::vector<Ref<GameObject>> divers;     ///< the attacker that dives out of the formation's way
 };
 
 /// The Invaders templates of the current engine, built completely if they are not yet.

@@ -72,10 +72,10 @@ struct LineTuning {
 /// from level 2), so it starts high at level 1 for fire from the first seconds and lower above it.
 /// A ship with another formation ship in its line of fire holds fire, so the front row fires.
 struct LevelCurveTuning {
-  LineTuning health{.at1 = 2.9f, .perLevel = 0.03f};      ///< formation ships' share of their template health
-  LineTuning shotDamage{.at1 = 0.55f, .perLevel = 0.05f};  ///< enemy hits' share of the guns' base damage
+  LineTuning health{.at1 = 2.9f, .perLevel = 0.02f};      ///< formation ships' share of their template health
+  LineTuning shotDamage{.at1 = 0.55f, .perLevel = 0.035f};  ///< enemy hits' share of the guns' base damage
   LineTuning speed{.at1 = 0.35f, .perLevel = 0.012f};      ///< formation sideways speed, units per second
-  LineTuning forwardStep{.at1 = 0.022f, .perLevel = 0.0006f};
+  LineTuning forwardStep{.at1 = 0.022f, .perLevel = 0.0004f};
   float speedPerKill = 0.012f;
   LineTuning shootInterval{.at1 = 2.2f, .perLevel = 0.0f};  ///< seconds between firing cycles
   float firstShootChance = 3.0f;   ///< level 1: every cycle's first draws fire, then it tapers off
@@ -124,6 +124,22 @@ inline constexpr std::array<FormationShipTuning, 4> kShips{{
     {.name = "Reaver", .model = 2, .gun = 2, .barrels = 1, .health = 14, .scoreValue = 30, .boxWidth = 1.0f, .exhaust = {0.9f, 0.3f, 1.0f}},
     {.name = "Warden", .model = 3, .gun = 3, .barrels = 1, .health = 20, .scoreValue = 40, .boxWidth = 1.1f, .exhaust = {1.0f, 0.45f, 0.2f}},
 }};
+
+/// The diver: an attacker of its own that leaves from behind the formation now and then, dives at
+/// where the player was and fires at the bottom of its dive. Its health follows kCurve.health.
+struct DiverTuning {
+  const char* name = "Stinger";
+  float health = 10;
+  float scoreValue = 50;
+  float speed = 1.7f;           ///< units per second along its path
+  float bottomZ = 1.15f;        ///< the bottom of the dive, above the blockades
+  int gun = 1;                  ///< row of kGuns
+  int fromLevel = 4;
+  LineTuning intervalMin{.at1 = 14.0f, .perLevel = -0.25f};  ///< seconds between divers
+  LineTuning intervalMax{.at1 = 20.0f, .perLevel = -0.35f};
+  glm::vec3 box{0.9f, 0.6f, 0.9f};
+};
+inline constexpr DiverTuning kDiver{};
 
 /// A blockade: cover in front of the player that both sides' shots wear down.
 struct BlockadeTuning {

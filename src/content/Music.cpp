@@ -302,13 +302,26 @@ MusicBuild::MusicBuild(MusicTheme theme)
 }
 
 bool MusicBuild::Step(std::int64_t sampleBudget) {
-  std::int64_t spent = 0;
-  while (next_ < notes_.size() && (spent == 0 || spent < sampleBudget)) {
-    const Tone& t = notes_[next_++];
-    synth_.Add(t);
-    spent += Samples(t);
+  if (next_ < notes_.size()) {
+    std::int64_t spent = 0;
+    while (next_ < notes_.size() && (spent == 0 || spent < sampleBudget)) {
+      const Tone& t = notes_[next_++];
+      synth_.Add(t);
+      spent += Samples(t);
+    }
+    mixed_ += spent;
+    return false;
   }
-  mixed_ += spent;
+  // Then the level, measured a slice at a time too (a pass over a minute of samples is a frame's
+  // worth of work on a slow phone).
+  const std::vector<float>& s = synth_.Samples();
+  const std::size_t end =
+      std::min(s.size(), measured_ + static_cast<std::size_t>(std::max<std::int64_t>(sampleBudget, 1) * 8));
+  for (; measured_ < end; ++measured_) {
+    const float v = s[measured_];
+    energy_ += static_cast<double>(v) * v;
+    peak_ = std::max(peak_, std::fabs(v));
+  }
   return Done();
 }
 
@@ -317,23 +330,11 @@ float MusicBuild::Progress() const {
 }
 
 AudioClip MusicBuild::Finish() {
-  const std::vector<float>& s = synth_.Samples();
-  double sum = 0;
-  float peak = 0;
-  for (float v : s) {
-    sum += static_cast<double>(v) * v;
-    peak = std::max(peak, std::fabs(v));
-  }
-  const float rms = s.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(s.size())));
-  // Levelled by loudness, not by peak: drums would otherwise decide how loud the harmony is.
-  if (rms > 0) {
-    const float wanted = peak * kTargetRms / rms;
-    if (wanted > kMaxPeak) {
-      synth_.Normalize(1.0f);
-      synth_.Saturate(std::min(2.5f, wanted / kMaxPeak));
-    }
-    synth_.Normalize(std::min(wanted, kMaxPeak));
-  }
+  const std::size_t n = synth_.Samples().size();
+  const float rms = n ? static_cast<float>(std::sqrt(energy_ / static_cast<double>(n))) : 0.0f;
+  // Levelled by loudness, not by peak (drums would otherwise decide how loud the harmony is), with
+  // the peak kept under the ceiling.
+  if (rms > 0 && peak_ > 0) synth_.Scale(std::min(kTargetRms / rms, kMaxPeak / peak_));
   return synth_.Build(MusicClipName(theme_));
 }
 

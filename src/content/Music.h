@@ -31,11 +31,11 @@ class MusicBuild {
   /// Composes `theme` (cheap); nothing is synthesised yet.
   explicit MusicBuild(MusicTheme theme);
 
-  /// Mixes notes in until about `sampleBudget` note samples were added (at least one note);
-  /// true once every note is in.
+  /// Mixes notes in until about `sampleBudget` note samples were added (at least one note), then
+  /// measures the level in slices; true once the theme is ready to finish.
   bool Step(std::int64_t sampleBudget);
-  /// Whether every note is in.
-  bool Done() const { return next_ >= notes_.size(); }
+  /// Whether every note is in and the level is measured.
+  bool Done() const { return next_ >= notes_.size() && measured_ >= synth_.Samples().size(); }
   /// Share of the note samples mixed so far, 0..1.
   float Progress() const;
   /// The finished clip, levelled to the music's loudness (call once, when done).
@@ -47,6 +47,9 @@ class MusicBuild {
   std::vector<Tone> notes_;
   std::size_t next_ = 0;
   std::int64_t total_ = 0, mixed_ = 0;
+  std::size_t measured_ = 0;  // samples whose level is counted
+  double energy_ = 0;
+  float peak_ = 0;
 };
 
 /// The theme's clip in the shared library once synthesised, else nullptr.

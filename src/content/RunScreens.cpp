@@ -132,7 +132,9 @@ Image* PanelAt(GameObject* go) {
   return img;
 }
 
-// Three nested red frames of falling strength: a soft glow at the screen's edges.
+// Three nested red frames of falling strength: a soft glow at the screen's edges. Each frame is
+// four strips along the edges (the sides between the top and the bottom, so that no corner is
+// covered twice): only the pixels of the glow are drawn, not the whole screen three times.
 void BuildHitFlash(GameObject* hud, UIHitFlash* flash) {
   GameObject* frame = FullScreen("HitFlash", hud);
   CanvasGroup* group = frame->AddComponent<CanvasGroup>();
@@ -141,11 +143,20 @@ void BuildHitFlash(GameObject* hud, UIHitFlash* flash) {
     float width, alpha;
   };
   for (const Ring r : {Ring{64, 0.22f}, Ring{34, 0.32f}, Ring{12, 0.55f}}) {
-    Image* img = FullScreen("Edge", frame)->AddComponent<Image>();
-    img->SetColor(glm::vec4(0.0f));
-    img->SetOutlineColor(glm::vec4(glm::vec3(kHit), r.alpha));
-    img->SetOutlineWidth(r.width);
-    img->SetRaycastTarget(false);
+    const float w = r.width;
+    const Placement strips[] = {
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, w}},       // top
+        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, w}},       // bottom
+        {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {w, -2 * w}},  // left
+        {{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {w, -2 * w}},  // right
+    };
+    for (const Placement& at : strips) {
+      GameObject* go = Engine::Get().CreateObject("Edge", &frame->GetTransform());
+      at.ApplyTo(*go->AddComponent<RectTransform>());
+      Image* img = go->AddComponent<Image>();
+      img->SetColor(glm::vec4(glm::vec3(kHit), r.alpha));
+      img->SetRaycastTarget(false);
+    }
   }
   flash->_flash = group;
   frame->SetActive(false);
@@ -362,7 +373,7 @@ GameObject* FillEndScreen(Screen* screen, GameObject* panel, const char* title, 
                           const char* resultCaption) {
   constexpr bool causeAndBest = std::is_same_v<Screen, UIDeadGUI>;
   Line("Title", panel, {800, 110}, title, 80, true, titleColor);
-  if constexpr (causeAndBest) screen->_causeText = Line("Cause", panel, {800, 52}, "", 38, false, Rgb(0xFFC2D4));
+  if constexpr (causeAndBest) screen->_causeText = Line("Cause", panel, {800, 52}, "", 36, false, Rgb(0xFFC2D4));
   Gap(panel, 12);
   screen->_resultCaption = Line("ResultCaption", panel, {800, 44}, resultCaption, 36, false, kCaption);
   screen->_distanceScore = Line("Result", panel, {800, 130}, "0", 120, true, UIStyle::kLightText);

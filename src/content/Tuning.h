@@ -75,10 +75,10 @@ enum class EnemyWeapon { NeedleGun = 0, TwinLance, ReaverBurst, WardenCannon, Bo
 
 /// Guns of the enemy ships and bosses.
 inline constexpr std::array<WeaponTuning, 6> kEnemyWeapons{{
-    {.name = "Needle Gun", .maximumAmmo = 40, .shotSpeed = 8, .shot = ShotModel::EnemyNeedle},
-    {.name = "Twin Lance", .maximumAmmo = 40, .shotSpeed = 9, .shot = ShotModel::EnemyNeedle},
-    {.name = "Reaver Burst", .bulletsToShoot = 3, .delayFire = 0.12f, .maximumAmmo = 40, .shotSpeed = 9, .minDamage = 1.2f, .maxDamage = 2.0f, .shot = ShotModel::EnemyNeedle},
-    {.name = "Warden Cannon", .maximumAmmo = 40, .buildUp = true, .buildUpDelay = 0.5f, .shotSpeed = 10, .minDamage = 3.0f, .maxDamage = 4.5f, .shot = ShotModel::EnemyHeavyBolt},
+    {.name = "Needle Gun", .maximumAmmo = 40, .shotSpeed = 10, .shot = ShotModel::EnemyNeedle},
+    {.name = "Twin Lance", .maximumAmmo = 40, .shotSpeed = 11, .shot = ShotModel::EnemyNeedle},
+    {.name = "Reaver Burst", .bulletsToShoot = 3, .delayFire = 0.12f, .maximumAmmo = 40, .shotSpeed = 10, .minDamage = 1.2f, .maxDamage = 2.0f, .shot = ShotModel::EnemyNeedle},
+    {.name = "Warden Cannon", .maximumAmmo = 40, .buildUp = true, .buildUpDelay = 0.5f, .shotSpeed = 11, .minDamage = 3.0f, .maxDamage = 4.5f, .shot = ShotModel::EnemyHeavyBolt},
     {.name = "Boss Battery", .maximumAmmo = 200, .ammoRegenValue = 2, .shotSpeed = 8, .shotLife = 2.0f, .shot = ShotModel::EnemyHeavyBolt},
     {.name = "Harbinger Volley", .bulletsToShoot = 3, .delayFire = 0.1f, .maximumAmmo = 60, .shotSpeed = 9, .minDamage = 1.5f, .maxDamage = 2.2f, .shot = ShotModel::EnemyHeavyBolt},
 }};
@@ -169,7 +169,7 @@ inline constexpr std::array<EnemyShipTuning, 9> kEnemyShips{{
     {.name = "Marauder", .minimumLevel = 15, .health = 28, .barrels = 2, .weapon = EnemyWeapon::ReaverBurst, .targetPlayer = true, .chargeTime = 0.7f, .scoreValue = 6, .model = 2, .modelScale = 0.5f},
     {.name = "Tempest", .minimumLevel = 18, .health = 36, .barrels = 2, .weapon = EnemyWeapon::TwinLance, .targetPlayer = true, .chargeTime = 0.5f, .scoreValue = 7, .model = 1, .modelScale = 0.52f},
     {.name = "Dreadnought", .minimumLevel = 23, .health = 50, .barrels = 2, .weapon = EnemyWeapon::WardenCannon, .targetPlayer = true, .chargeTime = 1.0f, .scoreValue = 8, .chaseDuration = 16, .model = 3, .modelScale = 0.55f},
-    {.name = "Harbinger", .minimumLevel = 28, .health = 54, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 0.8f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
+    {.name = "Harbinger", .minimumLevel = 28, .health = 54, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 0.95f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
 }};
 
 /// A boss: the first row of each environment is its boss, later rows of that environment are
@@ -203,7 +203,7 @@ inline constexpr std::array<BossTuning, 9> kBosses{{
     {.name = "Colossus Prime", .environment = 2, .minimumLevel = 12, .health = 140, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.5f, .battleDuration = 16, .reward = 27, .ringSpin = 80},
     {.name = "Leviathan Ascendant", .environment = 0, .minimumLevel = 22, .health = 150, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 1.2f, .fireInterval = 1.4f, .battleDuration = 17, .reward = 35, .ringSpin = 110},
     {.name = "Sentinel Ascendant", .environment = 1, .minimumLevel = 24, .health = 170, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.4f, .fireInterval = 1.3f, .battleDuration = 17, .reward = 37, .ringSpin = -120},
-    {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 26, .health = 190, .barrels = 5, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.45f, .battleDuration = 17, .reward = 40, .ringSpin = 110},
+    {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 26, .health = 190, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.45f, .battleDuration = 17, .reward = 40, .ringSpin = 110},
 }};
 
 // Lane objects
@@ -256,30 +256,30 @@ inline constexpr float kUnbreakable = 1e9f;
 inline constexpr std::array<HazardTuning, 25> kHazards{{
     {.name = "Hull Fragment", .kind = HazardKind::Hull, .minimumLevel = 1, .environments = kAllEnvironments, .damage = 5},
     {.name = "Amethyst Rock", .kind = HazardKind::Rock, .minimumLevel = 1, .environments = kVioletDrift, .variant = 1},
-    {.name = "Crystal Spire", .kind = HazardKind::Crystal, .minimumLevel = 2, .environments = kVioletDrift, .large = true, .damage = 12, .health = 24},
+    {.name = "Crystal Spire", .kind = HazardKind::Crystal, .minimumLevel = 2, .environments = kVioletDrift, .large = true, .damage = 10, .health = 24},
     {.name = "Ion Curtain", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 3, .environments = kVioletDrift, .damage = 4, .health = kUnbreakable},
     {.name = "Drifting Shard", .kind = HazardKind::Shard, .minimumLevel = 4, .environments = kVioletDrift, .drift = 0.35f},
     {.name = "Void Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kVioletDrift | kTealExpanse, .large = true, .damage = 0, .health = kUnbreakable},
     {.name = "Ice Chunk", .kind = HazardKind::Ice, .minimumLevel = 1, .environments = kTealExpanse},
-    {.name = "Frozen Hulk", .kind = HazardKind::Wreck, .minimumLevel = 2, .environments = kTealExpanse, .large = true, .damage = 12, .health = 24},
+    {.name = "Frozen Hulk", .kind = HazardKind::Wreck, .minimumLevel = 2, .environments = kTealExpanse, .large = true, .damage = 10, .health = 24},
     {.name = "Cryo Field", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 3, .environments = kTealExpanse, .damage = 4, .health = kUnbreakable, .variant = 1},
     {.name = "Drifting Floe", .kind = HazardKind::Ice, .minimumLevel = 4, .environments = kTealExpanse, .drift = 0.3f, .variant = 1},
     {.name = "Cinder Rock", .kind = HazardKind::Rock, .minimumLevel = 1, .environments = kEmberBelt, .variant = 2},
-    {.name = "Magma Boulder", .kind = HazardKind::Magma, .minimumLevel = 2, .environments = kEmberBelt, .large = true, .damage = 14, .health = 28},
+    {.name = "Magma Boulder", .kind = HazardKind::Magma, .minimumLevel = 2, .environments = kEmberBelt, .large = true, .damage = 11, .health = 28},
     {.name = "Drifting Ember", .kind = HazardKind::Rock, .minimumLevel = 3, .environments = kEmberBelt, .drift = 0.4f, .variant = 3},
     {.name = "Heat Barrier", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 4, .environments = kEmberBelt, .damage = 5, .health = kUnbreakable, .variant = 2},
     {.name = "Solar Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 5, .environments = kEmberBelt, .large = true, .damage = 0, .health = kUnbreakable, .variant = 1},
-    {.name = "Wreck Girder", .kind = HazardKind::Wreck, .minimumLevel = 6, .environments = kAllEnvironments, .large = true, .damage = 12, .health = 30, .variant = 1},
+    {.name = "Wreck Girder", .kind = HazardKind::Wreck, .minimumLevel = 6, .environments = kAllEnvironments, .large = true, .damage = 10, .health = 30, .variant = 1},
     // Past level 10 the hazards move, sweep the other way, hit harder and block more.
     {.name = "Tumbling Hull", .kind = HazardKind::Hull, .minimumLevel = 11, .environments = kAllEnvironments, .damage = 7, .drift = 0.5f},
     {.name = "Shard Swarm", .kind = HazardKind::Shard, .minimumLevel = 13, .environments = kVioletDrift, .damage = 7, .drift = -0.45f},
-    {.name = "Glacier Slab", .kind = HazardKind::Wreck, .minimumLevel = 13, .environments = kTealExpanse, .large = true, .damage = 14, .health = 30},
-    {.name = "Lava Spout", .kind = HazardKind::Magma, .minimumLevel = 13, .environments = kEmberBelt, .large = true, .damage = 16, .health = 32},
+    {.name = "Glacier Slab", .kind = HazardKind::Wreck, .minimumLevel = 13, .environments = kTealExpanse, .large = true, .damage = 11, .health = 30},
+    {.name = "Lava Spout", .kind = HazardKind::Magma, .minimumLevel = 13, .environments = kEmberBelt, .large = true, .damage = 13, .health = 32},
     {.name = "Arc Fence", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 16, .environments = kAllEnvironments, .damage = 5, .health = kUnbreakable, .drift = 0.25f, .variant = 1},
-    {.name = "Reactor Shell", .kind = HazardKind::Hull, .minimumLevel = 17, .environments = kAllEnvironments, .damage = 10, .health = 14},
+    {.name = "Reactor Shell", .kind = HazardKind::Hull, .minimumLevel = 17, .environments = kAllEnvironments, .damage = 8, .health = 14},
     {.name = "Counter Floe", .kind = HazardKind::Ice, .minimumLevel = 19, .environments = kTealExpanse | kEmberBelt, .damage = 8, .drift = -0.5f, .variant = 1},
     {.name = "Drift Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 21, .environments = kAllEnvironments, .large = true, .damage = 0, .health = kUnbreakable, .drift = 0.25f},
-    {.name = "Breaker Wall", .kind = HazardKind::Crystal, .minimumLevel = 26, .environments = kAllEnvironments, .large = true, .damage = 18, .health = 40},
+    {.name = "Breaker Wall", .kind = HazardKind::Crystal, .minimumLevel = 26, .environments = kAllEnvironments, .large = true, .damage = 15, .health = 40},
 }};
 
 /// A fixed obstacle layout from a level on (bit i of a row = lane i, left to right; rows 1 and 2
@@ -345,9 +345,9 @@ struct SpawnerTuning {
   float enemyTimeMin = 0.7f, enemyTimeMax = 2.0f;            ///< obstacle waves
   float collectableTimeMin = 0.9f, collectableTimeMax = 2.2f;
   float portalTimeMin = 14.0f, portalTimeMax = 24.0f;
-  float enemyShipTimeMin = 9.0f, enemyShipTimeMax = 16.0f;
+  float enemyShipTimeMin = 8.0f, enemyShipTimeMax = 12.0f;
   float levelScaling = 2.5f;       ///< percent the obstacle interval shrinks per level...
-  float levelScalingCap = 35.0f;   ///< ...up to this (level 14): later levels get harder by their content
+  float levelScalingCap = 38.0f;   ///< ...up to this (level 15): later levels get harder by their content
   float bossFirstTime = 60.0f;     ///< before the first boss battle
   float bossInterval = 60.0f;      ///< from the end of one battle to the next
   bool fightWaves = true;          ///< one small obstacle and one supply pick-up per wave during fights

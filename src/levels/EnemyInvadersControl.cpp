@@ -9,6 +9,7 @@
 #include "progress/ScoreManager.h"
 #include "ships/EnemyEntity.h"
 #include "ships/GameSession.h"
+#include "ships/InvadersDiver.h"
 
 namespace starvane {
 namespace {
@@ -50,6 +51,7 @@ void EnemyInvadersControl::OnDisable() {
 void EnemyInvadersControl::Start() {
   StartRoutine(ShootEnemies());
   StartRoutine(ConfirmDeath());
+  if (!_diverObjects.empty()) StartRoutine(SendDiver());
 }
 
 void EnemyInvadersControl::OnDestroy() {
@@ -112,6 +114,25 @@ Routine EnemyInvadersControl::ShootEnemies() {
   }
   co_await WaitForSeconds(_enemyShootInterval);
   StartRoutine(ShootEnemies());
+}
+
+// Divers fly under the bonus ship's parent, so the formation's end never waits for one.
+Routine EnemyInvadersControl::SendDiver() {
+  co_await WaitForSeconds(Random::Range(_diverIntervalMin, _diverIntervalMax));
+  const Spawner* spawner = Spawner::instance;
+  GameObject* parent = spawner ? spawner->_spawnedBonusEnemy.Get() : nullptr;
+  if (session::In(GameState::Playing) && parent && !_won) {
+    const float c = session::MovementConstraints();
+    const GameObject* tpl =
+        _diverObjects[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_diverObjects.size())))].Get();
+    const glm::vec3 at(Random::Range(-c, c), 0.0f, spawner->_maxEnemyInvaderDistance + 0.6f);
+    if (GameObject* copy = tpl ? ObjectPoolManager::Spawn(tpl, at, tpl->GetTransform().Rotation()) : nullptr) {
+      copy->GetTransform().SetParent(&parent->GetTransform(), true);
+      if (EnemyEntity* e = copy->GetComponent<EnemyEntity>()) e->SetEntityType(e);
+      if (InvadersDiver* diver = copy->GetComponent<InvadersDiver>()) diver->_activated = true;
+    }
+  }
+  StartRoutine(SendDiver());
 }
 
 Routine EnemyInvadersControl::ConfirmDeath() {

@@ -66,8 +66,16 @@ class EnemyInvadersControl final : public Component, public FormationPace {
   /// The formation's sideways direction, +1 or -1.
   float FormationDirection() const override { return formationDir_; }
 
+  /// Attackers of their own that dive at the player now and then; none when empty.
+  std::vector<Ref<GameObject>> _diverObjects;
+  /// Seconds between two divers, drawn between these.
+  float _diverIntervalMin = 8;
+  float _diverIntervalMax = 14;
+
   /// One firing cycle; starts the next.
   Routine ShootEnemies();
+  /// Waits, then sends one diver from behind the formation; starts the next.
+  Routine SendDiver();
   /// One win check a second; starts the next until the formation is destroyed.
   Routine ConfirmDeath();
 

@@ -6,6 +6,7 @@
 #include "ships/BonusInvadersEnemy.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
+#include "ships/InvadersDiver.h"
 #include "ships/PlayField.h"
 
 namespace starvane {
@@ -35,6 +36,7 @@ void EnemyEntity::Start() {
 void EnemyEntity::Update() {
   if (!session::In(GameState::Playing) || !session::Invaders() || _subClass == SubClass::Environment) return;
   if (const BonusInvadersEnemy* bonus = GetComponent<BonusInvadersEnemy>(); bonus && bonus->_activated) return;
+  if (const InvadersDiver* diver = GetComponent<InvadersDiver>(); diver && diver->_activated) return;
   const FormationPace* formation = FormationPace::current;
   if (!formation) return;
   // The formation turns as one: every ship follows the formation's turn, whichever ship reached

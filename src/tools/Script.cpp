@@ -387,8 +387,10 @@ class Parser {
     if (a.Count() == 2 &&
         (a[1].size() < 2 || a[1][0] != 'x' || !Integer(a[1].substr(1), count) || count < 1 || count > 100000000))
       return Fail("expected a count like x600 after the frame time");
-    if (script_.frameTimes.size() + static_cast<std::size_t>(count) > 100000000) return Fail("too many frames");
-    script_.frameTimes.insert(script_.frameTimes.end(), static_cast<std::size_t>(count), dt);
+    const auto n = static_cast<std::uint64_t>(count);
+    if (recordedFrames_ + n > 100000000) return Fail("too many frames");
+    recordedFrames_ += n;
+    script_.frameTimes.push_back({dt, n});
     return true;
   }
 
@@ -439,7 +441,8 @@ class Parser {
   int number_ = 0;
   std::int64_t lastFrame_ = 0;
   double lastTime_ = 0;
-  double longest_ = 0;  // seconds the steps so far may take at most
+  double longest_ = 0;                // seconds the steps so far may take at most
+  std::uint64_t recordedFrames_ = 0;  // frames the dt lines so far cover
   std::string error_;
 };
 
@@ -585,6 +588,12 @@ std::optional<Script> Script::Load(const std::string& path, std::string& error) 
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   return Parse(text, path, error);
+}
+
+std::uint64_t Script::RecordedFrames() const {
+  std::uint64_t n = 0;
+  for (const FrameTimes& r : frameTimes) n += r.count;
+  return n;
 }
 
 std::string Script::Check(bool headless) const {

@@ -75,9 +75,18 @@ struct Script {
   std::string mode;
   std::optional<int> level;
   std::string ship;
-  bool autoplay = false;           ///< the inputs came from the bot (its tally goes in the report)
-  std::vector<File> files;         ///< data directory at the start of a recording
-  std::vector<double> frameTimes;  ///< the real time of each frame, in order (empty: the runner's own)
+  bool autoplay = false;    ///< the inputs came from the bot (its tally goes in the report)
+  std::vector<File> files;  ///< data directory at the start of a recording
+  /// `count` frames of `seconds` real time each (a `dt` line).
+  struct FrameTimes {
+    double seconds = 0;
+    std::uint64_t count = 0;
+    bool operator==(const FrameTimes&) const = default;
+  };
+  /// The real time of the frames, in order, run by run (empty: the runner's own).
+  std::vector<FrameTimes> frameTimes;
+  /// The number of frames `frameTimes` covers.
+  std::uint64_t RecordedFrames() const;
   std::vector<Step> steps;
 
   /// Parses a script; on failure returns nothing and sets `error` to "NAME:LINE: message".

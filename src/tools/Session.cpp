@@ -80,11 +80,19 @@ bool SameId(ObjectId a, ObjectId b) { return a.index == b.index && a.generation 
 
 // Runner
 
-ScriptRunner::ScriptRunner(Script script, Hooks hooks) : script_(std::move(script)), hooks_(std::move(hooks)) {}
+ScriptRunner::ScriptRunner(Script script, Hooks hooks)
+    : script_(std::move(script)), hooks_(std::move(hooks)), recordedFrames_(script_.RecordedFrames()) {}
 
-double ScriptRunner::FrameTime(std::uint64_t frame, double fallback) const {
-  if (frame >= 1 && frame <= script_.frameTimes.size()) return script_.frameTimes[frame - 1];
-  return fallback;
+double ScriptRunner::FrameTime(std::uint64_t frame, double fallback) {
+  // Frames are asked for in order: the run that holds the frame is found from the last one.
+  const std::vector<Script::FrameTimes>& runs = script_.frameTimes;
+  if (frame < 1) return fallback;
+  if (frame <= runStart_) {
+    runIndex_ = 0;
+    runStart_ = 0;
+  }
+  while (runIndex_ < runs.size() && frame > runStart_ + runs[runIndex_].count) runStart_ += runs[runIndex_++].count;
+  return runIndex_ < runs.size() ? runs[runIndex_].seconds : fallback;
 }
 
 void ScriptRunner::Fail(const Script::Step& step, const std::string& message) {
@@ -148,7 +156,7 @@ bool ScriptRunner::RunDueSteps(Engine& engine) {
 bool ScriptRunner::FramesSpent(const Engine& engine) const {
   // A recording ends with its quit line, in the frame after its last; one cut short ends once
   // it has nothing more to give: its frame times, or without them its lines.
-  const std::uint64_t recorded = script_.frameTimes.size();
+  const std::uint64_t recorded = recordedFrames_;
   if (recorded > 0 ? engine.FrameCount() < recorded : !Finished()) return false;
   std::fprintf(stderr,
                "%s: the recording ends after %llu frames without its closing quit line%s; the replay stops there\n",

@@ -44,7 +44,7 @@ class ScriptRunner {
   /// Counts a frame that ran `dt` real seconds.
   void AfterFrame(double dt) { clock_ += dt; }
   /// The real time the script gives frame `frame` (from 1), or `fallback`.
-  double FrameTime(std::uint64_t frame, double fallback) const;
+  double FrameTime(std::uint64_t frame, double fallback);
   /// Whether every step has run.
   bool Finished() const { return next_ >= script_.steps.size() && !waiting_; }
   /// 1 after an error, else 0.
@@ -89,6 +89,9 @@ class ScriptRunner {
   bool failed_ = false;
   bool quit_ = false;
   Autoplay::Stats tally_;
+  std::uint64_t recordedFrames_ = 0;  // frames the script's frame times cover
+  std::size_t runIndex_ = 0;          // the frame-time run FrameTime found last...
+  std::uint64_t runStart_ = 0;        // ...and the frames before it
 };
 
 /// Writes what a session did in the script form: every input event as it was queued (with the

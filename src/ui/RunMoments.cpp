@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "flow/AudioManager.h"
+#include "flow/GameControl.h"
 #include "platform/audio/AudioSystem.h"
 #include "progress/Accessibility.h"
 #include "ships/Entity.h"
+#include "ships/FriendlyEntity.h"
 
 namespace starvane {
 
@@ -57,6 +59,11 @@ void RunMoments::StartDeathBeat() {
 
 void RunMoments::StartWin() {
   hitStopLeft_ = 0;
+  // A Highway win warps the ship away itself; an Invaders win gets the same streak of light to
+  // hold on before its panel.
+  const GameControl* gc = GameControl::_instance;
+  if (gc && gc->_gameType == GameControl::GameType::Invaders)
+    if (FriendlyEntity* ship = gc->_inGameShip.Get()) ship->Warp();
   if (_winSting) AudioManager::PlayClip(_winSting);
   if (AudioSystem* audio = AudioSystem::Current()) audio->DuckMusic(_tuning.winMusicDuck, _tuning.winHold);
 }

@@ -1,5 +1,6 @@
 // Scripts, recordings and replays through the real executable.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -121,6 +122,17 @@ TEST_F(SessionCli, AReplayCutShortEndsWithItsRecordedFramesAndSaysSo) {
   EXPECT_EQ(replay.err, Path("cut.txt") +
                             ": the recording ends after 180 frames without its closing quit line; the replay stops "
                             "there\n");
+}
+
+TEST_F(SessionCli, AFewBytesOfFrameTimesDoNotTakeTheirFramesInMemory) {
+  // A hundred million frame times in one line: kept as the line says, not one by one (800 MB).
+  Spit(Path("long.txt"), "seed 1\nscene Game-Lanes\ndt 0.016 x100000000\nat frame 3 quit\n");
+  const CliRun r = Starvane("--headless --report json --replay " + Path("long.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"frames\": 2,"), std::string::npos) << r.out;
+  rusage children{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 400 * 1024) << "kB at the peak";
 }
 
 TEST_F(SessionCli, AReplayRefusesADataDirectoryThatHoldsFiles) {

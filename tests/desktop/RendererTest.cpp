@@ -282,16 +282,20 @@ TEST_F(RendererTest, EveryLevelLeavesTheOutputOpaque) {
     }
 }
 
-TEST_F(RendererTest, LowLevelRendersTheSceneAtReducedResolution) {
+TEST_F(RendererTest, LowLevelDrawsAtFullResolutionWithoutTheSkysClouds) {
   MakeCamera();
   QualitySettings::SetQualityLevel(0);
-  Capture();
-  const RendererStats& s = render->Renderer()->Stats();
-  EXPECT_EQ(s.sceneWidth, static_cast<int>(kW * QualitySettings::Level(0).resolutionScale + 0.5f));
-  EXPECT_LT(s.sceneHeight, kH);
-  QualitySettings::SetQualityLevel(2);
-  Capture();
+  const Picture low = Capture();
+  const RendererStats s = render->Renderer()->Stats();
+  EXPECT_EQ(s.sceneWidth, kW);
+  EXPECT_EQ(s.sceneHeight, kH);
+  EXPECT_EQ(s.skyTriangles, 0);
+  QualitySettings::SetQualityLevel(1);
+  const Picture medium = Capture();
   EXPECT_EQ(render->Renderer()->Stats().sceneWidth, kW);
+  EXPECT_GT(render->Renderer()->Stats().skyTriangles, 0);
+  ASSERT_EQ(low.rgba.size(), medium.rgba.size());
+  EXPECT_NE(low.rgba, medium.rgba) << "Medium draws more of the sky";
 }
 
 TEST_F(RendererTest, MeshesOfOneKindAreDrawnInOneBatch) {

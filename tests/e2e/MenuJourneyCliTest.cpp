@@ -84,7 +84,7 @@ TEST(MenuJourneyCliTest, ARefusedShipBoughtWithAPromoCodeShowsNoRefusalAndStores
               "tap \"Promo code\"\n"
               "tap Field\n"
               "wait 0.2\n"
-              "type STARVANE-LAUNCH\n"
+              "type PILOT_500\n"
               "wait 0.3\n"
               "tap Submit\n"
               "wait 0.3\n"
@@ -125,7 +125,12 @@ TEST(MenuJourneyCliTest, ARefusedShipBoughtWithAPromoCodeShowsNoRefusalAndStores
   };
   const std::string detail = "MenuCanvas/Hangar/ShipDetail";
   const JsonValue refused = tree("refused.json");
-  EXPECT_EQ(LabelOf(Widget(refused, detail + "/Refusal")), "Not enough dark matter: 250 more needed");
+  const std::string price = LabelOf(Widget(refused, detail + "/Select"));
+  ASSERT_EQ(price.rfind("Unlock: ", 0), 0u) << price;
+  const int missing =
+      std::stoi(price.substr(8)) - std::stoi(LabelOf(Widget(refused, "MenuCanvas/Hangar/Overlay/TopBar/Balance")));
+  EXPECT_EQ(LabelOf(Widget(refused, detail + "/Refusal")),
+            "Not enough dark matter: " + std::to_string(missing) + " more needed");
   const std::string ship = LabelOf(Widget(refused, detail + "/Name"));
 
   for (const char* name : {"bought.json", "primary.json", "launch.json"}) {
@@ -138,8 +143,9 @@ TEST(MenuJourneyCliTest, ARefusedShipBoughtWithAPromoCodeShowsNoRefusalAndStores
   EXPECT_EQ(LabelOf(Widget(bought, detail + "/Name")), ship);
   EXPECT_EQ(LabelOf(Widget(bought, detail + "/Select")), "Select");
   // The primary slot's list marks the ship's stock weapon fitted.
+  const JsonValue primary = tree("primary.json");  // kept: the widget found points into it
   const JsonValue* fitted =
-      Widget(tree("primary.json"), "MenuCanvas/Hangar/ItemList/List/Content/primary.scatter-blaster/Fitted/Label");
+      Widget(primary, "MenuCanvas/Hangar/ItemList/List/Content/primary.scatter-blaster/Fitted/Label");
   EXPECT_EQ(LabelOf(fitted), "FITTED");
   EXPECT_NE(Widget(tree("launch.json"), "MenuCanvas/GameSelection"), nullptr);
 

@@ -225,6 +225,8 @@ TEST(MenuJourneyTest, ABoughtShipShowsFliesAndStoresItsStockItemsAndNoRefusalOut
     j.Seconds(0.6);
   }
   FriendlyEntity* ship = MenuJourney::Selected();
+  ASSERT_NE(ship, nullptr);
+  const std::string shipName = ship->_entityName;
   const std::string refusal = kDetail + "/Refusal";
   const int cost = std::stoi(MenuJourney::Label(kDetail + "/Select").substr(8));
   ASSERT_TRUE(j.Tap(kDetail + "/Select"));
@@ -235,7 +237,7 @@ TEST(MenuJourneyTest, ABoughtShipShowsFliesAndStoresItsStockItemsAndNoRefusalOut
   ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/Overlay/Home"));
   ASSERT_TRUE(j.Tap("DialogCanvas/Settings/Card/Promo"));
   ASSERT_TRUE(j.Tap("DialogCanvas/Promo/Card/Field"));
-  ScriptedInput::Type("STARVANE-LAUNCH");
+  ScriptedInput::Type("PILOT_500");
   j.Frames(2);
   ASSERT_TRUE(j.Tap("DialogCanvas/Promo/Card/Submit"));
   ASSERT_GE(ResourceData::control.Value()->GetResourceValue(), cost);
@@ -296,7 +298,7 @@ TEST(MenuJourneyTest, ABoughtShipShowsFliesAndStoresItsStockItemsAndNoRefusalOut
   ASSERT_TRUE(j.RunUntil([] { return GameControl::_instance.Value()->_inGameShip.Get() != nullptr; }, 10));
   j.Frames(2);
   const FriendlyEntity* flown = GameControl::_instance.Value()->_inGameShip.Get();
-  EXPECT_EQ(flown->_entityName, ship->_entityName);
+  EXPECT_EQ(flown->_entityName, shipName) << "the hangar's ship is gone with its scene: compared by name";
   auto mountedKey = [](const GameObject* mount) {
     const Unlockable* u = mount ? mount->GetComponentInChildren<Unlockable>() : nullptr;
     return u ? u->_unlockKey : std::string("<none>");

@@ -277,6 +277,11 @@ TEST_F(SaveHoldersTest, DamagedFilesWithoutALastGoodCopyKeepTheContentAndAreCopi
   EXPECT_EQ(DamagedCopies(dir.Path(), "sv-resource.dat").size(), 1u);
   // The files stay as they were until a save replaces them.
   EXPECT_EQ(test::ReadFileBytes(File("sv-resource.dat")), truncated);
+  // Nor do later starts: the newest copy holds these bytes already.
+  Restart();
+  Boot();
+  EXPECT_EQ(DamagedCopies(dir.Path(), "sv-resource.dat").size(), 1u);
+  res = ResourceData::control;
   res->SetResourceValue(res->GetResourceValue() + 10);
   EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat"))._darkMatter, 13);
   EXPECT_EQ(DecodeFile<Resource>(File("sv-resource.dat.bak"))._darkMatter, 13);

@@ -5,6 +5,7 @@
 #include "levels/EnemyInvadersControl.h"
 #include "levels/SpawnerFixture.h"
 #include "ships/BonusInvadersEnemy.h"
+#include "ships/InvadersDiver.h"
 
 using namespace starvane;
 using namespace starvane::testing;
@@ -324,6 +325,35 @@ TEST_F(EnemyFormationTest, TheWholeFormationTurnsAndStepsTogetherWhenItsOutermos
   EXPECT_NEAR(Pos(ships[0]).z, 2.5f, 0.02f);
   EXPECT_NEAR(Pos(back).z, 3.0f, 0.02f);
   EXPECT_NEAR(Pos(ships[2]).x - Pos(ships[0]).x, 1.0f, 1e-4f);
+}
+
+TEST_F(EnemyFormationTest, ADiverDivesAtWhereThePlayerWasFiresAtTheBottomAndLeavesOutsideTheFormationsRules) {
+  w.MakePlayer()->GetTransform().SetPosition({-0.4f, 0, 0});
+  w.world.control->_gameInvadersMovementConstraints = 2.0f;
+  GameObject* tpl = w.Raider("Stinger", 1, /*armed=*/true);
+  InvadersDiver* d = tpl->AddComponent<InvadersDiver>();
+  d->_speed = 2.0f;
+  d->_bottomZ = 1.0f;
+  d->_exitZ = 5.0f;
+  GameObject* go = ObjectPoolManager::Spawn(tpl, glm::vec3(1.2f, 0, 4.0f), kIdentity);
+  EnemyEntity* ship = go->GetComponent<EnemyEntity>();
+  ship->SetEntityType(ship);
+  InvadersDiver* diver = go->GetComponent<InvadersDiver>();
+  diver->_activated = true;
+  w.world.Frames(2);
+  // The player side-steps away: the diver keeps to the spot it aimed at.
+  w.player->GetTransform().SetPosition({1.5f, 0, 0});
+  for (int f = 0; f < 150 && diver->Diving(); ++f) w.world.Frames(1);
+  ASSERT_FALSE(diver->Diving());
+  EXPECT_NEAR(Pos(ship).x, -0.4f, 1e-3f) << "at the bottom of its dive over where the player was";
+  EXPECT_NEAR(Pos(ship).z, 1.0f, 1e-3f);
+  std::size_t fired = 0;
+  for (const ShootObject* s : w.world.Shots()) fired += s->Source() == ship;
+  EXPECT_EQ(fired, 1u) << "one shot at the bottom";
+  const Ref<GameObject> ref(go);
+  for (int f = 0; f < 200 && ref; ++f) w.world.Frames(1);
+  EXPECT_FALSE(ref) << "it climbs out of the field and is gone";
+  EXPECT_EQ(formation->FormationTurns(), 0) << "the formation never turned for it";
 }
 
 TEST(EnemyFormationCases, AStepEndingLevelWithThePlayerDestroysItButNeverForAnEnvironmentEnemy) {

@@ -73,7 +73,12 @@ TEST(ScriptTest, WhatTheRecorderWritesReadsBack) {
   EXPECT_EQ(s->steps[1].finger, std::numeric_limits<std::int64_t>::min());
   EXPECT_TRUE(s->steps[1].bot);
   EXPECT_EQ(s->steps[1].pos, glm::dvec2(540.25, 0.5));
-  EXPECT_EQ(s->frameTimes, (std::vector<double>{1.0 / 60, 1.0 / 60, 1.0 / 60, 0.02}));
+  EXPECT_EQ(s->frameTimes, (std::vector<Script::FrameTimes>{{1.0 / 60, 3}, {0.02, 1}}));
+  EXPECT_EQ(s->RecordedFrames(), 4u);
+  ScriptRunner runner(std::move(*s), {});
+  for (const auto& [frame, want] : std::vector<std::pair<std::uint64_t, double>>{
+           {1, 1.0 / 60}, {3, 1.0 / 60}, {4, 0.02}, {5, -1}, {2, 1.0 / 60}, {0, -1}})
+    EXPECT_EQ(runner.FrameTime(frame, -1), want) << "frame " << frame;
   for (std::size_t n = 0; n < 7; ++n) {
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(0xF0 + i * 7));

@@ -270,6 +270,10 @@ void Synth::Normalize(float peak) {
   for (float& s : buffer_) s *= scale;
 }
 
+void Synth::Scale(float factor) {
+  for (float& s : buffer_) s *= factor;
+}
+
 void Synth::Saturate(float drive) {
   if (drive <= 0) return;
   const float norm = 1.0f / std::tanh(drive);

@@ -67,6 +67,8 @@ class Synth {
   void Filter(FilterMode mode, float cutoff, float cutoffEnd = 0, float resonance = 0.707f);
   /// Scales the buffer so its largest sample is `peak` (a silent buffer stays silent).
   void Normalize(float peak);
+  /// Multiplies every sample by `factor`.
+  void Scale(float factor);
   /// Soft saturation (tanh) with a drive factor, for grit.
   void Saturate(float drive);
 

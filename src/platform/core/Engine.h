@@ -132,6 +132,8 @@ class Engine {
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
   /// The active scene.
   Scene& ActiveScene() { return scenes_.Active(); }
+  /// Changes in every frame that prepared or switched a scene.
+  std::uint64_t SceneLoadWork() const { return scenes_.LoadWork(); }
   /// The scene of objects kept alive across loads.
   Scene& PersistentScene() { return scenes_.Persistent(); }
   /// The template library.

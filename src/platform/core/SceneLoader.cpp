@@ -87,11 +87,18 @@ void SceneLoader::Advance() {
   const std::size_t total = p.setup.steps_.size();
   if (p.async) {
     // One unit of real preparation work per frame, so the progress follows it.
-    if (p.nextStep < total) p.setup.steps_[p.nextStep++]();
+    if (p.nextStep < total) {
+      p.setup.steps_[p.nextStep++]();
+      ++loadWork_;
+    }
     p.async->progress_ = PreparationProgress(p.nextStep, total);
-    if (p.nextStep >= total && p.async->allowSceneActivation) Switch();
+    if (p.nextStep >= total && p.async->allowSceneActivation) {
+      ++loadWork_;
+      Switch();
+    }
   } else {
     while (p.nextStep < total) p.setup.steps_[p.nextStep++]();
+    ++loadWork_;
     Switch();
   }
 }

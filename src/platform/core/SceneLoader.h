@@ -40,6 +40,8 @@ class SceneLoader {
   /// Unloads the active and persistent scenes and frees the template library, without a switch.
   void Shutdown();
 
+  /// Changes in every frame that prepares or switches a scene (such a frame is slow by nature).
+  std::uint64_t LoadWork() const { return loadWork_; }
   /// The scene new objects go to: the one being populated, else the active scene.
   Scene* Target() { return building_ ? building_ : active_.get(); }
   /// Runs `build` with the template library as the target scene.
@@ -93,6 +95,7 @@ class SceneLoader {
   Scene* building_ = nullptr;
   std::vector<Registered> registry_;
   std::unique_ptr<PendingLoad> pending_;
+  std::uint64_t loadWork_ = 0;
 };
 
 }  // namespace starvane

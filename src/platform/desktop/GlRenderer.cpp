@@ -244,8 +244,12 @@ void GlRenderer::EnsureTargets(int width, int height, float scale, bool bloom, b
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     if (scene_.width != sw || scene_.height != sh || !scene_.fbo) scene_.Create(sw, sh, true);
   }
+  if (bloom) EnsureBloomTargets(width, height);
+}
+
+void GlRenderer::EnsureBloomTargets(int width, int height) {
   const int hw = std::max(1, width / 2), hh = std::max(1, height / 2);
-  if (bloom && (bloomHalf_.width != hw || bloomHalf_.height != hh || !bloomHalf_.fbo)) {
+  if (bloomHalf_.width != hw || bloomHalf_.height != hh || !bloomHalf_.fbo) {
     const int qw = std::max(1, hw / 2), qh = std::max(1, hh / 2);
     const int ew = std::max(1, qw / 2), eh = std::max(1, qh / 2);
     bloomHalf_.Create(hw, hh, false);
@@ -307,15 +311,17 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
   glClearDepth(1.0);
 #endif
   const bool backdrop = list.view.hasCamera && list.view.drawBackdrop;
-  // The sky covers every pixel, so only depth needs clearing under it.
-  glClear(backdrop ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool sky = backdrop && q.nebula;
+  // The sky covers every pixel, so only depth needs clearing under it; without its clouds the
+  // clear colour is the sky's base colour.
+  glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   ++stats_.drawCalls;
 
   if (list.view.hasCamera) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    if (backdrop) DrawBackdrop(list, sh);
+    if (backdrop) DrawBackdrop(list, sh, sky);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -340,7 +346,10 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
   }
 
   if (!direct) Composite(target, width, height);
-  if (bloom) RunBloom(target, width, height);
+  if (bloom)
+    RunBloom(target, width, height, 1.0f);
+  else if (frame_ == 2)
+    WarmBloom(target, width, height);
   DrawUi(ui, width, height, uiScreen);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
@@ -418,7 +427,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
   }
 }
 
-void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
+void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight, bool clouds) {
   const RenderSettings& s = list.settings;
   glUseProgram(backdropProgram_);
   const glm::mat4 viewRot = glm::mat4(glm::mat3(list.view.view));
@@ -435,7 +444,7 @@ void GlRenderer::DrawBackdrop(const RenderList& list, int viewHeight) {
   // and on a software rasteriser every triangle outside it still costs setup and clipping.
   stats_.skyTriangles = 0;
   const backdrop::SkyView view = backdrop::MakeSkyView(vp, turn);
-  const std::size_t patches = skyPatches_.size();
+  const std::size_t patches = clouds ? skyPatches_.size() : 0;
   for (std::size_t k = 0; k < patches;) {
     if (!backdrop::PatchInView(skyPatches_[k], view)) {
       ++k;
@@ -506,7 +515,15 @@ void GlRenderer::FullscreenPass() {
   ++stats_.drawCalls;
 }
 
-void GlRenderer::RunBloom(GLuint target, int width, int height) {
+// Bloom's targets, and the first use of its programs (the software rasteriser builds its code for
+// each at its first draw), made one long frame at the step up to High. The second frame of every
+// run makes them instead, and adds a glow of strength 0, which changes no pixel.
+void GlRenderer::WarmBloom(GLuint target, int width, int height) {
+  EnsureBloomTargets(width, height);
+  RunBloom(target, width, height, 0.0f);
+}
+
+void GlRenderer::RunBloom(GLuint target, int width, int height, float strength) {
   glDisable(GL_BLEND);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // The finished frame, halved (one filtered read per half-size pixel).
@@ -556,6 +573,8 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   BuildBloomTiles(*lastList_, width, height);
+  if (strength <= 0 && tileVertices_.empty())
+    tileVertices_.insert(tileVertices_.end(), {{0, 0}, {0.01f, 0}, {0.01f, 0.01f}, {0, 0}, {0.01f, 0.01f}, {0, 0.01f}});
   if (!tileVertices_.empty()) {
     if (!gridVao_) {
       glGenVertexArrays(1, &gridVao_);
@@ -569,7 +588,7 @@ void GlRenderer::RunBloom(GLuint target, int width, int height) {
     glUseProgram(gridProgram_);
     glBindTexture(GL_TEXTURE_2D, bloomB_.color);
     glUniform1i(gridU_.bloom, 0);
-    glUniform1f(gridU_.strength, 1.0f);
+    glUniform1f(gridU_.strength, strength);
     glBindVertexArray(gridVao_);
     TimedDraw([&] { glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tileVertices_.size())); });
   }

@@ -89,10 +89,13 @@ class GlRenderer {
   GpuMesh& Upload(const Mesh& mesh);
   void EnsureTargets(int width, int height, float scale, bool bloom, bool direct);
   void DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent);
-  void DrawBackdrop(const RenderList& list, int viewHeight);
+  // The sky (its clouds when `clouds`) and the stars.
+  void DrawBackdrop(const RenderList& list, int viewHeight, bool clouds);
   void DrawParticles(const RenderList& list);
   void DrawLines(const RenderList& list);
-  void RunBloom(GLuint target, int width, int height);
+  void EnsureBloomTargets(int width, int height);
+  void WarmBloom(GLuint target, int width, int height);
+  void RunBloom(GLuint target, int width, int height, float strength);
   void Composite(GLuint target, int width, int height);
   void BuildBloomTiles(const RenderList& list, int width, int height);
   void DrawUi(UISystem* ui, int width, int height, glm::vec2 uiScreen);

@@ -20,6 +20,11 @@ void AdaptiveQuality::Enable(int highestLevel) {
   }
 }
 
+void AdaptiveQuality::Loaded() {
+  slowFor_ = fastFor_ = 0;
+  settleUntil_ = std::max(settleUntil_, clock_ + kSettle);
+}
+
 int AdaptiveQuality::Frame(double period, double work, double budget) {
   if (!enabled_ || !std::isfinite(period) || !std::isfinite(work) || budget <= 0) return -1;
   if (QualitySettings::GetQualityLevel() != level_) {

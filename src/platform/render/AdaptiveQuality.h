@@ -35,6 +35,10 @@ class AdaptiveQuality {
   /// Returns the level to switch to, or -1 to stay.
   int Frame(double period, double work, double budget);
 
+  /// The frame just seen loaded a scene: its time, and that of the next kSettle seconds (the new
+  /// scene's first drawing), says nothing about what the level costs.
+  void Loaded();
+
   /// Changes made so far.
   int Changes() const { return changes_; }
 

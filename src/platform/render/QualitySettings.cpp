@@ -7,14 +7,21 @@
 
 namespace starvane {
 namespace {
-// Medium: holds 60 fps on a software rasteriser with two cores; High adds bloom.
+// Medium: holds 60 fps on a software rasteriser with two cores; High adds bloom. Low draws at full
+// resolution too (an upscaled half-size frame cost more than it saved there) but leaves out the
+// sky's clouds, a full-screen fill that is a third of a Medium frame's rasterising.
 constexpr int kDefault = 1;
 
 const std::vector<QualityLevel>& Levels() {
   static const std::vector<QualityLevel> levels = {
-      {"Low", 0.5f, 256, false, 700},
-      {"Medium", 1.0f, 1024, false, 1400},
-      {"High", 1.0f, 4096, true, 2400},
+      {.name = "Low",
+       .resolutionScale = 1.0f,
+       .particleBudget = 256,
+       .bloom = false,
+       .starCount = 700,
+       .nebula = false},
+      {.name = "Medium", .resolutionScale = 1.0f, .particleBudget = 1024, .bloom = false, .starCount = 1400},
+      {.name = "High", .resolutionScale = 1.0f, .particleBudget = 4096, .bloom = true, .starCount = 2400},
   };
   return levels;
 }

@@ -11,6 +11,7 @@ struct QualityLevel {
   int particleBudget = 0;        ///< most particles alive at once, across all systems
   bool bloom = false;            ///< glow around emissive surfaces
   int starCount = 0;             ///< stars in the backdrop
+  bool nebula = true;            ///< the sky's clouds (without them the sky is its base colour)
 };
 
 /// The named quality levels "Low", "Medium", "High" and the one in use.

@@ -172,6 +172,12 @@ bool Files::WriteInPlace(const std::string& path, const std::vector<std::uint8_t
   }
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok && st.st_nlink > 1) {
+    // Another name shares these bytes (a backup tool's hard-linked snapshot, say): writing in
+    // place would change that file too, so this one is replaced instead.
+    ::close(fd);
+    return WriteAtomic(path, bytes, error, Sync::Deferred);
+  }
   std::string why = ok ? std::string() : std::string("not a regular file");
   std::size_t done = 0;
   while (ok && done < bytes.size()) {
@@ -261,6 +267,9 @@ std::optional<std::string> Files::KeepDamagedCopy(const std::string& path, const
     const bool numbered = !n.empty() && n.size() < 9 && n.find_first_not_of("0123456789") == std::string::npos;
     return std::make_pair(rest.substr(0, dash), numbered ? std::stoi(n) : 1);
   };
+  // The same damage met at every start until a save replaces the file is kept once.
+  std::sort(copies.begin(), copies.end(), [&](const std::string& a, const std::string& b) { return age(a) < age(b); });
+  if (!copies.empty() && Read(Join(dir.string(), copies.back())) == bytes) return copies.back();
   int number = 1;
   for (const std::string& c : copies)
     if (const auto a = age(c); a.first == stamp) number = std::max(number, a.second + 1);

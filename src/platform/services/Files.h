@@ -48,7 +48,8 @@ class Files {
   }
   /// Overwrites a file's bytes where they are (created when missing): no temporary file, no rename,
   /// no fsync, so it costs a fraction of WriteAtomic. A crash may leave it torn; only for copies
-  /// whose damage a checksum reveals. A link in its place is refused.
+  /// whose damage a checksum reveals. A symbolic link in its place is refused; a file with other
+  /// hard links is replaced (deferred WriteAtomic) rather than changed under their names too.
   static bool WriteInPlace(const std::string& path, const std::vector<std::uint8_t>& bytes,
                            std::string* error = nullptr);
   /// Creates a directory and its parents; true when it exists afterwards.
@@ -64,8 +65,9 @@ class Files {
   /// How many copies of damaged versions of one file are kept.
   static constexpr int kDamagedCopies = 5;
   /// Keeps the bytes of a damaged file beside it as "<name>.damaged-<UTC time>", never over an
-  /// earlier copy, then removes the oldest copies beyond kDamagedCopies. The copy's file name, or
-  /// nullopt with the reason in `error`.
+  /// earlier copy, then removes the oldest copies beyond kDamagedCopies; bytes the newest copy
+  /// holds already are not copied again. The copy's file name, or nullopt with the reason in
+  /// `error`.
   static std::optional<std::string> KeepDamagedCopy(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                                     std::string* error);
   /// A 64-bit FNV-1a checksum: any one changed byte changes it.

@@ -151,19 +151,26 @@ TEST(SceneTest, AsyncLoadReportsRealPreparationAndHoldsAtNinetyPercent) {
   ASSERT_TRUE(op);
   op->allowSceneActivation = false;
   std::vector<float> progress;
+  std::vector<bool> working;  // whether each frame did load work (it is slow for that)
   for (int i = 0; i < 8; ++i) {
+    const std::uint64_t work = engine.SceneLoadWork();
     engine.RunFrame(0.02);
+    working.push_back(engine.SceneLoadWork() != work);
     progress.push_back(op->Progress());
     EXPECT_LE(op->Progress(), 0.9f);
     EXPECT_FALSE(op->IsDone());
   }
+  EXPECT_EQ(working, (std::vector<bool>{true, true, true, true, false, false, false, false}))
+      << "a load held at 90% works no more";
   EXPECT_EQ(prepared, 4);
   EXPECT_FALSE(populated);
   EXPECT_FLOAT_EQ(progress[0], 0.225f);
   EXPECT_FLOAT_EQ(progress[3], 0.9f);
   EXPECT_NE(engine.ActiveScene().Name(), "Big");
   op->allowSceneActivation = true;
+  const std::uint64_t beforeSwitch = engine.SceneLoadWork();
   engine.RunFrame(0.02);
+  EXPECT_NE(engine.SceneLoadWork(), beforeSwitch) << "the switch";
   EXPECT_TRUE(op->IsDone());
   EXPECT_TRUE(populated);
   EXPECT_EQ(engine.ActiveScene().Name(), "Big");

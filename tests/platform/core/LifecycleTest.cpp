@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,25 +257,28 @@ TEST_F(LifecycleTest, KeptAliveObjectsSurviveSceneLoads) {
   EXPECT_NE(engine.FindObjectOfType<Probe>(), nullptr);
 }
 
-// Seconds to unload a scene of `roots` objects with a child each (the best of three loads).
+// CPU seconds of this thread: a busy machine's preemptions do not count.
+double ThreadSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds to unload a scene of `roots` objects with a child each.
 double UnloadSeconds(int roots) {
-  double best = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    Engine engine;
-    engine.RegisterScene("Many", 0, [&](SceneSetup& s) {
-      s.Populate([&] {
-        for (int i = 0; i < roots; ++i) engine.CreateObject("Child", &engine.CreateObject("Root")->GetTransform());
-      });
+  Engine engine;
+  engine.RegisterScene("Many", 0, [&](SceneSetup& s) {
+    s.Populate([&] {
+      for (int i = 0; i < roots; ++i) engine.CreateObject("Child", &engine.CreateObject("Root")->GetTransform());
     });
-    engine.RegisterScene("Empty", 1, [](SceneSetup&) {});
-    engine.LoadScene("Many");
-    engine.RunFrame(0.02);
-    const auto t0 = std::chrono::steady_clock::now();
-    engine.LoadScene("Empty");
-    engine.RunFrame(0.02);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
+  });
+  engine.RegisterScene("Empty", 1, [](SceneSetup&) {});
+  engine.LoadScene("Many");
+  engine.RunFrame(0.02);
+  const double t0 = ThreadSeconds();
+  engine.LoadScene("Empty");
+  engine.RunFrame(0.02);
+  return ThreadSeconds() - t0;
 }
 
 TEST_F(LifecycleTest, UnloadingASceneDestroysItsRootsInCreationOrder) {
@@ -297,10 +300,14 @@ TEST_F(LifecycleTest, UnloadingASceneDestroysItsRootsInCreationOrder) {
 }
 
 TEST(SceneUnloadTest, TakesTimeLinearInTheObjects) {
-  // Sixteen times the objects: about sixteen times the time, give or take the caches and a busy
-  // machine; a quadratic unload took about 180 times.
-  const double small = UnloadSeconds(5000), large = UnloadSeconds(80000);
-  EXPECT_LT(large / small, 16 * 4.0) << small << " s for 5,000 roots, " << large << " s for 80,000";
+  // 32 times the objects: 60 to 75 times the time once they outgrow the caches; a quadratic unload
+  // took 765 times. The best of five, taken in turns.
+  double small = 1e9, large = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    small = std::min(small, UnloadSeconds(5000));
+    large = std::min(large, UnloadSeconds(160000));
+  }
+  EXPECT_LT(large / small, 250.0) << small << " s for 5,000 roots, " << large << " s for 160,000";
 }
 
 TEST_F(LifecycleTest, LookUpsSearchChildrenDepthFirstAndParentsNearestFirst) {

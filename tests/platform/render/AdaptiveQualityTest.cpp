@@ -45,6 +45,24 @@ TEST_F(AdaptiveQualityTest, SlowFramesStepDownOnceTheyLastAndAHitchDoesNot) {
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
 }
 
+TEST_F(AdaptiveQualityTest, LoadingFramesAndTheSettlingAfterThemDoNotCountAsSlow) {
+  QualitySettings::SetQualityLevel(1);
+  adaptive.Enable(2);
+  EXPECT_EQ(Run(AdaptiveQuality::kSettle, kBudget, kBudget * 0.8), 0);
+  // A loading screen: slow frames for longer than it takes to step down, each one loading.
+  for (double t = 0; t < AdaptiveQuality::kDownAfter * 2; t += 0.05) {
+    adaptive.Loaded();
+    EXPECT_EQ(adaptive.Frame(0.05, 0.05, kBudget), -1);
+  }
+  // The new scene's first frames are slow too, but only while it settles.
+  EXPECT_EQ(Run(AdaptiveQuality::kSettle - 0.1, 0.03, 0.03), 0);
+  EXPECT_EQ(Run(AdaptiveQuality::kDownAfter * 0.8, kBudget, kBudget * 0.8), 0);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+  // Slow play after it is slow play.
+  EXPECT_EQ(Run(AdaptiveQuality::kDownAfter + 0.2, 0.025, 0.025), 1);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+}
+
 TEST_F(AdaptiveQualityTest, HeadroomStepsUpButALevelThatWasTooSlowWaitsItsTurn) {
   QualitySettings::SetQualityLevel(1);
   adaptive.Enable(2);

@@ -233,7 +233,8 @@ TEST(QualitySettingsTest, NamedLevelsGetSetAndResetWithANewEngine) {
       EXPECT_LT(lo.particleBudget, hi.particleBudget);
       EXPECT_LT(lo.starCount, hi.starCount);
     }
-    EXPECT_LT(QualitySettings::Level(0).resolutionScale, 1.0f);
+    EXPECT_FALSE(QualitySettings::Level(0).nebula) << "Low leaves out the clouds, its biggest saving";
+    EXPECT_TRUE(QualitySettings::Level(1).nebula);
     EXPECT_TRUE(QualitySettings::Level(2).bloom);
     EXPECT_FALSE(QualitySettings::Level(1).bloom);
   }
