@@ -36,4 +36,13 @@ for name in intro hangar ship-detail item-list item-detail game-selection level-
     rm -rf "$data.shot"
   done
 done
+# The unlock view opens with a tap on the hangar itself, above the ship panel: a session script.
+for shot in 720x1280:360:560 1280x720:845:300; do
+  IFS=: read -r size x y <<<"$shot"
+  cp -r "$data" "$data.shot"
+  printf 'wait-until screen IntroMenu\ntap "Enter hangar"\nwait-until screen Hangar\nwait 1\ntap "Not now"\nwait 0.3\ntap %s %s\nwait 0.6\nscreenshot %s\nquit\n' \
+    "$x" "$y" "$out/menu-unlock-view-$size.png" >"$data.txt"
+  "$game" --scene Hangar --data-dir "$data.shot" --size "$size" --script "$data.txt" >/dev/null
+  rm -rf "$data.shot" "$data.txt"
+done
 echo "wrote $out/menu-*.png"

@@ -84,7 +84,7 @@ TEST(MenuJourneyCliTest, ARefusedShipBoughtWithAPromoCodeShowsNoRefusalAndStores
               "tap \"Promo code\"\n"
               "tap Field\n"
               "wait 0.2\n"
-              "type STARVANE-LAUNCH\n"
+              "type PILOT_500\n"
               "wait 0.3\n"
               "tap Submit\n"
               "wait 0.3\n"
@@ -125,7 +125,12 @@ TEST(MenuJourneyCliTest, ARefusedShipBoughtWithAPromoCodeShowsNoRefusalAndStores
   };
   const std::string detail = "MenuCanvas/Hangar/ShipDetail";
   const JsonValue refused = tree("refused.json");
-  EXPECT_EQ(LabelOf(Widget(refused, detail + "/Refusal")), "Not enough dark matter: 250 more needed");
+  const std::string price = LabelOf(Widget(refused, detail + "/Select"));
+  ASSERT_EQ(price.rfind("Unlock: ", 0), 0u) << price;
+  const int missing =
+      std::stoi(price.substr(8)) - std::stoi(LabelOf(Widget(refused, "MenuCanvas/Hangar/Overlay/TopBar/Balance")));
+  EXPECT_EQ(LabelOf(Widget(refused, detail + "/Refusal")),
+            "Not enough dark matter: " + std::to_string(missing) + " more needed");
   const std::string ship = LabelOf(Widget(refused, detail + "/Name"));
 
   for (const char* name : {"bought.json", "primary.json", "launch.json"}) {

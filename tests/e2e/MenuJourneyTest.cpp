@@ -237,7 +237,7 @@ TEST(MenuJourneyTest, ABoughtShipShowsFliesAndStoresItsStockItemsAndNoRefusalOut
   ASSERT_TRUE(j.Tap("MenuCanvas/Hangar/Overlay/Home"));
   ASSERT_TRUE(j.Tap("DialogCanvas/Settings/Card/Promo"));
   ASSERT_TRUE(j.Tap("DialogCanvas/Promo/Card/Field"));
-  ScriptedInput::Type("STARVANE-LAUNCH");
+  ScriptedInput::Type("PILOT_500");
   j.Frames(2);
   ASSERT_TRUE(j.Tap("DialogCanvas/Promo/Card/Submit"));
   ASSERT_GE(ResourceData::control.Value()->GetResourceValue(), cost);

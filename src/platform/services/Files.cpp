@@ -172,6 +172,12 @@ bool Files::WriteInPlace(const std::string& path, const std::vector<std::uint8_t
   }
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok && st.st_nlink > 1) {
+    // Another name shares these bytes (a backup tool's hard-linked snapshot, say): writing in
+    // place would change that file too, so this one is replaced instead.
+    ::close(fd);
+    return WriteAtomic(path, bytes, error, Sync::Deferred);
+  }
   std::string why = ok ? std::string() : std::string("not a regular file");
   std::size_t done = 0;
   while (ok && done < bytes.size()) {

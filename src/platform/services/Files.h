@@ -48,7 +48,8 @@ class Files {
   }
   /// Overwrites a file's bytes where they are (created when missing): no temporary file, no rename,
   /// no fsync, so it costs a fraction of WriteAtomic. A crash may leave it torn; only for copies
-  /// whose damage a checksum reveals. A link in its place is refused.
+  /// whose damage a checksum reveals. A symbolic link in its place is refused; a file with other
+  /// hard links is replaced (deferred WriteAtomic) rather than changed under their names too.
   static bool WriteInPlace(const std::string& path, const std::vector<std::uint8_t>& bytes,
                            std::string* error = nullptr);
   /// Creates a directory and its parents; true when it exists afterwards.

@@ -96,13 +96,19 @@ TEST(FilesTest, TheChangedHookSeesEveryReplacedOrRemovedFileAndNothingElse) {
   EXPECT_EQ(g_changes, 4);
   EXPECT_EQ(std::filesystem::file_size(path + ".bak"), 3u) << "an in-place write leaves no old tail";
   EXPECT_FALSE(Files::WriteInPlace((dir / "missing" / "x.dat").string(), a));
-  EXPECT_TRUE(Files::Remove(path + ".bak"));
+  // A hard link elsewhere (a backup tool's snapshot) keeps its bytes.
+  std::filesystem::create_hard_link(path + ".bak", (dir / "snapshot").string());
+  EXPECT_TRUE(Files::WriteInPlace(path + ".bak", std::vector<std::uint8_t>(5, 7)));
+  EXPECT_EQ(std::filesystem::file_size(dir / "snapshot"), 3u);
+  EXPECT_EQ(std::filesystem::file_size(path + ".bak"), 5u);
   EXPECT_EQ(g_changes, 5);
+  EXPECT_TRUE(Files::Remove(path + ".bak"));
+  EXPECT_EQ(g_changes, 6);
   EXPECT_FALSE(Files::WriteAtomic((dir / "missing" / "x.dat").string(), a));
   EXPECT_TRUE(Files::Remove(path));
-  EXPECT_EQ(g_changes, 6);
+  EXPECT_EQ(g_changes, 7);
   EXPECT_TRUE(Files::Remove(path));  // already gone: nothing changed
-  EXPECT_EQ(g_changes, 6);
+  EXPECT_EQ(g_changes, 7);
   Files::SetChangedHook(nullptr);
   std::filesystem::remove_all(dir);
 }
