@@ -323,6 +323,30 @@ void StartRecording(const AppOptions& o, const EngineConfig& config, const std::
   input.SetObserver(session.recorder.get());
 }
 
+// The engine's seed (the command line's, a daily run's or the clock's) and data directory.
+EngineConfig ConfigFor(const AppOptions& o, const DataDir& dir, const std::optional<DailyRun>& daily) {
+  EngineConfig config;
+  config.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));
+  if (daily) config.seed = daily->seed;
+  config.dataDir = dir.path;
+  return config;
+}
+
+// The headless screen in the --size given, if any.
+void SizeScreen(const std::string& size, Input& input) {
+  if (int w = 0, h = 0; !size.empty() && std::sscanf(size.c_str(), "%dx%d", &w, &h) == 2) input.SetScreenSize(w, h);
+}
+
+// The session's script or replay and its widget dump.
+void SetUpSession(const AppOptions& o, std::optional<Script>& script, Engine& engine, Session& session) {
+  session.replay = !o.replay.empty();
+  session.dumpUiPath = o.dumpUi;
+  // Scripts and dumps read the widgets between frames.
+  if (script || !o.dumpUi.empty())
+    if (UISystem* ui = engine.GetSystem<UISystem>()) ui->SetLayoutEachFrame(true);
+  if (script) session.runner = MakeRunner(o, std::move(*script));
+}
+
 // Runs the loaded scene headless, in the browser or in a window; returns the exit code.
 int RunLoop(const AppOptions& o, Engine& engine, const Autoplay* bot, Session& session) {
   if (o.headless) return StartAudioOut(o, engine) ? RunHeadless(o, engine, bot, session) : 1;
@@ -350,11 +374,8 @@ int RunApp(const AppOptions& given) {
   DataDir dir;
   if (!OpenDataDir(o, script, dir)) return 1;
 
-  EngineConfig config;
-  config.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));
   const std::optional<DailyRun> daily = DailyRun::For(o.daily);
-  if (daily) config.seed = daily->seed;
-  config.dataDir = dir.path;
+  const EngineConfig config = ConfigFor(o, dir, daily);
 #ifdef STARVANE_WEB
   // The page's frame callbacks run after this function's stack frame is gone: what they use lives
   // on the heap for as long as the page.
@@ -373,20 +394,14 @@ int RunApp(const AppOptions& given) {
   const BotProfile* profile = FindBotProfile(o.bot);
   const Autoplay* bot = AddRunSystems(engine, o.autoplay, o.headless, o.taps, profile ? *profile : kPerfectBot);
   Input* input = engine.GetSystem<Input>();
-  if (int w = 0, h = 0; o.headless && !o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &w, &h) == 2)
-    input->SetScreenSize(w, h);
+  if (o.headless) SizeScreen(o.size, *input);
 
 #ifdef STARVANE_WEB
   Session& session = *new Session();
 #else
   Session session;
 #endif
-  session.replay = !o.replay.empty();
-  session.dumpUiPath = o.dumpUi;
-  // Scripts and dumps read the widgets between frames.
-  if (script || !o.dumpUi.empty())
-    if (UISystem* ui = engine.GetSystem<UISystem>()) ui->SetLayoutEachFrame(true);
-  if (script) session.runner = MakeRunner(o, std::move(*script));
+  SetUpSession(o, script, engine, session);
   if (!o.record.empty()) StartRecording(o, config, scene, run, dir, *input, session);
   engine.LoadScene(scene);
 

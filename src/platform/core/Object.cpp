@@ -11,15 +11,14 @@ ObjectRegistry::Id ObjectRegistry::Reserve() {
   std::uint32_t index;
   if (freeHead_ != 0) {
     index = freeHead_;
-    freeHead_ = slots_[index].nextFree;
+    freeHead_ = slots_[index].link;
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
   }
   Slot& s = slots_[index];
   s.object = nullptr;
-  s.nextFree = 0;
-  s.copy = {};
+  s.link = 0;
   return Id{index, s.generation};
 }
 
@@ -32,9 +31,8 @@ void ObjectRegistry::Release(Id id) {
   Slot& s = slots_[id.index];
   if (s.generation != id.generation) return;
   s.object = nullptr;
-  s.copy = {};
   if (++s.generation == 0) s.generation = 1;
-  s.nextFree = freeHead_;
+  s.link = freeHead_;
   freeHead_ = id.index;
 }
 

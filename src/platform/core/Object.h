@@ -21,9 +21,9 @@ struct ObjectId {
 struct ObjectSlot {
   Object* object = nullptr;
   std::uint32_t generation = 1;
-  std::uint32_t nextFree = 0;
-  /// While the object's tree is being copied: its counterpart in the copy (else the null id).
-  ObjectId copy{};
+  /// A free slot: the next free one. A live object's slot while its tree is being copied: the
+  /// slot of its counterpart in the copy. Otherwise 0 (slot 0 is never an object's).
+  std::uint32_t link = 0;
 };
 
 class ObjectRegistry {
@@ -49,16 +49,17 @@ class ObjectRegistry {
   // components and clears the marks once the copy is built.
   /// Marks `original` as being copied to `copy`.
   static void MarkCopy(Id original, Id copy) {
-    if (Slot* s = Live(original)) s->copy = copy;
+    if (Slot* s = Live(original)) s->link = copy.index;
   }
   /// Clears the mark of `original`.
   static void ClearCopy(Id original) {
-    if (Slot* s = Live(original)) s->copy = {};
+    if (Slot* s = Live(original)) s->link = 0;
   }
   /// The counterpart of `id` in the copy under way, or `id` itself when its object is not copied.
   static Id CopyOf(Id id) {
     const Slot* s = Live(id);
-    return s && s->copy.generation != 0 ? s->copy : id;
+    if (!s || s->link == 0) return id;
+    return Id{s->link, slots_[s->link].generation};
   }
 
  private:
