@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,14 +12,17 @@
 #include "content/Catalogue.h"
 #include "content/MenuWidgets.h"
 #include "levels/RunRecorder.h"
+#include "platform/input/Key.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Links.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIStyle.h"
+#include "progress/Accessibility.h"
 #include "progress/PromotionalManager.h"
 #include "progress/RatingManager.h"
 #include "progress/TutorialManager.h"
+#include "ui/UIAccessibility.h"
 #include "ui/UIMenu.h"
 #include "ui/UIMenuDialog.h"
 #include "ui/UIMenuNavigation.h"
@@ -258,7 +262,75 @@ const RatingManager& AddServices() {
 
 // Screens
 
-void BuildSettings(GameObject* canvas) {
+// A card whose rows are a button list: sized to `rows` rows and a bottom button.
+void FitRows(GameObject* card, int rows) {
+  const float step = ms::kButton + kDialog.rowGap, below = 48 + ms::kButton + 2 * kDialog.rowGap;
+  auto* fit = card->GetComponent<AspectPlacement>();
+  fit->portrait.size.y = kDialog.firstRow + static_cast<float>(rows) * step + below;
+  fit->landscape.size.y = kDialog.firstRow + static_cast<float>((rows + 1) / 2) * step + below;
+}
+
+Dual BottomButton() {
+  return Dual(P::Bottom(48, ms::kButton, kDialog.inset),
+              P{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 48}, {560, ms::kButton}});
+}
+
+// Accessibility: how the game moves, how fast it runs and how it is controlled, and the keys.
+UIAccessibility* BuildAccessibility(GameObject* canvas) {
+  GameObject* root = DialogRoot(canvas, "Accessibility");
+  auto* access = root->AddComponent<UIAccessibility>();
+  const vec2 up = kDialog.settingsUpright, side = kDialog.settingsSideways;
+  GameObject* card = Card(root, up, side);
+  Title(card, "ACCESSIBILITY");
+  int row = 0;
+  auto toggle = [&](const char* name, const char* caption, const char* key, bool fallback) {
+    Button* button = CaptionedButton(card, name, Row(row++, side), caption, "OFF");
+    auto* t = button->GetGameObject()->AddComponent<UIPreferenceToggle>();
+    t->_key = key;
+    t->_default = fallback ? 1 : 0;
+    t->_label = ButtonLabel(button);
+    button->onClick.AddListener<&UIPreferenceToggle::Toggle>(t);
+  };
+  toggle("ReducedMotion", "Less motion", Accessibility::kReducedMotion, Accessibility::ReducedMotionDefault());
+  Button* speed = CaptionedButton(card, "GameSpeed", Row(row++, side), "Game speed", "100 %");
+  auto* cycle = speed->GetGameObject()->AddComponent<UIPreferenceCycle>();
+  cycle->_key = Accessibility::kGameSpeed;
+  cycle->_values.assign(std::begin(Accessibility::kGameSpeeds), std::end(Accessibility::kGameSpeeds));
+  cycle->_label = ButtonLabel(speed);
+  speed->onClick.AddListener<&UIPreferenceCycle::OnClick>(cycle);
+  toggle("HoldFire", "Hold to fire", Accessibility::kHoldFire, false);
+  toggle("TouchButtons", "Touch buttons", Accessibility::kTouchButtons, false);
+  toggle("LeftHanded", "Left-handed", Accessibility::kLeftHanded, false);
+  SecondaryAt(card, "Controls", Row(row++, side), "CONTROLS")
+      ->onClick.AddListener<&UIAccessibility::OnButtonControls>(access);
+  PrimaryAt(card, "Close", BottomButton(), "CLOSE")->onClick.AddListener<&UIAccessibility::OnButtonClose>(access);
+  FitRows(card, row);
+
+  GameObject* controlsRoot = DialogRoot(canvas, "Controls");
+  auto* controls = controlsRoot->AddComponent<UIControls>();
+  access->_controls = controls;
+  GameObject* controlsCard = Card(controlsRoot, up, side);
+  Title(controlsCard, "CONTROLS");
+  int keyRow = 0;
+  for (int i = 0; i < KeyBindings::kCount; ++i) {
+    const auto action = static_cast<KeyBindings::Action>(i);
+    Button* b = CaptionedButton(controlsCard, KeyBindings::Label(action), Row(keyRow++, side),
+                                KeyBindings::Label(action), KeyName(KeyBindings::Default(action)));
+    auto* binding = b->GetGameObject()->AddComponent<UIKeyBindingButton>();
+    binding->_action = action;
+    binding->_label = ButtonLabel(b);
+    b->onClick.AddListener<&UIKeyBindingButton::OnClick>(binding);
+  }
+  SecondaryAt(controlsCard, "Reset", Row(keyRow++, side), "RESET KEYS")
+      ->onClick.AddListener<&UIControls::OnButtonReset>(controls);
+  PrimaryAt(controlsCard, "Close", BottomButton(), "BACK")
+      ->onClick.AddListener<&UIAccessibility::OnButtonControlsClose>(access);
+  FitRows(controlsCard, keyRow);
+  controlsRoot->SetActive(false);
+  return access;
+}
+
+void BuildSettings(GameObject* canvas, UIAccessibility* access) {
   GameObject* root = DialogRoot(canvas, "Settings");
   auto* dialog = root->AddComponent<UIMenuDialog>();
   const vec2 up = kDialog.settingsUpright, side = kDialog.settingsSideways;
@@ -291,6 +363,7 @@ void BuildSettings(GameObject* canvas) {
   auto entry = [&](const char* name, std::string_view text) { return SecondaryAt(card, name, Row(row++, side), text); };
   entry("Promo", "PROMO CODE")->onClick.AddListener<&UIMenuDialog::OnButtonPromoClick>(dialog);
   entry("Tutorial", "TUTORIAL")->onClick.AddListener<&UIMenuDialog::OnButtonTutorialClick>(dialog);
+  entry("AccessibilityButton", "ACCESSIBILITY")->onClick.AddListener<&UIAccessibility::Open>(access);
   // Addresses this build has no setting for are not offered at all.
   if (!links::StorePage().empty())
     entry("Rate", "RATE STARVANE")->onClick.AddListener<&UIMenuDialog::OnRateButtonClick>(dialog);
@@ -567,7 +640,8 @@ void BuildDialogScreens() {
   canvas->AddComponent<OrientationReference>();
   canvas->AddComponent<RectTransform>();
 
-  BuildSettings(canvas);
+  UIAccessibility* access = BuildAccessibility(canvas);
+  BuildSettings(canvas, access);
   BuildPromo(canvas);
   BuildRate(canvas, rating);
 

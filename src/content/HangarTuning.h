@@ -33,11 +33,11 @@ using UT = Unlockable::UnlockType;
 
 /// The showcase ships, left to right, then every weapon and shield: the order of every search.
 inline constexpr std::array<ItemTuning, 17> kCatalogue{{
-    {.key = "ship.vanguard", .type = UT::Ship, .row = 0, .alwaysUnlocked = true, .description = "A steady twin-gun interceptor with the toughest plain hull. Every pilot starts here."},
-    {.key = "ship.wraith", .type = UT::Ship, .row = 1, .cost = 250, .description = "The fastest hull in the hangar: first to every level's goal, with one gun and little armour."},
+    {.key = "ship.vanguard", .type = UT::Ship, .row = 0, .alwaysUnlocked = true, .description = "The toughest plain hull in the hangar. Every pilot starts here."},
+    {.key = "ship.wraith", .type = UT::Ship, .row = 1, .cost = 250, .description = "The fastest hull: first to every level's goal, on little armour."},
     {.key = "ship.halcyon", .type = UT::BonusShip, .row = 3, .description = "A courier on loan to every pilot: quick, light, never for sale."},
-    {.key = "ship.bulwark", .type = UT::Ship, .row = 2, .cost = 4500, .description = "A gunship that mends its own hull, with missiles that find their own target."},
-    {.key = "ship.corsair", .type = UT::Ship, .row = 4, .cost = 12000, .description = "Built for the hardest levels: blast shells, a recharging shield and a self-repairing frame."},
+    {.key = "ship.bulwark", .type = UT::Ship, .row = 2, .cost = 4500, .description = "Mends its own hull; its missiles find their own target."},
+    {.key = "ship.corsair", .type = UT::Ship, .row = 4, .cost = 12000, .description = "Built for the hardest levels: blast shells, a recharging shield."},
     {.key = "primary.pulse-cannon", .type = UT::Primary, .row = 0, .alwaysUnlocked = true, .description = "Reliable bolts, fast reload."},
     {.key = "primary.scatter-blaster", .type = UT::Primary, .row = 1, .cost = 450, .description = "Three pellets a shot for crowded lanes."},
     {.key = "primary.ricochet-driver", .type = UT::Primary, .row = 3, .cost = 1500, .description = "Discs that bounce on to the next target."},

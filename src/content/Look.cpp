@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "progress/Accessibility.h"
 #include "ships/Entity.h"
 #include "ships/FriendlyEntity.h"
 
@@ -125,6 +126,7 @@ void CameraShake::OnDisable() {
 }
 
 void CameraShake::Shake(float amplitude) {
+  if (Accessibility::ReducedMotion()) return;
   amplitude_ = std::max(amplitude_ * (left_ > 0 ? 1.0f : 0.0f), amplitude);
   left_ = duration;
 }

@@ -8,12 +8,14 @@
 #include "content/MenuWidgets.h"
 #include "content/Sounds.h"
 #include "flow/GameControl.h"
+#include "levels/RunAssists.h"
 #include "levels/RunRecorder.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UIStyle.h"
 #include "platform/ui/UISystem.h"
+#include "progress/Accessibility.h"
 #include "ui/RunMoments.h"
 #include "ui/UI.h"
 #include "ui/UIBossBar.h"
@@ -22,6 +24,7 @@
 #include "ui/UIHitFlash.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
+#include "ui/UITouchButtons.h"
 #include "ui/UITutorialHints.h"
 #include "ui/UIWonGUI.h"
 
@@ -193,6 +196,49 @@ void BuildPauseButton(GameObject* hud, UIPlayGUI* gui, bool underWarp) {
   }
 }
 
+// The on-screen buttons of the accessibility option, above the bars upright and along the bottom
+// in a window, thumb-sized; mirrored for the left-handed layout. Built only when the option is on.
+struct TouchButtonsTuning {
+  float button = 160;  ///< canvas units: about 10 mm on a phone held upright
+  float fire = 200;    ///< the fire button, the one pressed most
+  float gap = 20;
+  float uprightBottom = 290;  ///< above the bars
+  float text = 28;
+};
+constexpr TouchButtonsTuning kTouch{};
+
+void BuildTouchButtons(GameObject* hud) {
+  if (!Accessibility::TouchButtons()) return;
+  const bool lefty = Accessibility::LeftHanded();
+  const float b = kTouch.button, g = kTouch.gap, fireW = kTouch.fire;
+  auto* buttons = hud->AddComponent<UITouchButtons>();
+  // A group at the screen's left or right edge.
+  auto group = [&](const char* name, float width, bool atLeft) {
+    GameObject* go = Element(name, hud, {atLeft ? 0.0f : 1.0f, 0}, {0, 0}, {width, b});
+    const glm::vec2 anchor{atLeft ? 0.0f : 1.0f, 0};
+    const float x = atLeft ? kMargin : -kMargin;
+    Orient(go, {anchor, {x, kTouch.uprightBottom}, {width, b}}, {anchor, {x, 36}, {width, b}});
+    return go;
+  };
+  GameObject* steer = group("TouchSteer", 2 * b + g, !lefty);
+  GameObject* weapons = group("TouchWeapons", fireW + 2 * (b + g), lefty);
+  auto button = [&](GameObject* parent, const char* name, const char* text, float x, float width, bool primary) {
+    const Placement at = Placement::At({0, 0}, {x, 0}, {width, b});
+    return primary ? PrimaryButton(parent, name, at, text, kTouch.text)
+                   : SecondaryButton(parent, name, at, text, kTouch.text);
+  };
+  button(steer, "TouchLeft", "\u25C0", 0, b, false)->onClick.AddListener<&UITouchButtons::OnLeft>(buttons);
+  button(steer, "TouchRight", "\u25B6", b + g, b, false)->onClick.AddListener<&UITouchButtons::OnRight>(buttons);
+  // Fire on the weapons' outer edge, where the thumb rests.
+  const float fireX = lefty ? 0 : 2 * (b + g);
+  const float secondaryX = lefty ? fireW + g : b + g;
+  const float shieldX = lefty ? fireW + g + b + g : 0;
+  button(weapons, "TouchFire", "FIRE", fireX, fireW, true)->onClick.AddListener<&UITouchButtons::OnFire>(buttons);
+  button(weapons, "TouchSecondary", "SPECIAL", secondaryX, b, false)
+      ->onClick.AddListener<&UITouchButtons::OnSecondary>(buttons);
+  button(weapons, "TouchShield", "SHIELD", shieldX, b, false)->onClick.AddListener<&UITouchButtons::OnShield>(buttons);
+}
+
 // Returns the ghost's gap line of a Highway run (null in the other kinds).
 Text* BuildHud(GameObject* canvas, RunUIKind kind) {
   GameObject* hud = FullScreen("HUD", canvas);
@@ -230,6 +276,7 @@ Text* BuildHud(GameObject* canvas, RunUIKind kind) {
                   TextAlign::UpperLeft);
   // The tutorial cannot be paused: it has its own exit button instead.
   if (kind != RunUIKind::Tutorial) BuildPauseButton(hud, gui, target);
+  BuildTouchButtons(hud);
 
   // The message line: a banner in the enemy's colours (it only ever warns of enemies).
   GameObject* message = Element("Message", hud, {0.5f, 1}, {0, -420}, {920, 124});
@@ -283,9 +330,12 @@ Text* BuildHud(GameObject* canvas, RunUIKind kind) {
   return ghost;
 }
 
-// Records every run's result and, on the Highway, records and shows the ghost.
+// Records every run's result and, on the Highway, records and shows the ghost; applies the
+// game-speed assist.
 void BuildRunRecorder(Text* ghostLabel) {
-  auto* recorder = Engine::Get().CreateObject("RunRecorder")->AddComponent<RunRecorder>();
+  GameObject* obj = Engine::Get().CreateObject("RunRecorder");
+  obj->AddComponent<RunAssists>();
+  auto* recorder = obj->AddComponent<RunRecorder>();
   recorder->_ghostLabel = ghostLabel;
   // A see-through glow of the ship's shape: readable on every sky, never mistaken for a solid ship.
   recorder->_ghostMaterial = Material::Glow(glm::vec3(kGhost) * 0.42f, BlendMode::Additive);

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "flow/CameraMenu.h"
+#include "input/KeyBindings.h"
 #include "platform/input/Input.h"
 #include "platform/input/SwipeManager.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UISystem.h"
+#include "progress/Accessibility.h"
 #include "ships/FriendlyEntity.h"
 #include "ships/GameSession.h"
 
@@ -106,23 +108,26 @@ void ControlManager::ProcessSwipes() {
     if (Input::GetKeyUp(Key::RightArrow) || SwipeManager::IsSwipingRight())
       if (CameraMenu* camera = CameraMenu::instance) camera->MoveCamera(Direction::Right);
   }
-  if ((Input::GetKeyUp(Key::UpArrow) || SwipeManager::IsSwipingUp() || SwipeManager::IsSwipingUpLeft() ||
-       SwipeManager::IsSwipingUpRight()) &&
+  using A = KeyBindings::Action;
+  const Key left = KeyBindings::Get(A::Left), right = KeyBindings::Get(A::Right);
+  if ((Input::GetKeyUp(KeyBindings::Get(A::Secondary)) || SwipeManager::IsSwipingUp() ||
+       SwipeManager::IsSwipingUpLeft() || SwipeManager::IsSwipingUpRight()) &&
       run && ship)
     ship->ShootSpecial();
-  if ((Input::GetKeyUp(Key::DownArrow) || SwipeManager::IsSwipingDown()) && run && ship) ship->ActivateShield();
+  if ((Input::GetKeyUp(KeyBindings::Get(A::Shield)) || SwipeManager::IsSwipingDown()) && run && ship)
+    ship->ActivateShield();
   if (type == GameControl::GameType::Invaders) {
     const bool playing = session::In(GameState::Playing);
-    if (Input::GetKey(Key::LeftArrow) && playing && ship) ship->MoveLeft();
-    if (Input::GetKey(Key::RightArrow) && playing && ship) ship->MoveRight();
+    if (Input::GetKey(left) && playing && ship) ship->MoveLeft();
+    if (Input::GetKey(right) && playing && ship) ship->MoveRight();
     if (playing && ship)
       ProcessInvadersTouches(*ship);
     else
       steering_ = flicking_ = false;
   }
   if (type == GameControl::GameType::Highway) {
-    if ((Input::GetKeyUp(Key::LeftArrow) || SwipeManager::IsSwipingLeft()) && run && ship) ship->MoveLeft();
-    if ((Input::GetKeyUp(Key::RightArrow) || SwipeManager::IsSwipingRight()) && run && ship) ship->MoveRight();
+    if ((Input::GetKeyUp(left) || SwipeManager::IsSwipingLeft()) && run && ship) ship->MoveLeft();
+    if ((Input::GetKeyUp(right) || SwipeManager::IsSwipingRight()) && run && ship) ship->MoveRight();
   }
 }
 
@@ -137,15 +142,19 @@ void ControlManager::ProcessInvadersTouches(FriendlyEntity& ship) {
     return;
   }
   const bool left = SwipeManager::IsSwipingLeft();
-  if (left || SwipeManager::IsSwipingRight()) {
-    const float limit = FriendlyEntity::SideStepLimit();
-    const float from = flicking_ ? flickTarget_ : ship.GetTransform().Position().x;
-    flickTarget_ = std::clamp(from + (left ? -_flickDistance : _flickDistance), -limit, limit);
-    flicking_ = true;
-  }
+  if (left || SwipeManager::IsSwipingRight()) StepSide(left);
   if (!flicking_) return;
   ship.SideStepToward(flickTarget_, step);
   if (std::abs(ship.GetTransform().Position().x - flickTarget_) < 1e-4f) flicking_ = false;
+}
+
+void ControlManager::StepSide(bool left) {
+  const FriendlyEntity* ship = _entity.Get();
+  if (!ship) return;
+  const float limit = FriendlyEntity::SideStepLimit();
+  const float from = flicking_ ? flickTarget_ : ship->GetTransform().Position().x;
+  flickTarget_ = std::clamp(from + (left ? -_flickDistance : _flickDistance), -limit, limit);
+  flicking_ = true;
 }
 
 // The finger the ship follows: the one already followed while it is down, else the first that
@@ -188,10 +197,22 @@ bool ControlManager::ProcessAnyTap() {
   return false;
 }
 
+// A finger resting on the screen, not on a button: held fire.
+bool ControlManager::HeldFinger() const {
+  if (Input::TouchCount() < 1) return false;
+  const TouchPhase phase = Input::GetTouch(0).phase;
+  return (phase == TouchPhase::Stationary || phase == TouchPhase::Moved) && !SwipeManager::IsSwiping() &&
+         !IsPointerOverUIObject();
+}
+
 void ControlManager::ProcessTouches() {
   // Keyboards and game pads have no tap: the space bar (pad A) fires the primary weapon in a run,
   // on the press like any fire button.
-  if (Input::GetKeyDown(Key::Space) && session::PlayingOrTutorial()) {
+  const Key fire = KeyBindings::Get(KeyBindings::Action::Fire);
+  // With hold to fire a held key (or a finger held off the buttons) keeps firing at the weapon's
+  // own rate; otherwise each press is one shot.
+  const bool held = Accessibility::HoldFire() && (Input::GetKey(fire) || HeldFinger());
+  if ((Input::GetKeyDown(fire) || held) && session::PlayingOrTutorial()) {
     if (FriendlyEntity* ship = _entity.Get()) ship->ShootWeapon();
   }
   if (Input::TouchCount() < 1) return;

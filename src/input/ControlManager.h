@@ -68,7 +68,14 @@ class ControlManager final : public Component {
     if (instance.Value() == this) CheckInput();
   }
   void ProcessSwipes();
+
+ public:
+  /// One column step to a side, as a flick makes it (the on-screen buttons' left and right in Invaders).
+  void StepSide(bool left);
+
+ private:
   void ProcessTouches();
+  bool HeldFinger() const;
   void ProcessInvadersTouches(FriendlyEntity& ship);
   const Touch* SteeringTouch();
   bool ProcessAnyTap();

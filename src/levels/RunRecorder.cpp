@@ -11,6 +11,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
+#include "progress/Accessibility.h"
 #include "progress/DailyRun.h"
 #include "progress/RunRecords.h"
 #include "progress/ScoreManager.h"
@@ -166,6 +167,7 @@ void RunRecorder::Finish() {
   run.ship = gc->_chosenGameShip;
   run.daily = DailyRunState::Active();
   run.date = run.daily ? DailyRunState::date.Value() : DailyRun::TodayUtc();
+  run.speed = Accessibility::GameSpeedPercent();
   RunRecords::Current().Add(run);
   if (Text* label = _ghostLabel.Get()) label->GetGameObject()->SetActive(false);
   if (GameObject* ghost = ghostObj_.Get()) ghost->SetActive(false);

@@ -101,7 +101,10 @@ int RunRecords::Add(const Entry& run) {
     auto at = std::lower_bound(days_.begin(), days_.end(), run.date,
                                [](const Day& d, const std::string& date) { return d.date < date; });
     if (at == days_.end() || at->date != run.date) at = days_.insert(at, Day{run.date, 0, 0});
-    at->distance = std::max(at->distance, clean.value);
+    if (clean.value > at->distance) {
+      at->distance = clean.value;
+      at->speed = clean.speed;
+    }
     at->score = std::max(at->score, clean.score);
   }
   Save();
@@ -132,8 +135,9 @@ std::string RunRecords::Encode() const {
     for (const Entry& e : list)
       body += "r\t" + std::string(e.mode == Mode::Highway ? "highway" : "invaders") + '\t' + Number(e.value) + '\t' +
               Number(e.score) + '\t' + std::to_string(e.level) + '\t' + e.ship + '\t' + e.date + '\t' +
-              (e.daily ? "1" : "0") + '\n';
-  for (const Day& d : days_) body += "d\t" + d.date + '\t' + Number(d.distance) + '\t' + Number(d.score) + '\n';
+              (e.daily ? "1" : "0") + '\t' + std::to_string(e.speed) + '\n';
+  for (const Day& d : days_)
+    body += "d\t" + d.date + '\t' + Number(d.distance) + '\t' + Number(d.score) + '\t' + std::to_string(d.speed) + '\n';
   char crc[32];
   std::snprintf(crc, sizeof crc, "crc\t%08x\n", Crc32(body));
   return body + crc;
@@ -154,7 +158,8 @@ std::optional<RunRecords> RunRecords::Decode(std::string_view text) {
     if (end == std::string_view::npos) return std::nullopt;
     const std::vector<std::string_view> f = Fields(body.substr(at, end - at));
     at = end + 1;
-    if (f[0] == "r" && f.size() == 8) {
+    // Files written before the speed assist have no speed field: those runs were at full speed.
+    if (f[0] == "r" && (f.size() == 8 || f.size() == 9)) {
       Entry e;
       if (f[1] != "highway" && f[1] != "invaders") return std::nullopt;
       e.mode = f[1] == "highway" ? Mode::Highway : Mode::Invaders;
@@ -164,11 +169,14 @@ std::optional<RunRecords> RunRecords::Decode(std::string_view text) {
       e.ship = std::string(f[5]);
       e.date = std::string(f[6]);
       e.daily = f[7] == "1";
+      if (f.size() == 9 && !Int(f[8], 1, 100, e.speed)) return std::nullopt;
       out.Insert(e, nullptr);
-    } else if (f[0] == "d" && f.size() == 4) {
+    } else if (f[0] == "d" && (f.size() == 4 || f.size() == 5)) {
       Day d;
       d.date = std::string(f[1]);
-      if (!DailyRun::For(d.date) || !Value(f[2], d.distance) || !Value(f[3], d.score)) return std::nullopt;
+      if (!DailyRun::For(d.date) || !Value(f[2], d.distance) || !Value(f[3], d.score) ||
+          (f.size() == 5 && !Int(f[4], 1, 100, d.speed)))
+        return std::nullopt;
       if (!out.DayBest(d.date)) out.days_.push_back(d);
     } else {
       return std::nullopt;

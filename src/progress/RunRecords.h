@@ -25,12 +25,14 @@ class RunRecords {
     std::string ship;
     std::string date;  ///< "YYYY-MM-DD", UTC
     bool daily = false;
+    int speed = 100;  ///< percent of the normal game speed the run was flown at (an assist below 100)
   };
   /// The best daily run of one day.
   struct Day {
     std::string date;
     float distance = 0;
     float score = 0;
+    int speed = 100;  ///< the game speed of the run that flew the best distance
   };
   static constexpr std::size_t kKept = 10;
   static constexpr const char* kFileName = "records.txt";

@@ -6,6 +6,7 @@
 
 #include "flow/Environment.h"
 #include "platform/physics/Physics.h"
+#include "progress/Accessibility.h"
 #include "progress/ScoreManager.h"
 #include "progress/UnlockManager.h"
 #include "progress/Unlockable.h"
@@ -112,7 +113,7 @@ void FriendlyEntity::Move(MovementDirection dir) {
     StartRoutine(MoveToPosition(&t, glm::vec3(p.x + sign * GetMoveToSideDistance(), p.y, p.z), _timeToMoveSideways));
     const GameControl* gc = GameControl::_instance;
     const bool fps = gc && gc->fpsEnabled;
-    if (_rotateWhenMovingSideways && !fps)
+    if (_rotateWhenMovingSideways && !fps && !Accessibility::ReducedMotion())
       StartRoutine(RotateSideways(GetMoveToSideRotationSpeed(), _movementDirection));
   } else if (session::Invaders()) {
     if (sign * p.x >= SideStepLimit()) return;

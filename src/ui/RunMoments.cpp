@@ -5,6 +5,7 @@
 #include "flow/AudioManager.h"
 #include "flow/GameControl.h"
 #include "platform/audio/AudioSystem.h"
+#include "progress/Accessibility.h"
 #include "ships/Entity.h"
 #include "ships/FriendlyEntity.h"
 
@@ -30,7 +31,7 @@ void RunMoments::OnDisable() {
 
 void RunMoments::OnDestroyed(Entity* entity) {
   if (!entity || !entity->IsEnemy() || GameStateManager::GameState != GameState::Playing) return;
-  if (hitStopCooldown_ > 0) return;
+  if (hitStopCooldown_ > 0 || Accessibility::ReducedMotion()) return;
   hitStopLeft_ = _tuning.hitStop;
   hitStopCooldown_ = _tuning.hitStopGap;
 }
@@ -51,7 +52,7 @@ void RunMoments::StateChanged(GameState state) {
 void RunMoments::StartDeathBeat() {
   beatLeft_ = _tuning.deathBeat;
   hitStopLeft_ = 0;
-  Flash(_tuning.deathFlashAlpha, _tuning.deathFlash);
+  Flash(Accessibility::ReducedMotion() ? _tuning.deathFlashAlpha * 0.35f : _tuning.deathFlashAlpha, _tuning.deathFlash);
   if (_deathSting) AudioManager::PlayClip(_deathSting);
   if (AudioSystem* audio = AudioSystem::Current()) audio->DuckMusic(_tuning.deathMusicDuck, _tuning.deathBeat);
 }

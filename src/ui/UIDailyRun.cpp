@@ -16,6 +16,9 @@ namespace {
 
 std::string Metres(float m) { return std::to_string(static_cast<long long>(std::floor(m))) + " m"; }
 
+// A best flown with the slower game speed says so.
+std::string Assisted(int speed) { return speed < 100 ? " (" + std::to_string(speed) + " % SPEED)" : ""; }
+
 std::string StreakText(int days) {
   if (days <= 0) return "";
   return days == 1 ? "1-DAY STREAK" : std::to_string(days) + "-DAY STREAK";
@@ -27,7 +30,8 @@ std::string UIDailyRun::ButtonLine(const std::string& today) {
   const auto run = DailyRun::For(today);
   if (!run) return "";
   std::string line = "LEVEL " + std::to_string(run->level);
-  if (const auto best = RunRecords::Current().DayBest(today)) line += "  ·  TODAY'S BEST " + Metres(best->distance);
+  if (const auto best = RunRecords::Current().DayBest(today))
+    line += "  ·  TODAY'S BEST " + Metres(best->distance) + Assisted(best->speed);
   if (const int streak = RunRecords::Current().Streak(today); streak > 0) line += "  ·  " + StreakText(streak);
   return line;
 }
@@ -35,7 +39,7 @@ std::string UIDailyRun::ButtonLine(const std::string& today) {
 std::string UIDailyRun::HangarLine(const std::string& today) {
   const RunRecords& records = RunRecords::Current();
   const auto best = records.DayBest(today);
-  std::string line = best ? "DAILY BEST " + Metres(best->distance) : "DAILY RUN TO FLY";
+  std::string line = best ? "DAILY BEST " + Metres(best->distance) + Assisted(best->speed) : "DAILY RUN TO FLY";
   if (const int streak = records.Streak(today); streak > 0) line += "  ·  " + StreakText(streak);
   return line;
 }

@@ -1,5 +1,6 @@
 #include "ui/UIHitFlash.h"
 
+#include "progress/Accessibility.h"
 #include "ships/Entity.h"
 
 namespace starvane {
@@ -15,7 +16,7 @@ void UIHitFlash::OnDisable() {
 void UIHitFlash::Update() {
   if (left_ <= 0) return;
   left_ -= Time::DeltaTime();
-  SetFlash(left_ > 0 ? _peak * left_ / _duration : 0.0f);
+  SetFlash(left_ > 0 ? Peak() * left_ / _duration : 0.0f);
 }
 
 void UIHitFlash::OnDamaged(Entity* entity) {
@@ -27,10 +28,13 @@ void UIHitFlash::OnDamaged(Entity* entity) {
   const float health = entity->_currentHealth;
   if (health < lastHealth_) {
     left_ = _duration;
-    SetFlash(_peak);
+    SetFlash(Peak());
   }
   lastHealth_ = health;
 }
+
+// Reduced motion keeps the hit readable with a soft glow instead of a bright flash.
+float UIHitFlash::Peak() const { return Accessibility::ReducedMotion() ? _peak * 0.35f : _peak; }
 
 void UIHitFlash::SetFlash(float alpha) {
   CanvasGroup* group = _flash.Get();

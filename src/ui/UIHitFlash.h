@@ -26,6 +26,7 @@ class UIHitFlash final : public Component {
  private:
   void OnDamaged(Entity* entity);
   void SetFlash(float alpha);
+  float Peak() const;
   Ref<Entity> ship_;
   float lastHealth_ = 0;
   float left_ = 0;

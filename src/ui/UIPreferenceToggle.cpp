@@ -4,7 +4,7 @@
 
 namespace starvane {
 
-bool UIPreferenceToggle::On() const { return Preferences::GetInt(_key, 1) != 0; }
+bool UIPreferenceToggle::On() const { return Preferences::GetInt(_key, _default) != 0; }
 
 void UIPreferenceToggle::Toggle() {
   Preferences::SetInt(_key, On() ? 0 : 1);

@@ -13,6 +13,8 @@ class UIPreferenceToggle final : public Component {
  public:
   /// The preference's key.
   std::string _key;
+  /// The value while the player has not chosen (1 on, 0 off).
+  int _default = 1;
   /// The button's label.
   Ref<Text> _label;
 

@@ -35,6 +35,7 @@ void UIRecords::Fill(std::vector<Row>& rows, int mode, Text* empty) {
     if (Text* t = row.value.Get()) t->SetText(highway ? value + " m" : value);
     std::string what = e.daily ? "DAILY · LEVEL " : "LEVEL ";
     what += std::to_string(e.level) + " · " + e.ship;
+    if (e.speed < 100) what += " · " + std::to_string(e.speed) + " % SPEED";
     if (Text* t = row.what.Get()) t->SetText(what);
     if (Text* t = row.date.Get()) t->SetText(e.date);
   }

@@ -136,7 +136,8 @@ TEST(InvadersRunTest, ABonusEnemyCrossesTheFieldAndLeavesThroughItsPortal) {
     return nullptr;
   };
   ASSERT_TRUE(run.RunUntil([&] { return saucer() != nullptr; }, 40));
-  EXPECT_GE(run.engine().Time(), 10.0);
+  EXPECT_GE(run.engine().Time(), content::tuning::invaders::kSpawner.bonusTimeMin)
+      << "no sooner than the shortest wait";
   GameObject* bonus = saucer();
   GameObject* portal = nullptr;
   for (GameObject* go : Under(spawner->_spawnedBonusEnemy))

@@ -24,6 +24,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/services/Log.h"
 #include "platform/ui/UISystem.h"
+#include "progress/Accessibility.h"
 #include "tools/Session.h"
 
 namespace starvane {
@@ -54,6 +55,9 @@ EM_JS(int, OpenTab, (const char* url), { return window.open(UTF8ToString(url), '
 bool OpenInBrowser(const std::string& url) { return OpenTab(url.c_str()) != 0; }
 
 // clang-format off
+EM_JS(int, PrefersReducedMotion, (), {
+  return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
 EM_JS(int, CanVibrate, (), { return typeof navigator.vibrate === 'function' ? 1 : 0; });
 EM_JS(void, VibratePage, (const int* pattern, int count), {
   try { navigator.vibrate(Array.from(HEAP32.subarray(pattern >> 2, (pattern >> 2) + count))); } catch (e) {}
@@ -158,6 +162,8 @@ int RunWeb(const AppOptions& o, Engine& engine, Session& session) {
   UpdateSize(loop);
   if (o.quality.empty()) loop.adaptive.Enable(QualitySettings::Count() - 1);
   Files::SetChangedHook(PersistFiles);
+  // Less motion follows the browser's setting until the player chooses.
+  Accessibility::SetReducedMotionDefault(PrefersReducedMotion() != 0);
   if (CanVibrate()) Haptics::SetVibrator([](Haptics::Pattern p) { VibratePage(p.data(), static_cast<int>(p.size())); });
   Application::SetUrlOpener(OpenInBrowser);
   // Paced by the browser's animation frames; unwinds the stack instead of returning.

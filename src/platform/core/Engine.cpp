@@ -42,7 +42,7 @@ void Engine::RunFrame(double realDeltaTime) {
   if (realDeltaTime < 0) realDeltaTime = 0;
   const double unscaled = std::min(realDeltaTime, config_.maxDeltaTime);
   unscaledDeltaTime_ = static_cast<float>(unscaled);
-  const double scaled = unscaled * timeScale_;
+  const double scaled = unscaled * timeScale_ * speedFactor_;
   deltaTime_ = static_cast<float>(scaled);
   time_ += scaled;
   routines_.SetClock(time_, frame_);

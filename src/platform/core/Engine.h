@@ -81,6 +81,10 @@ class Engine {
   float TimeScale() const { return timeScale_; }
   /// Sets the time scale (negative values count as 0).
   void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  /// A factor on every frame's time beside the time scale, which the game sets and resets freely:
+  /// an assist that runs the whole game slower (1 is normal speed).
+  float SpeedFactor() const { return speedFactor_; }
+  void SetSpeedFactor(float f) { speedFactor_ = f > 0 ? f : 1; }
   /// Frames run so far.
   std::uint64_t FrameCount() const { return frame_; }
   /// Physics steps run so far.
@@ -207,6 +211,7 @@ class Engine {
   float deltaTime_ = 0;
   float unscaledDeltaTime_ = 0;
   float timeScale_ = 1;
+  float speedFactor_ = 1;
   std::uint64_t frame_ = 0;
   std::uint64_t physicsSteps_ = 0;
   bool inFixedStep_ = false;

@@ -51,8 +51,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.vbo);
   }
   for (GLuint p : {meshProgram_, particleProgram_, lineProgram_, backdropProgram_, starProgram_, extractProgram_,
-                   blurProgram_, compositeProgram_, combineProgram_, gridProgram_, shellProgram_, uiShapeProgram_,
-                   uiTextProgram_, uiSpriteProgram_})
+                   blurProgram_, compositeProgram_, combineProgram_, gridProgram_, shellProgram_, meshVertexLitProgram_,
+                   uiShapeProgram_, uiTextProgram_, uiSpriteProgram_})
     if (p) glDeleteProgram(p);
   for (GLuint b : {instanceVbo_, particleVbo_, lineVbo_, starVbo_, uiVbo_, skyVbo_, skyIbo_, gridVbo_})
     if (b) glDeleteBuffers(1, &b);
@@ -118,6 +118,7 @@ bool GlRenderer::Init(std::string& error) {
   const P programs[] = {
       {&meshProgram_, &meshU_, "mesh", kMeshVertex, kMeshFragment},
       {&shellProgram_, &shellU_, "shell", kMeshVertex, kMeshShellFragment},
+      {&meshVertexLitProgram_, &meshVertexLitU_, "mesh lit per vertex", kMeshVertexLit, kMeshFlatFragment},
       {&particleProgram_, &particleU_, "particle", kParticleVertex, kParticleFragment},
       {&lineProgram_, &lineU_, "line", kLineVertex, kLineFragment},
       {&backdropProgram_, &backdropU_, "backdrop", kSkyVertex, kBackdropFragment},
@@ -387,21 +388,24 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
   }
   Stream(instanceVbo_, instances_.data(), static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
          instanceCapacity_);
-  glUseProgram(meshProgram_);
+  const bool perPixel = QualitySettings::Current().pixelLighting;
+  const GLuint full = perPixel ? meshProgram_ : meshVertexLitProgram_;
+  const Uniforms& fullU = perPixel ? meshU_ : meshVertexLitU_;
+  glUseProgram(full);
   meshBlend_ = -1;
   const RenderList& list = *lastList_;
-  SetSceneUniforms(meshU_, list);
+  SetSceneUniforms(fullU, list);
   const RenderSettings& s = list.settings;
-  glUniform3fv(meshU_.lightDir, 1, glm::value_ptr(s.lightDirection));
-  glUniform3fv(meshU_.lightColor, 1, glm::value_ptr(s.lightColor));
-  glUniform3fv(meshU_.ambientSky, 1, glm::value_ptr(s.ambientSky));
-  glUniform3fv(meshU_.ambientGround, 1, glm::value_ptr(s.ambientGround));
-  glUniform3fv(meshU_.rimColor, 1, glm::value_ptr(s.rimColor));
-  const GLint blendLoc = meshU_.blend;
+  glUniform3fv(fullU.lightDir, 1, glm::value_ptr(s.lightDirection));
+  glUniform3fv(fullU.lightColor, 1, glm::value_ptr(s.lightColor));
+  glUniform3fv(fullU.ambientSky, 1, glm::value_ptr(s.ambientSky));
+  glUniform3fv(fullU.ambientGround, 1, glm::value_ptr(s.ambientGround));
+  glUniform3fv(fullU.rimColor, 1, glm::value_ptr(s.rimColor));
+  const GLint blendLoc = fullU.blend;
   int currentBlend = -1;
   // Unlit additive shells have a program of their own; everything else takes the full one.
   auto shell = [](const MeshDraw& d) { return d.blend == BlendMode::Additive && !d.lit; };
-  GLuint program = meshProgram_;
+  GLuint program = full;
   bool shellReady = false;
   for (std::size_t i = 0; i < draws.size();) {
     // A batch: consecutive draws of one mesh (and one blend mode) become one instanced call.
@@ -409,7 +413,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
     while (j < draws.size() && draws[j].mesh == draws[i].mesh && draws[j].blend == draws[i].blend &&
            shell(draws[j]) == shell(draws[i]))
       ++j;
-    const GLuint wanted = shell(draws[i]) ? shellProgram_ : meshProgram_;
+    const GLuint wanted = shell(draws[i]) ? shellProgram_ : full;
     if (wanted != program) {
       glUseProgram(wanted);
       program = wanted;
@@ -428,7 +432,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
       }
       currentBlend = blend;
     }
-    if (program == meshProgram_ && meshBlend_ != blend) {
+    if (program == full && meshBlend_ != blend) {
       glUniform1i(blendLoc, blend);
       meshBlend_ = blend;
     }

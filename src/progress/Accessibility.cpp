@@ -1,0 +1,35 @@
+#include "progress/Accessibility.h"
+
+#include "platform/services/Preferences.h"
+
+namespace starvane {
+namespace {
+bool& MotionDefault() {
+  static bool reduce = false;
+  return reduce;
+}
+bool On(const char* key, bool fallback = false) { return Preferences::GetInt(key, fallback ? 1 : 0) != 0; }
+}  // namespace
+
+bool Accessibility::ReducedMotion() { return On(kReducedMotion, MotionDefault()); }
+
+int Accessibility::GameSpeedPercent() {
+  const int stored = Preferences::GetInt(kGameSpeed, 100);
+  for (const int offered : kGameSpeeds)
+    if (stored == offered) return stored;
+  return 100;
+}
+
+float Accessibility::GameSpeed() { return static_cast<float>(GameSpeedPercent()) / 100.0f; }
+
+bool Accessibility::HoldFire() { return On(kHoldFire); }
+
+bool Accessibility::TouchButtons() { return On(kTouchButtons); }
+
+bool Accessibility::LeftHanded() { return On(kLeftHanded); }
+
+void Accessibility::SetReducedMotionDefault(bool reduce) { MotionDefault() = reduce; }
+
+bool Accessibility::ReducedMotionDefault() { return MotionDefault(); }
+
+}  // namespace starvane
