@@ -72,10 +72,10 @@ struct LineTuning {
 /// from level 2), so it starts high at level 1 for fire from the first seconds and lower above it.
 /// A ship with another formation ship in its line of fire holds fire, so the front row fires.
 struct LevelCurveTuning {
-  LineTuning health{.at1 = 2.9f, .perLevel = 0.02f};      ///< formation ships' share of their template health
+  LineTuning health{.at1 = 2.9f, .perLevel = 0.035f};      ///< formation ships' share of their template health
   LineTuning shotDamage{.at1 = 0.55f, .perLevel = 0.035f};  ///< enemy hits' share of the guns' base damage
   LineTuning speed{.at1 = 0.35f, .perLevel = 0.012f};      ///< formation sideways speed, units per second
-  LineTuning forwardStep{.at1 = 0.022f, .perLevel = 0.0004f};
+  LineTuning forwardStep{.at1 = 0.022f, .perLevel = 0.0f};
   float speedPerKill = 0.012f;
   LineTuning shootInterval{.at1 = 2.2f, .perLevel = 0.0f};  ///< seconds between firing cycles
   float firstShootChance = 3.0f;   ///< level 1: every cycle's first draws fire, then it tapers off

@@ -201,8 +201,8 @@ inline constexpr std::array<BossTuning, 9> kBosses{{
     {.name = "Leviathan Prime", .environment = 0, .minimumLevel = 12, .health = 110, .barrels = 4, .approachSpeed = 100, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.4f, .battleDuration = 16, .reward = 22, .ringSpin = 80},
     {.name = "Sentinel Prime", .environment = 1, .minimumLevel = 12, .health = 125, .barrels = 3, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 0.9f, .sweepSpeed = 1.2f, .fireInterval = 1.3f, .battleDuration = 16, .reward = 25, .ringSpin = -95},
     {.name = "Colossus Prime", .environment = 2, .minimumLevel = 12, .health = 140, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.5f, .battleDuration = 16, .reward = 27, .ringSpin = 80},
-    {.name = "Leviathan Ascendant", .environment = 0, .minimumLevel = 22, .health = 150, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 1.2f, .fireInterval = 1.4f, .battleDuration = 17, .reward = 35, .ringSpin = 110},
-    {.name = "Sentinel Ascendant", .environment = 1, .minimumLevel = 24, .health = 170, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.4f, .fireInterval = 1.3f, .battleDuration = 17, .reward = 37, .ringSpin = -120},
+    {.name = "Leviathan Ascendant", .environment = 0, .minimumLevel = 22, .health = 135, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 1.2f, .fireInterval = 1.4f, .battleDuration = 17, .reward = 35, .ringSpin = 110},
+    {.name = "Sentinel Ascendant", .environment = 1, .minimumLevel = 24, .health = 150, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.4f, .fireInterval = 1.4f, .battleDuration = 17, .reward = 37, .ringSpin = -120},
     {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 26, .health = 190, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.45f, .battleDuration = 17, .reward = 40, .ringSpin = 110},
 }};
 

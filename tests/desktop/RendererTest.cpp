@@ -298,6 +298,24 @@ TEST_F(RendererTest, LowLevelDrawsAtFullResolutionWithoutTheSkysClouds) {
   EXPECT_NE(low.rgba, medium.rgba) << "Medium draws more of the sky";
 }
 
+TEST_F(RendererTest, LowLightsMeshesAtTheirCornersToAboutTheSameColours) {
+  MakeCamera(false);
+  Cube({1.5f, 0, 6}, Material::Glow({1, 0, 0}));
+  Cube({-1.5f, 0, 6}, Material::Lit({0.1f, 0.9f, 0.1f}));
+  QualitySettings::SetQualityLevel(1);
+  const Picture medium = Capture();
+  QualitySettings::SetQualityLevel(0);
+  const Picture low = Capture();
+  for (const int x : {kW / 2 + 45, kW / 2 - 45}) {
+    const glm::ivec4 a = medium.At(x, kH / 2), b = low.At(x, kH / 2);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 40) << "pixel " << x << ", channel " << c;
+  }
+  EXPECT_GE(low.At(kW / 2 + 45, kH / 2).r, 240) << "an unlit glow keeps its exact colour";
+  const glm::ivec4 lit = low.At(kW / 2 - 45, kH / 2);
+  EXPECT_GT(lit.g, lit.r + 40);
+  EXPECT_GT(lit.g, lit.b + 40);
+}
+
 TEST_F(RendererTest, MeshesOfOneKindAreDrawnInOneBatch) {
   MakeCamera(false);
   MeshBuilder b;

@@ -45,13 +45,14 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+  if (lastFrameDone_) glDeleteSync(lastFrameDone_);
   for (auto& [id, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
   }
   for (GLuint p : {meshProgram_, particleProgram_, lineProgram_, backdropProgram_, starProgram_, extractProgram_,
-                   blurProgram_, compositeProgram_, combineProgram_, gridProgram_, shellProgram_, uiShapeProgram_,
-                   uiTextProgram_, uiSpriteProgram_})
+                   blurProgram_, compositeProgram_, combineProgram_, gridProgram_, shellProgram_, meshVertexLitProgram_,
+                   uiShapeProgram_, uiTextProgram_, uiSpriteProgram_})
     if (p) glDeleteProgram(p);
   for (GLuint b : {instanceVbo_, particleVbo_, lineVbo_, starVbo_, uiVbo_, skyVbo_, skyIbo_, gridVbo_})
     if (b) glDeleteBuffers(1, &b);
@@ -117,6 +118,7 @@ bool GlRenderer::Init(std::string& error) {
   const P programs[] = {
       {&meshProgram_, &meshU_, "mesh", kMeshVertex, kMeshFragment},
       {&shellProgram_, &shellU_, "shell", kMeshVertex, kMeshShellFragment},
+      {&meshVertexLitProgram_, &meshVertexLitU_, "mesh lit per vertex", kMeshVertexLit, kMeshFlatFragment},
       {&particleProgram_, &particleU_, "particle", kParticleVertex, kParticleFragment},
       {&lineProgram_, &lineU_, "line", kLineVertex, kLineFragment},
       {&backdropProgram_, &backdropU_, "backdrop", kSkyVertex, kBackdropFragment},
@@ -269,6 +271,7 @@ void GlRenderer::SetSceneUniforms(const Uniforms& u, const RenderList& list) {
 
 void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, int height, GLuint target,
                              glm::vec2 uiScreen, bool targetHasDepth) {
+  WaitForPreviousFrame();
   ++frame_;
   stats_ = RendererStats{};
   lastList_ = &list;
@@ -354,6 +357,24 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
   CollectUnused();
+#ifndef __EMSCRIPTEN__
+  lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+}
+
+// At most one frame in flight: without a bound the driver queues frame after frame (a software
+// rasteriser on a busy machine falls seconds behind) and then stalls a whole frame on an upload to a
+// texture still in use, such as a glyph of a screen shown for the first time. The wait is for the
+// frame before, so the simulation of this one still overlaps its drawing.
+void GlRenderer::WaitForPreviousFrame() {
+  // A browser paces frames itself, and WebGL allows no client wait.
+#ifndef __EMSCRIPTEN__
+  if (!lastFrameDone_) return;
+  constexpr GLuint64 kTimeout = 250'000'000;  // ns: a lost context must not hang the game
+  glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kTimeout);
+  glDeleteSync(lastFrameDone_);
+  lastFrameDone_ = nullptr;
+#endif
 }
 
 void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent) {
@@ -367,21 +388,24 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
   }
   Stream(instanceVbo_, instances_.data(), static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
          instanceCapacity_);
-  glUseProgram(meshProgram_);
+  const bool perPixel = QualitySettings::Current().pixelLighting;
+  const GLuint full = perPixel ? meshProgram_ : meshVertexLitProgram_;
+  const Uniforms& fullU = perPixel ? meshU_ : meshVertexLitU_;
+  glUseProgram(full);
   meshBlend_ = -1;
   const RenderList& list = *lastList_;
-  SetSceneUniforms(meshU_, list);
+  SetSceneUniforms(fullU, list);
   const RenderSettings& s = list.settings;
-  glUniform3fv(meshU_.lightDir, 1, glm::value_ptr(s.lightDirection));
-  glUniform3fv(meshU_.lightColor, 1, glm::value_ptr(s.lightColor));
-  glUniform3fv(meshU_.ambientSky, 1, glm::value_ptr(s.ambientSky));
-  glUniform3fv(meshU_.ambientGround, 1, glm::value_ptr(s.ambientGround));
-  glUniform3fv(meshU_.rimColor, 1, glm::value_ptr(s.rimColor));
-  const GLint blendLoc = meshU_.blend;
+  glUniform3fv(fullU.lightDir, 1, glm::value_ptr(s.lightDirection));
+  glUniform3fv(fullU.lightColor, 1, glm::value_ptr(s.lightColor));
+  glUniform3fv(fullU.ambientSky, 1, glm::value_ptr(s.ambientSky));
+  glUniform3fv(fullU.ambientGround, 1, glm::value_ptr(s.ambientGround));
+  glUniform3fv(fullU.rimColor, 1, glm::value_ptr(s.rimColor));
+  const GLint blendLoc = fullU.blend;
   int currentBlend = -1;
   // Unlit additive shells have a program of their own; everything else takes the full one.
   auto shell = [](const MeshDraw& d) { return d.blend == BlendMode::Additive && !d.lit; };
-  GLuint program = meshProgram_;
+  GLuint program = full;
   bool shellReady = false;
   for (std::size_t i = 0; i < draws.size();) {
     // A batch: consecutive draws of one mesh (and one blend mode) become one instanced call.
@@ -389,7 +413,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
     while (j < draws.size() && draws[j].mesh == draws[i].mesh && draws[j].blend == draws[i].blend &&
            shell(draws[j]) == shell(draws[i]))
       ++j;
-    const GLuint wanted = shell(draws[i]) ? shellProgram_ : meshProgram_;
+    const GLuint wanted = shell(draws[i]) ? shellProgram_ : full;
     if (wanted != program) {
       glUseProgram(wanted);
       program = wanted;
@@ -408,7 +432,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent
       }
       currentBlend = blend;
     }
-    if (program == meshProgram_ && meshBlend_ != blend) {
+    if (program == full && meshBlend_ != blend) {
       glUniform1i(blendLoc, blend);
       meshBlend_ = blend;
     }

@@ -119,6 +119,7 @@ class GlRenderer {
   void SetSceneUniforms(const Uniforms& u, const RenderList& list);
   void FullscreenPass();
   void CollectUnused();
+  void WaitForPreviousFrame();
   template <class F>
   void TimedDraw(F&& draw) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -127,9 +128,10 @@ class GlRenderer {
   }
 
   GLuint meshProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, backdropProgram_ = 0, starProgram_ = 0;
-  GLuint extractProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, shellProgram_ = 0;
+  GLuint extractProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, shellProgram_ = 0, meshVertexLitProgram_ = 0;
   GLuint uiShapeProgram_ = 0, uiTextProgram_ = 0, uiSpriteProgram_ = 0;
-  Uniforms meshU_, particleU_, lineU_, backdropU_, starU_, extractU_, blurU_, compositeU_, combineU_, gridU_;
+  Uniforms meshU_, meshVertexLitU_, particleU_, lineU_, backdropU_, starU_, extractU_, blurU_, compositeU_, combineU_,
+      gridU_;
   Uniforms shellU_, uiShapeU_, uiTextU_, uiSpriteU_;
   GLuint instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, lineVao_ = 0, lineVbo_ = 0;
   GLuint emptyVao_ = 0, starVao_ = 0, starVbo_ = 0, uiVao_ = 0, uiVbo_ = 0;
@@ -150,6 +152,7 @@ class GlRenderer {
   std::vector<std::uint32_t> unused_;
   std::vector<Instance> instances_;
   std::uint64_t frame_ = 0;
+  GLsync lastFrameDone_ = nullptr;  // fence after the previous frame's commands
 
   TextAtlas text_;
   GLuint spriteTexture_ = 0;

@@ -101,6 +101,77 @@ void main() {
 }
 )";
 
+// The same light worked out at the corners and spread across the triangles: for the Low level, where
+// the software rasteriser would otherwise light every pixel of the big surfaces (the hangar's deck).
+const char* kMeshVertexLit = SCENE_UNIFORMS R"(
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uRimColor;
+uniform int uBlend;  // 0 opaque, 1 alpha, 2 additive
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iBase;
+layout(location = 7) in vec4 iEmissive;  // rgb emissive, w: 0 unlit, 1 lit, 2 lit by its own light
+out vec4 vColor;
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  vec3 c0 = vec3(iRow0.x, iRow1.x, iRow2.x);
+  vec3 c1 = vec3(iRow0.y, iRow1.y, iRow2.y);
+  vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
+  vec3 n = normalize(aNormal.x * cross(c1, c2) + aNormal.y * cross(c2, c0) + aNormal.z * cross(c0, c1));
+  vec3 base = iBase.rgb * aColor.rgb;
+  vec3 emissive = iEmissive.rgb * aColor.rgb * aColor.a;
+  vec3 toEye = uEye - world;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 1e-4);
+  float rim = 1.0 - max(dot(n, v), 0.0);
+  rim = rim * rim * rim;
+  vec3 color = base;
+  if (iEmissive.w > 0.5) {
+    vec3 l = -normalize(uLightDir);
+    float diffuse = max(dot(n, l), 0.0);
+    float spec = max(dot(n, normalize(l + v)), 0.0);
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    spec *= 0.25;
+    vec3 lightColor = uLightColor;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 rimColor = uRimColor;
+    if (iEmissive.w > 1.5) {
+      lightColor = vec3(0.95, 0.97, 1.0);
+      ambient = mix(vec3(0.05, 0.06, 0.08), vec3(0.2, 0.24, 0.3), n.y * 0.5 + 0.5);
+      rimColor = vec3(0.3, 0.75, 0.9);
+    }
+    color = base * (ambient + lightColor * diffuse) + lightColor * spec + rimColor * rim * 0.6;
+  }
+  color += emissive;
+  float glow = clamp(max(emissive.r, max(emissive.g, emissive.b)), 0.0, 1.0);
+  float fog = smoothstep(uFog.x, uFog.y, dist);
+  if (uBlend == 2) {
+    float shell = iBase.a * (0.25 + 1.6 * rim) * (1.0 - fog);
+    vColor = vec4(color * shell, glow * shell);
+  } else {
+    vColor = vec4(mix(color, uFogColor, fog), uBlend == 1 ? iBase.a : 1.0);
+  }
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kMeshFlatFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 // Additive shells that take no light (shield bubbles, force-field panes, glows): the mesh shader's
 // additive path alone. A software rasteriser runs both sides of a branch, so lighting costs even
 // where it is not used.

@@ -5,6 +5,8 @@
 namespace starvane::shaders {
 extern const char* kMeshVertex;
 extern const char* kMeshFragment;
+extern const char* kMeshVertexLit;
+extern const char* kMeshFlatFragment;
 extern const char* kMeshShellFragment;
 extern const char* kParticleVertex;
 extern const char* kParticleFragment;

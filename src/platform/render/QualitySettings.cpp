@@ -9,7 +9,8 @@ namespace starvane {
 namespace {
 // Medium: holds 60 fps on a software rasteriser with two cores; High adds bloom. Low draws at full
 // resolution too (an upscaled half-size frame cost more than it saved there) but leaves out the
-// sky's clouds, a full-screen fill that is a third of a Medium frame's rasterising.
+// sky's clouds, a full-screen fill that is a third of a Medium frame's rasterising, and lights the
+// meshes at their corners rather than at every pixel.
 constexpr int kDefault = 1;
 
 const std::vector<QualityLevel>& Levels() {
@@ -19,7 +20,8 @@ const std::vector<QualityLevel>& Levels() {
        .particleBudget = 256,
        .bloom = false,
        .starCount = 700,
-       .nebula = false},
+       .nebula = false,
+       .pixelLighting = false},
       {.name = "Medium", .resolutionScale = 1.0f, .particleBudget = 1024, .bloom = false, .starCount = 1400},
       {.name = "High", .resolutionScale = 1.0f, .particleBudget = 4096, .bloom = true, .starCount = 2400},
   };

@@ -12,6 +12,7 @@ struct QualityLevel {
   bool bloom = false;            ///< glow around emissive surfaces
   int starCount = 0;             ///< stars in the backdrop
   bool nebula = true;            ///< the sky's clouds (without them the sky is its base colour)
+  bool pixelLighting = true;     ///< meshes lit per pixel (else at their corners, spread between)
 };
 
 /// The named quality levels "Low", "Medium", "High" and the one in use.

@@ -235,6 +235,8 @@ TEST(QualitySettingsTest, NamedLevelsGetSetAndResetWithANewEngine) {
     }
     EXPECT_FALSE(QualitySettings::Level(0).nebula) << "Low leaves out the clouds, its biggest saving";
     EXPECT_TRUE(QualitySettings::Level(1).nebula);
+    EXPECT_FALSE(QualitySettings::Level(0).pixelLighting) << "Low lights meshes at their corners";
+    EXPECT_TRUE(QualitySettings::Level(1).pixelLighting);
     EXPECT_TRUE(QualitySettings::Level(2).bloom);
     EXPECT_FALSE(QualitySettings::Level(1).bloom);
   }
