@@ -45,6 +45,7 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+  if (lastFrameDone_) glDeleteSync(lastFrameDone_);
   for (auto& [id, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -270,6 +271,7 @@ void GlRenderer::SetSceneUniforms(const Uniforms& u, const RenderList& list) {
 
 void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, int height, GLuint target,
                              glm::vec2 uiScreen, bool targetHasDepth) {
+  WaitForPreviousFrame();
   ++frame_;
   stats_ = RendererStats{};
   lastList_ = &list;
@@ -355,6 +357,24 @@ void GlRenderer::RenderFrame(const RenderList& list, UISystem* ui, int width, in
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
   CollectUnused();
+#ifndef __EMSCRIPTEN__
+  lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+}
+
+// At most one frame in flight: without a bound the driver queues frame after frame (a software
+// rasteriser on a busy machine falls seconds behind) and then stalls a whole frame on an upload to a
+// texture still in use, such as a glyph of a screen shown for the first time. The wait is for the
+// frame before, so the simulation of this one still overlaps its drawing.
+void GlRenderer::WaitForPreviousFrame() {
+  // A browser paces frames itself, and WebGL allows no client wait.
+#ifndef __EMSCRIPTEN__
+  if (!lastFrameDone_) return;
+  constexpr GLuint64 kTimeout = 250'000'000;  // ns: a lost context must not hang the game
+  glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kTimeout);
+  glDeleteSync(lastFrameDone_);
+  lastFrameDone_ = nullptr;
+#endif
 }
 
 void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, bool transparent) {

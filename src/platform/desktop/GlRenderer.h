@@ -119,6 +119,7 @@ class GlRenderer {
   void SetSceneUniforms(const Uniforms& u, const RenderList& list);
   void FullscreenPass();
   void CollectUnused();
+  void WaitForPreviousFrame();
   template <class F>
   void TimedDraw(F&& draw) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -151,6 +152,7 @@ class GlRenderer {
   std::vector<std::uint32_t> unused_;
   std::vector<Instance> instances_;
   std::uint64_t frame_ = 0;
+  GLsync lastFrameDone_ = nullptr;  // fence after the previous frame's commands
 
   TextAtlas text_;
   GLuint spriteTexture_ = 0;

@@ -20,6 +20,7 @@ constexpr float kMaxSpan = 1.0e12f;  // bounds beyond this are treated as broken
 constexpr float kBoxMargin = 0.04f;  // Bullet's default; shrunk for boxes thinner than twice this
 constexpr float kLeadSteps = 8.0f;   // broad-phase bounds reach this many steps of motion ahead
 constexpr float kLeadCap = 2.0f;     // ... but no further than this (teleports)
+constexpr std::int32_t kPreparedBodies = 512;
 
 enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
 
@@ -158,7 +159,15 @@ struct PhysicsWorld::Impl {
     broadphase.m_deferedcollide = true;
     pairFilter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
-    bodies.reserve(512);
+    // Bodies for the colliders of a busy run, made now: a run that reaches a new peak of colliders
+    // takes one of these instead of allocating. They are chained in slot order, so slots are
+    // handed out exactly as if each were made on demand.
+    bodies.reserve(kPreparedBodies);
+    for (std::int32_t i = 0; i < kPreparedBodies; ++i) {
+      bodies.push_back(std::make_unique<Body>());
+      bodies.back()->nextFree = i + 1 < kPreparedBodies ? i + 1 : -1;
+    }
+    freeHead = 0;
     previous.reserve(512);
     current.reserve(512);
     events.reserve(512);
