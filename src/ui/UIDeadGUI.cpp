@@ -39,7 +39,7 @@ const char* UIDeadGUI::CauseText(DamageCause cause) {
 
 void UIDeadGUI::Show() {
   Open();
-  const char* unit = IsInvaders() ? "" : " m";  // as the HUD writes a distance
+  const char* unit = IsInvaders() ? "" : "m";
   const float score = ScoreManager::_score;
   if (Text* t = _distanceScore.Get()) t->SetText(uiformat::F0(static_cast<double>(score)) + unit);
   if (Text* t = _causeText.Get()) t->SetText(CauseText(CauseOfDeath()));

@@ -63,7 +63,7 @@ TEST(RunScreensRunTest, ADeathShowsTheRunsResultAndRetryLoadsTheLevelAgain) {
   EXPECT_EQ(UI::VisibleScreens(), Screens{"UIDeadGUI"});
   const float score = ScoreManager::_score;
   const int coins = ScoreManager::_coins;
-  EXPECT_EQ(Label("RunCanvas/DeadScreen/Panel/Result"), uiformat::F0(score) + " m");
+  EXPECT_EQ(Label("RunCanvas/DeadScreen/Panel/Result"), uiformat::F0(score) + "m");
   EXPECT_EQ(Label("RunCanvas/DeadScreen/Panel/DarkMatter").rfind(std::to_string(coins) + " \n(Distance Bonus: ", 0),
             0u);
   const std::string cause = Label("RunCanvas/DeadScreen/Panel/Cause");
