@@ -129,6 +129,7 @@ struct PhysicsWorld::Impl {
   PairFilter pairFilter;
   btDbvtBroadphase broadphase;
   std::vector<std::unique_ptr<Body>> bodies;  // declared before `world`, which touches them when it ends
+  std::size_t inUse = 0;                      // slots ever handed out: the rest were never registered
   btCollisionWorld world{&dispatcher, &broadphase, &config};
 
   std::int32_t freeHead = -1;
@@ -202,8 +203,8 @@ struct PhysicsWorld::Impl {
 
   // After a change of the layer matrix: every collider on one of the two layers is paired afresh.
   void RepairLayers(int a, int c) {
-    for (auto& p : bodies)
-      if (p->serial && (p->layer == a || p->layer == c)) Repair(*p);
+    for (std::size_t i = 0; i < inUse; ++i)
+      if (Body& p = *bodies[i]; p.serial && (p.layer == a || p.layer == c)) Repair(p);
   }
 
   bool Interacts(const Body& a, const Body& b) const {
@@ -423,8 +424,8 @@ struct PhysicsWorld::Impl {
   std::size_t SyncAll() {
     moved.clear();
     std::size_t changed = 0;
-    for (auto& p : bodies) {
-      Body& b = *p;
+    for (std::size_t i = 0; i < inUse; ++i) {
+      Body& b = *bodies[i];
       if (!b.serial) continue;
       if (Sync(b, false)) ++changed;
       b.excluded = b.owner->IsDestroying();
@@ -732,6 +733,7 @@ void PhysicsWorld::Register(Collider& collider) {
     slot = static_cast<std::int32_t>(w.bodies.size());
     w.bodies.push_back(std::make_unique<Impl::Body>());
   }
+  w.inUse = std::max(w.inUse, static_cast<std::size_t>(slot) + 1);
   Impl::Body& b = *w.bodies[static_cast<std::size_t>(slot)];
   b.collider = &collider;
   b.owner = collider.GetGameObject();
