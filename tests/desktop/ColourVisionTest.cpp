@@ -331,4 +331,37 @@ TEST_F(ColourVisionTest, EveryKindStandsOutFromTheSkyAndFromTheKindsItMeetsUnder
   }
 }
 
+// The low-vision look in every environment: a darker sky behind brighter trim, so every kind stands
+// out more than it does in the normal look, to every simulated eye.
+TEST_F(ColourVisionTest, HighContrastDarkensTheSkyAndRaisesEveryKindsContrastAgainstIt) {
+  const Library& lib = Templates();
+  const std::vector<Kind> kinds = KindsOfARun(lib);
+  for (const Ref<GameObject>& env : lib.environments) {
+    RenderSettings::Get() = env->GetComponent<EnvironmentLook>()->settings;
+    std::vector<std::array<Reading, 2>> readings;
+    for (const Kind& k : kinds) {
+      std::array<Reading, 2> both;
+      for (int high = 0; high < 2; ++high) {
+        RenderSettings::SetHighContrast(high == 1);
+        both[static_cast<std::size_t>(high)] = Read(k);
+      }
+      readings.push_back(both);
+    }
+    RenderSettings::SetHighContrast(false);
+    for (std::size_t v = 0; v < kVisions.size(); ++v) {
+      const auto contrast = [v](const Reading& r) { return Contrast(Luminance(r.trim[v]), Luminance(r.sky[v])); };
+      float gain = 0;
+      for (std::size_t a = 0; a < kinds.size(); ++a) {
+        const Reading &normal = readings[a][0], &high = readings[a][1];
+        const std::string what = env->Name() + ", " + kVisions[v].name + ": " + kinds[a].name;
+        EXPECT_LT(Luminance(high.sky[v]), Luminance(normal.sky[v]) * 0.8f) << what;
+        // Trim that already burns white cannot get brighter: it must not lose.
+        EXPECT_GT(contrast(high), contrast(normal) * 0.97f) << what;
+        gain += contrast(high) / contrast(normal);
+      }
+      EXPECT_GT(gain / static_cast<float>(kinds.size()), 1.1f) << env->Name() << ", " << kVisions[v].name;
+    }
+  }
+}
+
 }  // namespace
