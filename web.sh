@@ -94,7 +94,7 @@ mkdir -p build-web/fonts
 for face in DejaVuSans DejaVuSans-Bold; do
   if [ ! -s "build-web/fonts/$face.ttf" ] || [ "$0" -nt "build-web/fonts/$face.ttf" ]; then
     pyftsubset "/usr/share/fonts/truetype/dejavu/$face.ttf" --output-file="build-web/fonts/$face.ttf" \
-      --unicodes="U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+2190-2195,U+2212,U+2022,U+25A0-25CF,U+2605,U+2713" \
+      --unicodes="U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+2190-2195,U+2212,U+2022,U+25A0-25CF,U+2605,U+2713,U+261D,U+270A-270D" \
       --layout-features=kern --name-IDs='*' --notdef-outline
   fi
 done

@@ -20,8 +20,9 @@ std::string BenchDir() {
   return dir.string();
 }
 
-// One holder's whole save as the game does it after a change: encode, temporary file, write,
-// fsync, rename, fsync of the directory. Arg: level records in the file.
+// One holder's whole save as the game does it after a change: encode, the checksums in place,
+// temporary file, write, fsync, rename, fsync of the directory, the last good copy in place.
+// Arg: level records in the file.
 template <class Holder>
 void BM_Save(benchmark::State& state) {
   const std::string dir = BenchDir();

@@ -292,17 +292,23 @@ UIAccessibility* BuildAccessibility(GameObject* canvas) {
     button->onClick.AddListener<&UIPreferenceToggle::Toggle>(t);
   };
   toggle("ReducedMotion", "Less motion", Accessibility::kReducedMotion, Accessibility::ReducedMotionDefault());
-  Button* speed = CaptionedButton(card, "GameSpeed", Row(row++, side), "Game speed", "100 %");
-  auto* cycle = speed->GetGameObject()->AddComponent<UIPreferenceCycle>();
-  cycle->_key = Accessibility::kGameSpeed;
-  cycle->_values.assign(std::begin(Accessibility::kGameSpeeds), std::end(Accessibility::kGameSpeeds));
-  cycle->_label = ButtonLabel(speed);
-  speed->onClick.AddListener<&UIPreferenceCycle::OnClick>(cycle);
+  auto cycle = [&](const char* name, const char* caption, const char* key, const auto& values) {
+    Button* button = CaptionedButton(card, name, Row(row++, side), caption, "100 %");
+    auto* c = button->GetGameObject()->AddComponent<UIPreferenceCycle>();
+    c->_key = key;
+    c->_values.assign(std::begin(values), std::end(values));
+    c->_label = ButtonLabel(button);
+    button->onClick.AddListener<&UIPreferenceCycle::OnClick>(c);
+  };
+  cycle("GameSpeed", "Game speed", Accessibility::kGameSpeed, Accessibility::kGameSpeeds);
+  toggle("HighContrast", "High contrast", Accessibility::kHighContrast, false);
   toggle("HoldFire", "Hold to fire", Accessibility::kHoldFire, false);
   toggle("TouchButtons", "Touch buttons", Accessibility::kTouchButtons, false);
   toggle("LeftHanded", "Left-handed", Accessibility::kLeftHanded, false);
   SecondaryAt(card, "Controls", Row(row++, side), "CONTROLS")
       ->onClick.AddListener<&UIAccessibility::OnButtonControls>(access);
+  SecondaryAt(card, "Volumes", Row(row++, side), "VOLUMES")
+      ->onClick.AddListener<&UIAccessibility::OnButtonVolumes>(access);
   PrimaryAt(card, "Close", BottomButton(), "CLOSE")->onClick.AddListener<&UIAccessibility::OnButtonClose>(access);
   FitRows(card, row);
 
@@ -327,6 +333,20 @@ UIAccessibility* BuildAccessibility(GameObject* canvas) {
       ->onClick.AddListener<&UIAccessibility::OnButtonControlsClose>(access);
   FitRows(controlsCard, keyRow);
   controlsRoot->SetActive(false);
+
+  // The music and the effects each at their own level, under the settings' master sound switch.
+  GameObject* volumesRoot = DialogRoot(canvas, "Volumes");
+  access->_volumes = volumesRoot->AddComponent<UIVolumes>();
+  GameObject* volumesCard = Card(volumesRoot, up, side);
+  Title(volumesCard, "VOLUMES");
+  card = volumesCard;
+  row = 0;
+  cycle("MusicVolume", "Music", Accessibility::kMusicVolume, Accessibility::kVolumes);
+  cycle("EffectsVolume", "Effects", Accessibility::kEffectsVolume, Accessibility::kVolumes);
+  PrimaryAt(volumesCard, "Close", BottomButton(), "BACK")
+      ->onClick.AddListener<&UIAccessibility::OnButtonVolumesClose>(access);
+  FitRows(volumesCard, row);
+  volumesRoot->SetActive(false);
   return access;
 }
 

@@ -499,7 +499,8 @@ void PopulateInvaders() {
   framing->landscape = t::kCamera.landscape;
   framing->Frame();
 
-  AudioListener::SetStage(0, 1, 0);  // the camera stands still: where it sees a sound is enough
+  // The field is narrow and far below the lens: its width leans the sound as the lanes do.
+  AudioListener::SetStage(0, framing->halfWidth, content::tuning::kStereoLaneLean);
   e.CreateObject("Music")->AddComponent<MusicPlayer>()->theme = MusicTheme::Invaders;
 
   // One of the environments as the sky, changing with the level.

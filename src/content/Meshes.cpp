@@ -680,7 +680,7 @@ MeshHandle Pickup(int type) {
 MeshHandle PortalRing(int index) {
   return Cached(kPortal + index, [index] {
     MB b;
-    const glm::vec3 c = index == 0 ? glm::vec3(1.0f, 0.78f, 0.3f) : glm::vec3(0.85f, 0.97f, 1.0f);
+    const glm::vec3 c = index == 0 ? glm::vec3(1.0f, 0.86f, 0.45f) : glm::vec3(0.85f, 0.97f, 1.0f);
     const glm::vec3 c2 = index == 0 ? glm::vec3(1.0f, 0.95f, 0.8f) : glm::vec3(1.0f, 0.85f, 0.45f);
     // A ring standing across the lane (torus turned into the xy plane).
     b.SetColor(kHullDark).Torus(0.3f, 0.045f, 24, 6, MB::Pose({0, 0, 0}, {90, 0, 0}));

@@ -8,6 +8,7 @@
 #include "content/MenuWidgets.h"
 #include "content/Sounds.h"
 #include "flow/GameControl.h"
+#include "input/KeyBindings.h"
 #include "levels/RunAssists.h"
 #include "levels/RunRecorder.h"
 #include "platform/input/Input.h"
@@ -24,6 +25,7 @@
 #include "ui/UIHitFlash.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
+#include "ui/UISoundCues.h"
 #include "ui/UITouchButtons.h"
 #include "ui/UITutorialHints.h"
 #include "ui/UIWonGUI.h"
@@ -303,6 +305,17 @@ Text* BuildHud(GameObject* canvas, RunUIKind kind) {
     level->SetActive(false);
   }
 
+  // Captions for the warning sounds that show nothing else: under the numbers at the top left,
+  // clear of the lanes, the message line, the bars and the touch buttons at either shape.
+  GameObject* cueObj = Element("SoundCue", hud, {0, 1}, {kMargin, -360}, {600, 64});
+  auto* cues = hud->AddComponent<UISoundCues>();
+  cues->_cue = AddText(cueObj, "", 48, true, UIStyle::kLightText, TextAlign::MiddleLeft);
+  cues->_cue->SetRaycastTarget(false);
+  cues->_primaryColor = UIStyle::kPrimaryAmmo;
+  cues->_secondaryColor = UIStyle::kSecondaryAmmo;
+  cues->_shieldColor = UIStyle::kShield;
+  cueObj->SetActive(false);
+
   // Defence above weapons: two rows under the ship on a phone, one column beside it in a window.
   GameObject* bars = Element("Bars", hud, {0.5f, 0}, {0, 36}, {760, 226});
   // In a window the grid sits at the top between the numbers, in the sky above the horizon: the
@@ -489,13 +502,34 @@ void BuildTutorialHints(GameObject* hud) {
   panel->SetActive(false);
 }
 
+// A key as the controls card writes it: arrows as arrows.
+std::string KeyText(KeyBindings::Action a) {
+  switch (const Key k = KeyBindings::Get(a)) {
+    case Key::LeftArrow:
+      return "\u2190";
+    case Key::RightArrow:
+      return "\u2192";
+    case Key::UpArrow:
+      return "\u2191";
+    case Key::DownArrow:
+      return "\u2193";
+    default:
+      return std::string(KeyName(k));
+  }
+}
+
 // The controls of a mode, under the first countdown of a player's first run in it.
 void BuildControlsCard(GameObject* canvas, RunUIKind kind) {
   UIControlsCard* controls = canvas->AddComponent<UIControlsCard>();
-  // Upright above the countdown, in the sky; in a window beside it on the left, over lanes that stay
-  // empty until "GO" (the bars hold the top).
+  // Highway: upright above the countdown, in the sky; in a window beside it on the left, over lanes
+  // that stay empty until "GO" (the bars hold the top). Invaders: under the countdown, over the
+  // blockades, since the formation fills the sky.
+  const bool invaders = kind == RunUIKind::Invaders;
   GameObject* card = Element("ControlsCard", canvas, {0.5f, 0.5f}, {0, 420}, {900, 330});
-  Orient(card, {{0.5f, 0.5f}, {0, 420}, {900, 330}}, {{0, 0.5f}, {kMargin, -60}, {680, 330}});
+  if (invaders)
+    Orient(card, {{0.5f, 0}, {0, 300}, {900, 330}}, {{0.5f, 0}, {0, 40}, {900, 330}});
+  else
+    Orient(card, {{0.5f, 0.5f}, {0, 420}, {900, 330}}, {{0, 0.5f}, {kMargin, -60}, {680, 330}});
   Image* box = PanelAt(card);
   box->SetColor(Rgb(0x0B1226, 0.78f));
   box->SetRaycastTarget(false);
@@ -503,14 +537,18 @@ void BuildControlsCard(GameObject* canvas, RunUIKind kind) {
   stack->SetPadding({30, 30, 18, 18});
   stack->SetSpacing(2);
   stack->SetChildAlignment(TextAlign::UpperCenter);
-  const bool invaders = kind == RunUIKind::Invaders;
   Label("Title", card, {0.5f, 1}, {0, 0}, {620, 52}, "CONTROLS", 40, true, UIStyle::kCyan, TextAlign::MiddleCenter);
-  const char* rows[] = {invaders ? "\u25C0 \u25B6  Hold or swipe to steer  (\u2190 \u2192)"
-                                 : "\u25C0 \u25B6  Swipe to change lane  (\u2190 \u2192)",
-                        "\u261D  Tap to fire  (Space)", "\u25B2  Swipe up: special weapon  (\u2191)",
-                        "\u25BC  Swipe down: shield  (\u2193)"};
-  for (const char* row : rows)
-    Label("Row", card, {0.5f, 1}, {0, 0}, {620, 54}, row, 36, false, UIStyle::kLightText, TextAlign::MiddleCenter);
+  // The keys as the player has set them.
+  using A = KeyBindings::Action;
+  const std::string keys = "  (" + KeyText(A::Left) + " " + KeyText(A::Right) + ")";
+  const std::string rows[] = {
+      std::string(invaders ? "\u25C0 \u25B6  Hold or swipe to steer" : "\u25C0 \u25B6  Swipe to change lane") + keys,
+      "\u261D  Tap to fire  (" + KeyText(A::Fire) + ")",
+      "\u25B2  Swipe up: special weapon  (" + KeyText(A::Secondary) + ")",
+      "\u25BC  Swipe down: shield  (" + KeyText(A::Shield) + ")"};
+  for (const std::string& row : rows)
+    Label("Row", card, {0.5f, 1}, {0, 0}, {620, 54}, row.c_str(), 36, false, UIStyle::kLightText,
+          TextAlign::MiddleCenter);
   controls->_card = card;
   controls->_prefKey = invaders ? "ControlsSeenInvaders" : "ControlsSeenLanes";
   card->SetActive(false);

@@ -422,7 +422,7 @@ void BuildObstacles() {
       so->_particleEffect = lib.effects.debris;
     Lifetime(go, t::kLaneObjectLife);
 
-    const Material rock = m::Trimmed(1.25f);
+    const Material rock = m::Trimmed(1.1f);
     if (field) {
       const glm::vec3 blue = h.variant == 2 ? glm::vec3(0.35f, 0.5f, 1.0f) : glm::vec3(0.25f, 0.6f, 1.0f);
       Model(go, m::ForceFieldPosts(), m::Trimmed(1.8f), 1.0f, {0, 0.05f, 0});
@@ -503,7 +503,7 @@ void BuildPortals() {
     Trigger(go, t::kPortalBox, {0, 0.05f, 0});
     Lifetime(go, t::kLaneObjectLife);
     GameObject* ring =
-        Model(go, m::PortalRing(static_cast<int>(i)), m::Trimmed(1.5f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Ring");
+        Model(go, m::PortalRing(static_cast<int>(i)), m::Trimmed(2.1f), 1.0f, {0, 0.05f, 0}, glm::vec3(0.0f), "Ring");
     ring->AddComponent<Spin>()->degreesPerSecond = {0, 0, i == 0 ? 70.0f : -90.0f};
     ParticleSettings swirl;
     swirl.burstCount = 0;

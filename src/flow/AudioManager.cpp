@@ -2,7 +2,9 @@
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/services/Preferences.h"
+#include "progress/Accessibility.h"
 
 namespace starvane {
 namespace {
@@ -22,6 +24,14 @@ void AudioManager::Awake() {
       _muteStatus = true;
     }
   }
+  Update();
+}
+
+void AudioManager::Update() {
+  AudioSystem* audio = AudioSystem::Current();
+  if (!audio) return;
+  audio->SetBusVolume(AudioBus::Music, Accessibility::MusicVolume());
+  audio->SetBusVolume(AudioBus::Effects, Accessibility::EffectsVolume());
 }
 
 void AudioManager::OnDestroy() {

@@ -7,7 +7,8 @@ namespace starvane {
 class AudioClip;
 
 /// Plays the game's sound effects and interface sounds, applies the stored mute setting and turns
-/// the game down after the player's ship has died. Each scene brings its own manager.
+/// the game down after the player's ship has died; the music and effects volumes sit under the mute.
+/// Each scene brings its own manager.
 class AudioManager final : public Component {
   STARVANE_COMPONENT(AudioManager)
 
@@ -38,6 +39,8 @@ class AudioManager final : public Component {
   Routine _DeathVolumeControl(float length);
 
   void Awake() override;
+  /// Keeps the music's and the effects' volumes in step with the player's choice.
+  void Update() override;
   void OnDestroy() override;
 
  private:

@@ -1,6 +1,8 @@
 #include "flow/GraphicsManager.h"
 
 #include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "progress/Accessibility.h"
 
 namespace starvane {
 
@@ -20,6 +22,8 @@ void GraphicsManager::Start() {
     _qualitySettings.push_back(ApplicationQualitySettings{static_cast<int>(i), names[i]});
   value = QualitySettings::GetQualityLevel();
 }
+
+void GraphicsManager::Update() { RenderSettings::SetHighContrast(Accessibility::HighContrast()); }
 
 void GraphicsManager::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;

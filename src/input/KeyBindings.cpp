@@ -1,5 +1,7 @@
 #include "input/KeyBindings.h"
 
+#include <cstdint>
+
 #include "platform/services/Preferences.h"
 
 namespace starvane {
@@ -25,10 +27,23 @@ Key KeyBindings::Default(Action a) { return Info(a).key; }
 
 const char* KeyBindings::Label(Action a) { return Info(a).label; }
 
-Key KeyBindings::Get(Action a) {
-  const Key k = KeyFromName(Preferences::GetString(PreferenceKey(a)));
+namespace {
+Key Resolve(KeyBindings::Action a) {
+  const Key k = KeyFromName(Preferences::GetString(KeyBindings::PreferenceKey(a)));
   // Escape and P pause a run and Enter works the end screens: they stay theirs.
-  return k == Key::None || k == Key::Escape || k == Key::P || k == Key::Enter ? Default(a) : k;
+  return k == Key::None || k == Key::Escape || k == Key::P || k == Key::Enter ? KeyBindings::Default(a) : k;
+}
+}  // namespace
+
+// Read every frame: the names are looked up again only after a preference changed.
+Key KeyBindings::Get(Action a) {
+  static std::uint64_t seen = ~0ull;
+  static Key keys[kCount] = {};
+  if (seen != Preferences::Revision()) {
+    for (int i = 0; i < kCount; ++i) keys[i] = Resolve(static_cast<Action>(i));
+    seen = Preferences::Revision();
+  }
+  return keys[static_cast<int>(a)];
 }
 
 void KeyBindings::Set(Action a, Key k) {

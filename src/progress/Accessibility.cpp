@@ -9,6 +9,12 @@ bool& MotionDefault() {
   return reduce;
 }
 bool On(const char* key, bool fallback = false) { return Preferences::GetInt(key, fallback ? 1 : 0) != 0; }
+float Volume(const char* key) {
+  const int stored = Preferences::GetInt(key, 100);
+  for (const int offered : Accessibility::kVolumes)
+    if (stored == offered) return static_cast<float>(stored) / 100.0f;
+  return 1.0f;
+}
 }  // namespace
 
 bool Accessibility::ReducedMotion() { return On(kReducedMotion, MotionDefault()); }
@@ -27,6 +33,12 @@ bool Accessibility::HoldFire() { return On(kHoldFire); }
 bool Accessibility::TouchButtons() { return On(kTouchButtons); }
 
 bool Accessibility::LeftHanded() { return On(kLeftHanded); }
+
+bool Accessibility::HighContrast() { return On(kHighContrast); }
+
+float Accessibility::MusicVolume() { return Volume(kMusicVolume); }
+
+float Accessibility::EffectsVolume() { return Volume(kEffectsVolume); }
 
 void Accessibility::SetReducedMotionDefault(bool reduce) { MotionDefault() = reduce; }
 

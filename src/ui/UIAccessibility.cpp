@@ -31,19 +31,22 @@ void UIAccessibility::OnButtonClose() {
   screens::Show<UIMenuDialog>();
 }
 
-void UIAccessibility::OnButtonControls() {
-  UIScreen* controls = _controls.Get();
-  if (!controls) return;
+namespace {
+void Swap(UIScreen* from, UIScreen* to) {
+  if (!from || !to) return;
   UIMenu::Click();
-  Hide();
-  controls->Show();
+  from->Hide();
+  to->Show();
 }
+}  // namespace
 
-void UIAccessibility::OnButtonControlsClose() {
-  UIMenu::Click();
-  if (UIScreen* controls = _controls.Get()) controls->Hide();
-  Show();
-}
+void UIAccessibility::OnButtonControls() { Swap(this, _controls.Get()); }
+
+void UIAccessibility::OnButtonControlsClose() { Swap(_controls.Get(), this); }
+
+void UIAccessibility::OnButtonVolumes() { Swap(this, _volumes.Get()); }
+
+void UIAccessibility::OnButtonVolumesClose() { Swap(_volumes.Get(), this); }
 
 void UIControls::OnButtonReset() {
   UIMenu::Click();

@@ -9,9 +9,9 @@
 
 namespace starvane {
 
-/// The settings' accessibility dialog (motion, game speed, fire, on-screen buttons, handedness)
-/// and its controls dialog (a key for each action, and a reset). Each opens from the one before it
-/// and goes back to it when closed.
+/// The settings' accessibility dialog (motion, game speed, contrast, fire, on-screen buttons,
+/// handedness), its controls dialog (a key for each action, and a reset) and its volumes dialog. Each opens from the
+/// one before it and goes back to it when closed.
 class UIAccessibility final : public UIScreen {
   STARVANE_COMPONENT(UIAccessibility)
 
@@ -19,6 +19,8 @@ class UIAccessibility final : public UIScreen {
   static inline Resettable<UIAccessibility*> instance{nullptr};
   /// The controls dialog.
   Ref<UIScreen> _controls;
+  /// The music and effects volumes dialog.
+  Ref<UIScreen> _volumes;
 
   /// From the settings.
   void Open();
@@ -28,6 +30,10 @@ class UIAccessibility final : public UIScreen {
   void OnButtonControls();
   /// From the controls dialog back here.
   void OnButtonControlsClose();
+  /// The volumes dialog.
+  void OnButtonVolumes();
+  /// From the volumes dialog back here.
+  void OnButtonVolumesClose();
 
   void Awake() override;
   void OnDestroy() override;
@@ -39,6 +45,11 @@ class UIControls final : public UIScreen {
  public:
   /// Every action back to its default key.
   void OnButtonReset();
+};
+
+/// The volumes dialog's screen (shown and hidden by UIAccessibility).
+class UIVolumes final : public UIScreen {
+  STARVANE_COMPONENT(UIVolumes)
 };
 
 /// A button that sets the key of one action: pressed, it waits for the next key.

@@ -125,4 +125,31 @@ TEST(AccessibilityCliTest, ARunSteeredAndFiredWithTheOnScreenButtons) {
   EXPECT_LT(ammo, 1) << "a shot";
 }
 
+// The volumes and the high-contrast look are chosen with taps and kept, each on its own key,
+// while the master sound switch stays as it was.
+TEST(AccessibilityCliTest, VolumesStepDownAndHighContrastTurnsOnFromTheDialogs) {
+  starvane::testing::ScratchDir dir("volumes");
+  const Session menu = Play(dir.Path(),
+                            std::string(kToAccessibility) +
+                                "tap HighContrast\n"
+                                "tap VOLUMES\n"
+                                "wait 0.3\n"
+                                "tap MusicVolume\n"
+                                "tap MusicVolume\n"
+                                "tap EffectsVolume\n"
+                                "wait 0.2\n"
+                                "tap BACK\n"
+                                "wait 0.3\n"
+                                "tap CLOSE\n"
+                                "wait 0.2\n"
+                                "quit\n",
+                            "--scene Hangar");
+  ASSERT_EQ(menu.code, 0) << menu.out;
+  const std::string prefs = Slurp(dir.Path() + "/data/preferences.txt");
+  EXPECT_NE(prefs.find("HighContrast\t1"), std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("MusicVolume\t50"), std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("EffectsVolume\t75"), std::string::npos) << prefs;
+  EXPECT_EQ(prefs.find("SpaceVolume"), std::string::npos) << prefs;
+}
+
 }  // namespace

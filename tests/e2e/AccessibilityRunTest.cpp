@@ -57,7 +57,8 @@ TEST(AccessibilityRunTest, LessMotionKeepsTheCameraStillAndTheShipLevel) {
   ASSERT_GT(still.laneChanges, 3);
   EXPECT_EQ(still.roll, 0.0f) << "no barrel roll";
   EXPECT_EQ(still.shake, 0.0f) << "no camera shake, " << still.hullHits << " hull hits";
-  if (normal.hullHits > 0) {
+  // The camera learns the hull's level from the first hit, so the second one is the first to shake.
+  if (normal.hullHits > 1) {
     EXPECT_GT(normal.shake, 0.0f) << "the test sees a shake when there is one";
   }
 }

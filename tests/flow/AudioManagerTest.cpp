@@ -105,4 +105,33 @@ TEST_F(AudioManagerTest, WithoutAManagerSoundsAreSkipped) {
   EXPECT_EQ(audio->PlayRequestCount(), 0u);
 }
 
+// The music and the effects each at the player's level, live, under the master mute; a stored
+// level the settings do not offer plays at full volume.
+TEST_F(AudioManagerTest, TheMusicAndEffectsVolumesScaleTheirBusesUnderTheMasterMute) {
+  Preferences::DeleteAll();
+  Preferences::SetInt("SpaceVolume", 1);
+  Preferences::SetInt("MusicVolume", 50);
+  Preferences::SetInt("EffectsVolume", 25);
+  AudioManager* m = Manager();
+  const AudioClip* clip = Clip("volumes/bed", 48000);
+  const AudioVoiceId music = audio->Play({.clip = clip, .loop = true, .bus = AudioBus::Music});
+  const AudioVoiceId effect = audio->Play({.clip = clip, .loop = true});
+  const auto gain = [&](AudioVoiceId v) { return audio->EffectiveGain(audio->Voice(v.index)); };
+  EXPECT_FLOAT_EQ(gain(music), 0.5f);
+  EXPECT_FLOAT_EQ(gain(effect), 0.25f);
+
+  Preferences::SetInt("MusicVolume", 0);  // a click in the volumes dialog
+  Preferences::SetInt("EffectsVolume", 60);
+  engine.RunFrame(0.02);
+  EXPECT_FLOAT_EQ(gain(music), 0.0f);
+  EXPECT_FLOAT_EQ(gain(effect), 1.0f) << "not a level the settings offer";
+
+  Preferences::SetInt("MusicVolume", 75);
+  engine.RunFrame(0.02);
+  EXPECT_FLOAT_EQ(gain(music), 0.75f);
+  m->SetGlobalVolume(0);  // the master mute silences both whatever their levels
+  EXPECT_FLOAT_EQ(gain(music), 0.0f);
+  EXPECT_FLOAT_EQ(gain(effect), 0.0f);
+}
+
 }  // namespace

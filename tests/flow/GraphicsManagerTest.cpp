@@ -3,6 +3,9 @@
 #include "flow/GraphicsManager.h"
 #include "platform/core/Engine.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/services/Preferences.h"
+#include "progress/Accessibility.h"
 
 using namespace starvane;
 
@@ -56,6 +59,18 @@ TEST_F(GraphicsManagerTest, TheFirstManagerSurvivesSceneLoadsAndLaterOnesRemoveT
   EXPECT_EQ(all.size(), 1u);
   first->SetTargetFrameRate(GraphicsManager::ApplicationFrameRate::Thirty);
   EXPECT_EQ(engine.TargetFrameRate(), 30);
+}
+
+TEST_F(GraphicsManagerTest, TheHighContrastChoiceReachesTheRendererLive) {
+  Preferences::DeleteAll();
+  Manager();
+  EXPECT_FALSE(RenderSettings::HighContrast());
+  Preferences::SetInt(Accessibility::kHighContrast, 1);
+  engine.RunFrame(0.02);
+  EXPECT_TRUE(RenderSettings::HighContrast());
+  Preferences::SetInt(Accessibility::kHighContrast, 0);
+  engine.RunFrame(0.02);
+  EXPECT_FALSE(RenderSettings::HighContrast());
 }
 
 }  // namespace

@@ -178,8 +178,17 @@ void AudioSystem::DuckMusic(float depth, float holdSeconds) {
 
 float AudioSystem::BusLevel(AudioBus bus) const {
   const float listener = AudioListener::Volume();
-  if (bus == AudioBus::Effects) return listener;
-  return (listener <= 0.0f ? 0.0f : std::max(listener, kMusicFloor)) * duck_;
+  const float own = BusVolume(bus);
+  if (bus == AudioBus::Effects) return listener * own;
+  return (listener <= 0.0f ? 0.0f : std::max(listener, kMusicFloor)) * own * duck_;
+}
+
+void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
+  float& now = busVolume_[static_cast<std::size_t>(bus)];
+  volume = Clamp01(volume);
+  if (now == volume) return;
+  now = volume;
+  RefreshGains(bus == AudioBus::Music);
 }
 
 float AudioSystem::EffectiveGain(const AudioVoice& voice) const { return Clamp01(voice.gain * BusLevel(voice.bus)); }

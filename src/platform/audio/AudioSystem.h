@@ -112,8 +112,11 @@ class AudioSystem : public EngineSystem {
   const AudioVoice& Voice(int index) const { return voices_[static_cast<std::size_t>(index)]; }
   /// What a voice plays at after its bus: its gain times the bus level (and the duck for music).
   float EffectiveGain(const AudioVoice& voice) const;
-  /// Level of a bus now, listener volume and ducking included.
+  /// Level of a bus now, listener volume, the bus's own volume and ducking included.
   float BusLevel(AudioBus bus) const;
+  /// The player's volume of one bus (0..1) under the listener's; every voice on it follows.
+  void SetBusVolume(AudioBus bus, float volume);
+  float BusVolume(AudioBus bus) const { return busVolume_[static_cast<std::size_t>(bus)]; }
   /// The music's duck factor now: 1 when nothing loud played lately.
   float Duck() const { return duck_; }
   /// Pushes the music down to `depth` (0..1) and holds it there for `holdSeconds` of real time
@@ -207,8 +210,9 @@ class AudioSystem : public EngineSystem {
   std::uint64_t stolen_ = 0;
   int nextSlot_ = 0;
   float duck_ = 1;
-  float duckHold_ = 0;              // seconds the duck stays down before it recovers
-  void MixForRecording(double dt);  // the model's own mix of the coming frame
+  float duckHold_ = 0;                          // seconds the duck stays down before it recovers
+  std::array<float, 2> busVolume_{1.0f, 1.0f};  // by AudioBus
+  void MixForRecording(double dt);              // the model's own mix of the coming frame
   std::unique_ptr<WavWriter> recording_;
   Limiter recordLimiter_;
   std::vector<float> mixScratch_;

@@ -75,6 +75,8 @@ bool SwipeManager::TouchHasSwiped(const Input& input, int index) const {
 void SwipeManager::Update(const Input& input) {
   direction_ = SwipeDirection::None;
   vector_ = {0.0f, 0.0f};
+  // No finger now and none before: nothing to follow (most frames of a keyboard or bot run).
+  if (input.Count() == 0 && trackCount_ == 0) return;
   const glm::vec2 screen(input.ScreenSizePixels());
   const float unit = std::min(screen.x, screen.y);
   const float minDistance = unit * settings_.minDistanceFraction;

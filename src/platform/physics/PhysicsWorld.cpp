@@ -20,6 +20,7 @@ constexpr float kMaxSpan = 1.0e12f;  // bounds beyond this are treated as broken
 constexpr float kBoxMargin = 0.04f;  // Bullet's default; shrunk for boxes thinner than twice this
 constexpr float kLeadSteps = 8.0f;   // broad-phase bounds reach this many steps of motion ahead
 constexpr float kLeadCap = 2.0f;     // ... but no further than this (teleports)
+constexpr std::int32_t kPreparedBodies = 512;
 
 enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
 
@@ -128,6 +129,7 @@ struct PhysicsWorld::Impl {
   PairFilter pairFilter;
   btDbvtBroadphase broadphase;
   std::vector<std::unique_ptr<Body>> bodies;  // declared before `world`, which touches them when it ends
+  std::size_t inUse = 0;                      // slots ever handed out: the rest were never registered
   btCollisionWorld world{&dispatcher, &broadphase, &config};
 
   std::int32_t freeHead = -1;
@@ -158,7 +160,15 @@ struct PhysicsWorld::Impl {
     broadphase.m_deferedcollide = true;
     pairFilter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
-    bodies.reserve(512);
+    // Bodies for the colliders of a busy run, made now: a run that reaches a new peak of colliders
+    // takes one of these instead of allocating. They are chained in slot order, so slots are
+    // handed out exactly as if each were made on demand.
+    bodies.reserve(kPreparedBodies);
+    for (std::int32_t i = 0; i < kPreparedBodies; ++i) {
+      bodies.push_back(std::make_unique<Body>());
+      bodies.back()->nextFree = i + 1 < kPreparedBodies ? i + 1 : -1;
+    }
+    freeHead = 0;
     previous.reserve(512);
     current.reserve(512);
     events.reserve(512);
@@ -193,8 +203,8 @@ struct PhysicsWorld::Impl {
 
   // After a change of the layer matrix: every collider on one of the two layers is paired afresh.
   void RepairLayers(int a, int c) {
-    for (auto& p : bodies)
-      if (p->serial && (p->layer == a || p->layer == c)) Repair(*p);
+    for (std::size_t i = 0; i < inUse; ++i)
+      if (Body& p = *bodies[i]; p.serial && (p.layer == a || p.layer == c)) Repair(p);
   }
 
   bool Interacts(const Body& a, const Body& b) const {
@@ -414,8 +424,8 @@ struct PhysicsWorld::Impl {
   std::size_t SyncAll() {
     moved.clear();
     std::size_t changed = 0;
-    for (auto& p : bodies) {
-      Body& b = *p;
+    for (std::size_t i = 0; i < inUse; ++i) {
+      Body& b = *bodies[i];
       if (!b.serial) continue;
       if (Sync(b, false)) ++changed;
       b.excluded = b.owner->IsDestroying();
@@ -723,6 +733,7 @@ void PhysicsWorld::Register(Collider& collider) {
     slot = static_cast<std::int32_t>(w.bodies.size());
     w.bodies.push_back(std::make_unique<Impl::Body>());
   }
+  w.inUse = std::max(w.inUse, static_cast<std::size_t>(slot) + 1);
   Impl::Body& b = *w.bodies[static_cast<std::size_t>(slot)];
   b.collider = &collider;
   b.owner = collider.GetGameObject();

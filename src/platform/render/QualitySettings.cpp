@@ -33,11 +33,13 @@ class RenderStateReset final : public StaticState {
  public:
   int level = kDefault;
   RenderSettings settings;
+  bool highContrast = false;
 
  protected:
   void Reset() override {
     level = kDefault;
     settings = RenderSettings{};
+    highContrast = false;
   }
 };
 RenderStateReset& State() {
@@ -68,5 +70,7 @@ void QualitySettings::Reset() { State().level = kDefault; }
 
 RenderSettings& RenderSettings::Get() { return State().settings; }
 void RenderSettings::Reset() { State().settings = RenderSettings{}; }
+void RenderSettings::SetHighContrast(bool on) { State().highContrast = on; }
+bool RenderSettings::HighContrast() { return State().highContrast; }
 
 }  // namespace starvane

@@ -90,6 +90,10 @@ void RenderListBuilder::Build(Engine& engine, float aspect, RenderList& out) {
 void RenderListBuilder::Build(Engine& engine, const Camera* camera, float aspect, RenderList& out) {
   out.Clear();
   out.settings = RenderSettings::Get();
+  const HighContrastLook look = RenderSettings::HighContrast() ? kHighContrastLook : HighContrastLook{};
+  out.settings.rimColor *= look.rim;
+  out.settings.nebulaIntensity *= look.nebula;
+  out.settings.fogColor *= look.sky;
   out.time = engine.Time();
   realTime_ += static_cast<double>(engine.UnscaledDeltaTime());
   out.realTime = realTime_;
@@ -107,7 +111,7 @@ void RenderListBuilder::Build(Engine& engine, const Camera* camera, float aspect
   const Transform& ct = camera->GetTransform();
   v.cameraPosition = ct.Position();
   v.cameraForward = ct.Forward();
-  v.clearColor = camera->backgroundColor;
+  v.clearColor = glm::vec4(glm::vec3(camera->backgroundColor) * look.sky, camera->backgroundColor.a);
   v.nearPlane = camera->nearClipPlane;
   v.farPlane = camera->farClipPlane;
   v.fieldOfView = camera->fieldOfView;
@@ -138,7 +142,7 @@ void RenderListBuilder::Build(Engine& engine, const Camera* camera, float aspect
     d.mesh = mesh;
     d.model = m;
     d.baseColor = mat.baseColor;
-    d.emissive = mat.emissive;
+    d.emissive = mat.emissive * look.emissive;
     d.lit = mat.lit;
     d.ownLight = mat.ownLight;
     d.blend = mat.blend;

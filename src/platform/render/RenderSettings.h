@@ -25,6 +25,20 @@ struct RenderSettings {
   static RenderSettings& Get();
   /// Back to the defaults (a new engine does this).
   static void Reset();
+
+  /// The low-vision look: brighter trim and outlines over a darker sky, applied to what is drawn on
+  /// top of the settings in use, so an environment changing the look leaves it on.
+  static void SetHighContrast(bool on);
+  static bool HighContrast();
 };
+
+/// How the low-vision look changes a frame.
+struct HighContrastLook {
+  float emissive = 1.0f;  ///< factor on every mesh's emissive trim
+  float rim = 1.0f;       ///< factor on the rim light that outlines silhouettes
+  float nebula = 1.0f;    ///< factor on the nebula's intensity
+  float sky = 1.0f;       ///< factor on the clear and fog colours under the backdrop
+};
+inline constexpr HighContrastLook kHighContrastLook{.emissive = 1.4f, .rim = 1.9f, .nebula = 0.3f, .sky = 0.35f};
 
 }  // namespace starvane

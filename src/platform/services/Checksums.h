@@ -14,8 +14,10 @@ namespace starvane {
 /// replaces: a crash of the program at any point leaves the data file and its last good copy
 /// holding versions it lists. It is not flushed to the disk (that would double the cost of a save):
 /// after a power loss it may lag the file, which then reads as damaged; its bytes are kept as the
-/// damaged copy, so nothing is lost beyond what the last good copy lacks. A file without checksums (an install from
-/// before them, a file put there by hand) is neither good nor damaged: it is Unknown and judged by whether it parses.
+/// damaged copy, so nothing is lost beyond what the last good copy lacks.
+///
+/// A file without checksums (an install from before them, a file put there by hand) is neither
+/// good nor damaged: it is Unknown and judged by whether it parses.
 class Checksums {
  public:
   enum class Verdict : std::uint8_t { Good, Damaged, Unknown };

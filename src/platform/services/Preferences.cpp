@@ -150,6 +150,7 @@ PreferenceStore::PreferenceStore(std::string dataDir) : dataDir_(std::move(dataD
 }
 
 void PreferenceStore::Load() {
+  ++revision_;
   const Checksums sums = Checksums::Of(path_);
   sums_ = sums.Versions();
   Files::ReadError error;
@@ -322,11 +323,13 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
+  ++revision_;
   values_[std::string(key)] = value;
   Persist();
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
+  ++revision_;
   if (!std::isfinite(value)) {
     Log::Problem(std::string("preferences: ") + std::string(key),
                  ": a value that is not a finite number is not stored");
@@ -337,6 +340,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  ++revision_;
   values_[std::string(key)] = std::string(value);
   Persist();
 }
@@ -344,6 +348,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
+  ++revision_;
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
@@ -351,6 +356,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::DeleteAll() {
+  ++revision_;
   values_.clear();
   Persist();
 }
@@ -366,5 +372,6 @@ void Preferences::SetString(std::string_view k, std::string_view v) { Engine::Ge
 bool Preferences::HasKey(std::string_view k) { return Engine::Get().Prefs().HasKey(k); }
 void Preferences::DeleteKey(std::string_view k) { Engine::Get().Prefs().DeleteKey(k); }
 void Preferences::DeleteAll() { Engine::Get().Prefs().DeleteAll(); }
+std::uint64_t Preferences::Revision() { return PreferenceStore::Revision(); }
 
 }  // namespace starvane

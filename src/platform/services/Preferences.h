@@ -57,6 +57,9 @@ class PreferenceStore {
   void DeleteAll();
   /// The file backing the store (empty when in memory).
   const std::string& FilePath() const { return path_; }
+  /// Changes with every load and every change of any store: a cache of values read from one is
+  /// current while it stays.
+  static std::uint64_t Revision() { return revision_; }
   /// Whether the last write reached the disk.
   bool LastWriteSucceeded() const { return lastWriteOk_; }
   /// Writes that failed since the store opened.
@@ -81,7 +84,8 @@ class PreferenceStore {
   std::optional<std::vector<std::uint8_t>> backup_;          ///< what the last good copy holds
   std::optional<std::vector<std::uint8_t>> pendingDamaged_;  ///< a damaged file not yet copied
   std::optional<std::vector<std::uint8_t>> written_;         ///< what the file holds, once written or read
-  std::vector<std::uint64_t> sums_;                          ///< what the checksum file lists
+  static inline std::uint64_t revision_ = 0;
+  std::vector<std::uint64_t> sums_;  ///< what the checksum file lists
 };
 
 /// Class-wide access to the current engine's preference store.
@@ -95,6 +99,8 @@ struct Preferences {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  /// See PreferenceStore::Revision.
+  static std::uint64_t Revision();
 };
 
 }  // namespace starvane
