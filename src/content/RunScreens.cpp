@@ -25,6 +25,7 @@
 #include "ui/UIHitFlash.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayGUI.h"
+#include "ui/UISoundCues.h"
 #include "ui/UITouchButtons.h"
 #include "ui/UITutorialHints.h"
 #include "ui/UIWonGUI.h"
@@ -303,6 +304,17 @@ Text* BuildHud(GameObject* canvas, RunUIKind kind) {
                             glm::vec4(1, 1, 1, 0), TextAlign::MiddleCenter);
     level->SetActive(false);
   }
+
+  // Captions for the warning sounds that show nothing else: under the numbers at the top left,
+  // clear of the lanes, the message line, the bars and the touch buttons at either shape.
+  GameObject* cueObj = Element("SoundCue", hud, {0, 1}, {kMargin, -360}, {600, 64});
+  auto* cues = hud->AddComponent<UISoundCues>();
+  cues->_cue = AddText(cueObj, "", 48, true, UIStyle::kLightText, TextAlign::MiddleLeft);
+  cues->_cue->SetRaycastTarget(false);
+  cues->_primaryColor = UIStyle::kPrimaryAmmo;
+  cues->_secondaryColor = UIStyle::kSecondaryAmmo;
+  cues->_shieldColor = UIStyle::kShield;
+  cueObj->SetActive(false);
 
   // Defence above weapons: two rows under the ship on a phone, one column beside it in a window.
   GameObject* bars = Element("Bars", hud, {0.5f, 0}, {0, 36}, {760, 226});

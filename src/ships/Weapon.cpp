@@ -139,6 +139,7 @@ void Weapon::ClickEmpty(const Transform& barrel) {
   if (now - lastEmptyClick_ < _emptyClickGap) return;
   lastEmptyClick_ = now;
   AudioManager::PlayClip(_emptyClip, barrel.Position());
+  onEmptyClickE.Raise(this);
 }
 
 Routine Weapon::ShootLoop(Ref<GameObject> _barrel, bool _playAudio) {

@@ -33,6 +33,8 @@ class Weapon final : public Component {
   static inline Event<float> _AmmoChanged;
   /// Ammunition fraction of a friendly ship's secondary weapon.
   static inline Event<float> _SpecialAmmoChanged;
+  /// The player's weapon was fired without ammunition (with its dry click).
+  static inline Event<Weapon*> onEmptyClickE;
   float _maximumAmmo = 30;
   float _currentAmmo = 30;
   float _ammoRegenValue = 1;
