@@ -80,7 +80,7 @@ inline constexpr std::array<WeaponTuning, 6> kEnemyWeapons{{
     {.name = "Reaver Burst", .bulletsToShoot = 3, .delayFire = 0.12f, .maximumAmmo = 40, .shotSpeed = 10, .minDamage = 1.2f, .maxDamage = 2.0f, .shot = ShotModel::EnemyNeedle},
     {.name = "Warden Cannon", .maximumAmmo = 40, .buildUp = true, .buildUpDelay = 0.5f, .shotSpeed = 11, .minDamage = 3.0f, .maxDamage = 4.5f, .shot = ShotModel::EnemyHeavyBolt},
     {.name = "Boss Battery", .maximumAmmo = 200, .ammoRegenValue = 2, .shotSpeed = 8, .shotLife = 2.0f, .shot = ShotModel::EnemyHeavyBolt},
-    {.name = "Harbinger Volley", .bulletsToShoot = 3, .delayFire = 0.1f, .maximumAmmo = 60, .shotSpeed = 9, .minDamage = 1.5f, .maxDamage = 2.2f, .shot = ShotModel::EnemyHeavyBolt},
+    {.name = "Harbinger Volley", .bulletsToShoot = 3, .delayFire = 0.1f, .maximumAmmo = 60, .shotSpeed = 9, .minDamage = 1.2f, .maxDamage = 1.8f, .shot = ShotModel::EnemyHeavyBolt},
 }};
 
 // Shields
@@ -169,7 +169,7 @@ inline constexpr std::array<EnemyShipTuning, 9> kEnemyShips{{
     {.name = "Marauder", .minimumLevel = 15, .health = 28, .barrels = 2, .weapon = EnemyWeapon::ReaverBurst, .targetPlayer = true, .chargeTime = 0.7f, .scoreValue = 6, .model = 2, .modelScale = 0.5f},
     {.name = "Tempest", .minimumLevel = 18, .health = 36, .barrels = 2, .weapon = EnemyWeapon::TwinLance, .targetPlayer = true, .chargeTime = 0.5f, .scoreValue = 7, .model = 1, .modelScale = 0.52f},
     {.name = "Dreadnought", .minimumLevel = 23, .health = 50, .barrels = 2, .weapon = EnemyWeapon::WardenCannon, .targetPlayer = true, .chargeTime = 1.0f, .scoreValue = 8, .chaseDuration = 16, .model = 3, .modelScale = 0.55f},
-    {.name = "Harbinger", .minimumLevel = 28, .health = 54, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 0.95f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
+    {.name = "Harbinger", .minimumLevel = 28, .health = 48, .barrels = 2, .weapon = EnemyWeapon::HarbingerVolley, .targetPlayer = true, .chargeTime = 0.95f, .scoreValue = 10, .chaseDuration = 16, .model = 3, .modelScale = 0.6f},
 }};
 
 /// A boss: the first row of each environment is its boss, later rows of that environment are
@@ -201,9 +201,9 @@ inline constexpr std::array<BossTuning, 9> kBosses{{
     {.name = "Leviathan Prime", .environment = 0, .minimumLevel = 12, .health = 110, .barrels = 4, .approachSpeed = 100, .stationDistance = 9, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.4f, .battleDuration = 16, .reward = 22, .ringSpin = 80},
     {.name = "Sentinel Prime", .environment = 1, .minimumLevel = 12, .health = 125, .barrels = 3, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 0.9f, .sweepSpeed = 1.2f, .fireInterval = 1.3f, .battleDuration = 16, .reward = 25, .ringSpin = -95},
     {.name = "Colossus Prime", .environment = 2, .minimumLevel = 12, .health = 140, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.5f, .battleDuration = 16, .reward = 27, .ringSpin = 80},
-    {.name = "Leviathan Ascendant", .environment = 0, .minimumLevel = 22, .health = 135, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 1.2f, .fireInterval = 1.4f, .battleDuration = 17, .reward = 35, .ringSpin = 110},
-    {.name = "Sentinel Ascendant", .environment = 1, .minimumLevel = 24, .health = 150, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.4f, .fireInterval = 1.4f, .battleDuration = 17, .reward = 37, .ringSpin = -120},
-    {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 26, .health = 190, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.45f, .battleDuration = 17, .reward = 40, .ringSpin = 110},
+    {.name = "Leviathan Ascendant", .environment = 0, .minimumLevel = 22, .health = 135, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 1.2f, .fireInterval = 1.6f, .battleDuration = 17, .reward = 35, .ringSpin = 110},
+    {.name = "Sentinel Ascendant", .environment = 1, .minimumLevel = 24, .health = 150, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.4f, .fireInterval = 1.6f, .battleDuration = 17, .reward = 37, .ringSpin = -120},
+    {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 26, .health = 170, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.6f, .battleDuration = 17, .reward = 40, .ringSpin = 110},
 }};
 
 // Lane objects
@@ -278,8 +278,8 @@ inline constexpr std::array<HazardTuning, 25> kHazards{{
     {.name = "Arc Fence", .kind = HazardKind::ForceField, .objectType = SpawnedObject::ObjectType::ForceField, .minimumLevel = 16, .environments = kAllEnvironments, .damage = 5, .health = kUnbreakable, .drift = 0.25f, .variant = 1},
     {.name = "Reactor Shell", .kind = HazardKind::Hull, .minimumLevel = 17, .environments = kAllEnvironments, .damage = 8, .health = 14},
     {.name = "Counter Floe", .kind = HazardKind::Ice, .minimumLevel = 19, .environments = kTealExpanse | kEmberBelt, .damage = 8, .drift = -0.5f, .variant = 1},
-    {.name = "Drift Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 21, .environments = kAllEnvironments, .large = true, .damage = 0, .health = kUnbreakable, .drift = 0.25f},
-    {.name = "Breaker Wall", .kind = HazardKind::Crystal, .minimumLevel = 26, .environments = kAllEnvironments, .large = true, .damage = 15, .health = 40},
+    {.name = "Drift Mine", .kind = HazardKind::Mine, .objectType = SpawnedObject::ObjectType::InstaDeath, .minimumLevel = 22, .environments = kAllEnvironments, .large = true, .damage = 0, .health = kUnbreakable, .drift = 0.25f},
+    {.name = "Breaker Wall", .kind = HazardKind::Crystal, .minimumLevel = 24, .environments = kAllEnvironments, .large = true, .damage = 15, .health = 40},
 }};
 
 /// A fixed obstacle layout from a level on (bit i of a row = lane i, left to right; rows 1 and 2
@@ -300,8 +300,8 @@ inline constexpr std::array<WavePatternTuning, 5> kWavePatterns{{
     {.name = "Gate", .minimumLevel = 11, .chance = 0.08f, .rows = {0b11110}, .rotate = true},
     {.name = "Stagger", .minimumLevel = 14, .chance = 0.06f, .rows = {0b10101, 0b01010}, .rowGap = 3.5f},
     {.name = "Chicane", .minimumLevel = 17, .chance = 0.05f, .rows = {0b00111, 0b11100}, .rowGap = 5.0f},
-    {.name = "Funnel", .minimumLevel = 20, .chance = 0.05f, .rows = {0b10001, 0b11011}, .rowGap = 3.5f},
-    {.name = "Comb", .minimumLevel = 27, .chance = 0.05f, .rows = {0b01010, 0b10101, 0b01010}, .rowGap = 3.0f},
+    {.name = "Funnel", .minimumLevel = 20, .chance = 0.035f, .rows = {0b10001, 0b11011}, .rowGap = 3.5f},
+    {.name = "Comb", .minimumLevel = 30, .chance = 0.05f, .rows = {0b01010, 0b10101, 0b01010}, .rowGap = 3.0f},
 }};
 
 /// Seconds a lane object lives after it is placed: it is then behind the camera and goes back to
