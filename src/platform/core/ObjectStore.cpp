@@ -10,6 +10,10 @@
 
 namespace starvane {
 
+namespace {
+constexpr std::size_t kRecycledNameCapacity = 63;
+}  // namespace
+
 ObjectStore::ObjectStore(Lifecycle& lifecycle, RoutineScheduler& routines)
     : lifecycle_(lifecycle), routines_(routines) {
   destroyQueue_.reserve(256);
@@ -191,8 +195,10 @@ void ObjectStore::FreeTree(GameObject* go) {
     return;
   }
   go->ReleaseIdentity();
-  // Recycle, keeping the vectors' and the name's capacity.
+  // Recycle, keeping the vectors' and the name's capacity. The name gets room for any name the
+  // content uses, so that a copy taking a recycled object never allocates for its name.
   go->name_.clear();
+  go->name_.reserve(kRecycledNameCapacity);
   go->scene_ = nullptr;
   go->layer_ = 0;
   go->activeSelf_ = true;
