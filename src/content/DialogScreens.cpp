@@ -301,14 +301,13 @@ UIAccessibility* BuildAccessibility(GameObject* canvas) {
     button->onClick.AddListener<&UIPreferenceCycle::OnClick>(c);
   };
   cycle("GameSpeed", "Game speed", Accessibility::kGameSpeed, Accessibility::kGameSpeeds);
-  toggle("HighContrast", "High contrast", Accessibility::kHighContrast, false);
   toggle("HoldFire", "Hold to fire", Accessibility::kHoldFire, false);
   toggle("TouchButtons", "Touch buttons", Accessibility::kTouchButtons, false);
   toggle("LeftHanded", "Left-handed", Accessibility::kLeftHanded, false);
   SecondaryAt(card, "Controls", Row(row++, side), "CONTROLS")
       ->onClick.AddListener<&UIAccessibility::OnButtonControls>(access);
-  SecondaryAt(card, "Volumes", Row(row++, side), "VOLUMES")
-      ->onClick.AddListener<&UIAccessibility::OnButtonVolumes>(access);
+  SecondaryAt(card, "SightAndSound", Row(row++, side), "SIGHT & SOUND")
+      ->onClick.AddListener<&UIAccessibility::OnButtonSightAndSound>(access);
   PrimaryAt(card, "Close", BottomButton(), "CLOSE")->onClick.AddListener<&UIAccessibility::OnButtonClose>(access);
   FitRows(card, row);
 
@@ -334,19 +333,21 @@ UIAccessibility* BuildAccessibility(GameObject* canvas) {
   FitRows(controlsCard, keyRow);
   controlsRoot->SetActive(false);
 
-  // The music and the effects each at their own level, under the settings' master sound switch.
-  GameObject* volumesRoot = DialogRoot(canvas, "Volumes");
-  access->_volumes = volumesRoot->AddComponent<UIVolumes>();
-  GameObject* volumesCard = Card(volumesRoot, up, side);
-  Title(volumesCard, "VOLUMES");
-  card = volumesCard;
+  // How the game is seen and heard: contrast, text size, and the music and the effects each at
+  // their own level under the settings' master sound switch.
+  GameObject* sightRoot = DialogRoot(canvas, "SightAndSound");
+  access->_sightAndSound = sightRoot->AddComponent<UISightAndSound>();
+  card = Card(sightRoot, up, side);
+  Title(card, "SIGHT & SOUND");
   row = 0;
+  toggle("HighContrast", "High contrast", Accessibility::kHighContrast, false);
+  toggle("LargerText", "Larger text", Accessibility::kLargerText, false);
   cycle("MusicVolume", "Music", Accessibility::kMusicVolume, Accessibility::kVolumes);
   cycle("EffectsVolume", "Effects", Accessibility::kEffectsVolume, Accessibility::kVolumes);
-  PrimaryAt(volumesCard, "Close", BottomButton(), "BACK")
-      ->onClick.AddListener<&UIAccessibility::OnButtonVolumesClose>(access);
-  FitRows(volumesCard, row);
-  volumesRoot->SetActive(false);
+  PrimaryAt(card, "Close", BottomButton(), "BACK")
+      ->onClick.AddListener<&UIAccessibility::OnButtonSightAndSoundClose>(access);
+  FitRows(card, row);
+  sightRoot->SetActive(false);
   return access;
 }
 

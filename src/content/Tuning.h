@@ -203,7 +203,7 @@ inline constexpr std::array<BossTuning, 9> kBosses{{
     {.name = "Colossus Prime", .environment = 2, .minimumLevel = 12, .health = 140, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 0.8f, .fireInterval = 1.5f, .battleDuration = 16, .reward = 27, .ringSpin = 80},
     {.name = "Leviathan Ascendant", .environment = 0, .minimumLevel = 22, .health = 135, .barrels = 4, .approachSpeed = 100, .stationDistance = 10, .sweepWidth = 1.0f, .sweepSpeed = 1.2f, .fireInterval = 1.6f, .battleDuration = 17, .reward = 35, .ringSpin = 110},
     {.name = "Sentinel Ascendant", .environment = 1, .minimumLevel = 24, .health = 150, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.4f, .fireInterval = 1.6f, .battleDuration = 17, .reward = 37, .ringSpin = -120},
-    {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 26, .health = 170, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.6f, .battleDuration = 17, .reward = 40, .ringSpin = 110},
+    {.name = "Colossus Ascendant", .environment = 2, .minimumLevel = 26, .health = 160, .barrels = 4, .approachSpeed = 100, .stationDistance = 11, .sweepWidth = 1.0f, .sweepSpeed = 1.0f, .fireInterval = 1.7f, .battleDuration = 17, .reward = 40, .ringSpin = 110},
 }};
 
 // Lane objects
@@ -301,7 +301,7 @@ inline constexpr std::array<WavePatternTuning, 5> kWavePatterns{{
     {.name = "Stagger", .minimumLevel = 14, .chance = 0.06f, .rows = {0b10101, 0b01010}, .rowGap = 3.5f},
     {.name = "Chicane", .minimumLevel = 17, .chance = 0.05f, .rows = {0b00111, 0b11100}, .rowGap = 5.0f},
     {.name = "Funnel", .minimumLevel = 20, .chance = 0.035f, .rows = {0b10001, 0b11011}, .rowGap = 3.5f},
-    {.name = "Comb", .minimumLevel = 30, .chance = 0.05f, .rows = {0b01010, 0b10101, 0b01010}, .rowGap = 3.0f},
+    {.name = "Comb", .minimumLevel = 30, .chance = 0.03f, .rows = {0b01010, 0b10101, 0b01010}, .rowGap = 3.0f},
 }};
 
 /// Seconds a lane object lives after it is placed: it is then behind the camera and goes back to

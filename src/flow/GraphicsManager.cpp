@@ -2,6 +2,7 @@
 
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/UISystem.h"
 #include "progress/Accessibility.h"
 
 namespace starvane {
@@ -23,7 +24,10 @@ void GraphicsManager::Start() {
   value = QualitySettings::GetQualityLevel();
 }
 
-void GraphicsManager::Update() { RenderSettings::SetHighContrast(Accessibility::HighContrast()); }
+void GraphicsManager::Update() {
+  RenderSettings::SetHighContrast(Accessibility::HighContrast());
+  UISystem::SetTextScale(Accessibility::TextScale());
+}
 
 void GraphicsManager::OnDestroy() {
   if (instance.Value() == this) instance = nullptr;

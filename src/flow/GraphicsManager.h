@@ -14,7 +14,7 @@ struct ApplicationQualitySettings {
 };
 
 /// Lists the platform's quality levels and steps through them (settings dialog); sets the target
-/// frame rate; applies the high-contrast look. One manager lives for the whole program.
+/// frame rate; applies the high-contrast look and the larger text. One manager lives for the whole program.
 class GraphicsManager final : public Component {
   STARVANE_COMPONENT(GraphicsManager)
 
@@ -41,7 +41,7 @@ class GraphicsManager final : public Component {
 
   void Awake() override;
   void Start() override;
-  /// Keeps the low-vision look in step with the player's choice.
+  /// Keeps the high-contrast look and the text size in step with the player's choices.
   void Update() override;
   void OnDestroy() override;
 };

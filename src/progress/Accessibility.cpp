@@ -36,6 +36,10 @@ bool Accessibility::LeftHanded() { return On(kLeftHanded); }
 
 bool Accessibility::HighContrast() { return On(kHighContrast); }
 
+bool Accessibility::LargerText() { return On(kLargerText); }
+
+float Accessibility::TextScale() { return LargerText() ? 1.25f : 1.0f; }
+
 float Accessibility::MusicVolume() { return Volume(kMusicVolume); }
 
 float Accessibility::EffectsVolume() { return Volume(kEffectsVolume); }

@@ -11,6 +11,7 @@ struct Accessibility {
   static constexpr const char* kTouchButtons = "TouchButtons";    ///< 1: on-screen buttons instead of swipes
   static constexpr const char* kLeftHanded = "LeftHanded";        ///< 1: the on-screen buttons mirrored
   static constexpr const char* kHighContrast = "HighContrast";    ///< 1: brighter trim over a darker sky
+  static constexpr const char* kLargerText = "LargerText";        ///< 1: labels a quarter larger
   static constexpr const char* kMusicVolume = "MusicVolume";      ///< percent, under the master mute
   static constexpr const char* kEffectsVolume = "EffectsVolume";  ///< percent, under the master mute
   /// The speeds offered, fastest first.
@@ -27,6 +28,9 @@ struct Accessibility {
   static bool TouchButtons();
   static bool LeftHanded();
   static bool HighContrast();
+  static bool LargerText();
+  /// How much larger labels are drawn (1 or 1.25).
+  static float TextScale();
   /// The music's and the effects' volumes as factors (0 to 1); anything stored that is not offered
   /// reads as full volume.
   static float MusicVolume();

@@ -44,9 +44,9 @@ void UIAccessibility::OnButtonControls() { Swap(this, _controls.Get()); }
 
 void UIAccessibility::OnButtonControlsClose() { Swap(_controls.Get(), this); }
 
-void UIAccessibility::OnButtonVolumes() { Swap(this, _volumes.Get()); }
+void UIAccessibility::OnButtonSightAndSound() { Swap(this, _sightAndSound.Get()); }
 
-void UIAccessibility::OnButtonVolumesClose() { Swap(_volumes.Get(), this); }
+void UIAccessibility::OnButtonSightAndSoundClose() { Swap(_sightAndSound.Get(), this); }
 
 void UIControls::OnButtonReset() {
   UIMenu::Click();

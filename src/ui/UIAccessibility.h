@@ -9,8 +9,9 @@
 
 namespace starvane {
 
-/// The settings' accessibility dialog (motion, game speed, contrast, fire, on-screen buttons,
-/// handedness), its controls dialog (a key for each action, and a reset) and its volumes dialog. Each opens from the
+/// The settings' accessibility dialog (motion, game speed, fire, on-screen buttons, handedness),
+/// its controls dialog (a key for each action, and a reset) and its sight and sound dialog
+/// (contrast, text size, music and effects volumes). Each opens from the
 /// one before it and goes back to it when closed.
 class UIAccessibility final : public UIScreen {
   STARVANE_COMPONENT(UIAccessibility)
@@ -19,8 +20,8 @@ class UIAccessibility final : public UIScreen {
   static inline Resettable<UIAccessibility*> instance{nullptr};
   /// The controls dialog.
   Ref<UIScreen> _controls;
-  /// The music and effects volumes dialog.
-  Ref<UIScreen> _volumes;
+  /// The contrast, text size and volumes dialog.
+  Ref<UIScreen> _sightAndSound;
 
   /// From the settings.
   void Open();
@@ -30,10 +31,10 @@ class UIAccessibility final : public UIScreen {
   void OnButtonControls();
   /// From the controls dialog back here.
   void OnButtonControlsClose();
-  /// The volumes dialog.
-  void OnButtonVolumes();
-  /// From the volumes dialog back here.
-  void OnButtonVolumesClose();
+  /// The contrast, text size and volumes dialog.
+  void OnButtonSightAndSound();
+  /// From that dialog back here.
+  void OnButtonSightAndSoundClose();
 
   void Awake() override;
   void OnDestroy() override;
@@ -47,9 +48,9 @@ class UIControls final : public UIScreen {
   void OnButtonReset();
 };
 
-/// The volumes dialog's screen (shown and hidden by UIAccessibility).
-class UIVolumes final : public UIScreen {
-  STARVANE_COMPONENT(UIVolumes)
+/// The contrast, text size and volumes dialog's screen (shown and hidden by UIAccessibility).
+class UISightAndSound final : public UIScreen {
+  STARVANE_COMPONENT(UISightAndSound)
 };
 
 /// A button that sets the key of one action: pressed, it waits for the next key.

@@ -228,6 +228,48 @@ TEST_F(RendererTest, TextDrawsGlyphsInsideItsRectangle) {
     for (int x = 40; x < 280; ++x) ASSERT_LT(Brightness(q.At(x, y)), 10);
 }
 
+// Larger text: a label with room grows by the scale, one in a tight box grows only as far as it
+// still fits, so nothing spills out of its rectangle.
+TEST_F(RendererTest, LargerTextGrowsLabelsWithRoomAndKeepsTightOnesInTheirBox) {
+  MakeCamera(false);
+  GameObject* canvas = Canvas();
+  auto label = [&](glm::vec2 pos, glm::vec2 size) {
+    Text* t = Element(canvas, pos, size)->AddComponent<Text>();
+    t->SetText("WIDE 42");
+    t->SetFontSize(24);
+    t->SetBold(true);
+    t->SetWrap(false);
+    return t;
+  };
+  label({10, 100}, {300, 70});  // room to spare
+  label({10, 20}, {118, 30});   // about as wide and tall as the text at its own size
+  const auto measure = [&](const Picture& p, int y0, int y1, int& outside) {
+    int left = kW, right = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        if (Brightness(p.At(x, y)) <= 128) continue;
+        if (y >= y0 && y < y1) left = std::min(left, x), right = std::max(right, x);
+      }
+    outside = 0;
+    for (int y = 10; y < 60; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (Brightness(p.At(x, y)) > 128 && (x >= 128 || y < 20 || y >= 50)) ++outside;
+    return right - left;
+  };
+  int outside = 0;
+  const Picture normal = Capture();
+  const int roomy = measure(normal, 100, 170, outside);
+  const int tight = measure(normal, 20, 50, outside);
+  ASSERT_EQ(outside, 0);
+  UISystem::SetTextScale(1.25f);
+  const Picture larger = Capture();
+  UISystem::SetTextScale(1.0f);
+  EXPECT_NEAR(measure(larger, 100, 170, outside), roomy * 1.25, roomy * 0.06);
+  EXPECT_LE(measure(larger, 20, 50, outside), 118);
+  EXPECT_GE(measure(larger, 20, 50, outside), tight);
+  EXPECT_EQ(outside, 0) << "the tight label stays in its box";
+}
+
 TEST_F(RendererTest, QualityLevelsChangeThePicture) {
   MakeCamera();
   Cube({0, 0, 5}, Material::Glow({0.1f, 1.0f, 1.0f}), 0.6f);

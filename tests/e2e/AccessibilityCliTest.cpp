@@ -125,15 +125,16 @@ TEST(AccessibilityCliTest, ARunSteeredAndFiredWithTheOnScreenButtons) {
   EXPECT_LT(ammo, 1) << "a shot";
 }
 
-// The volumes and the high-contrast look are chosen with taps and kept, each on its own key,
+// The volumes, the high-contrast look and the larger text are chosen with taps and kept, each on its own key,
 // while the master sound switch stays as it was.
-TEST(AccessibilityCliTest, VolumesStepDownAndHighContrastTurnsOnFromTheDialogs) {
+TEST(AccessibilityCliTest, VolumesStepDownAndContrastAndTextSizeTurnOnFromTheDialogs) {
   starvane::testing::ScratchDir dir("volumes");
   const Session menu = Play(dir.Path(),
                             std::string(kToAccessibility) +
-                                "tap HighContrast\n"
-                                "tap VOLUMES\n"
+                                "tap \"SIGHT & SOUND\"\n"
                                 "wait 0.3\n"
+                                "tap HighContrast\n"
+                                "tap LargerText\n"
                                 "tap MusicVolume\n"
                                 "tap MusicVolume\n"
                                 "tap EffectsVolume\n"
@@ -147,6 +148,7 @@ TEST(AccessibilityCliTest, VolumesStepDownAndHighContrastTurnsOnFromTheDialogs) 
   ASSERT_EQ(menu.code, 0) << menu.out;
   const std::string prefs = Slurp(dir.Path() + "/data/preferences.txt");
   EXPECT_NE(prefs.find("HighContrast\t1"), std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("LargerText\t1"), std::string::npos) << prefs;
   EXPECT_NE(prefs.find("MusicVolume\t50"), std::string::npos) << prefs;
   EXPECT_NE(prefs.find("EffectsVolume\t75"), std::string::npos) << prefs;
   EXPECT_EQ(prefs.find("SpaceVolume"), std::string::npos) << prefs;

@@ -5,6 +5,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Preferences.h"
+#include "platform/ui/UISystem.h"
 #include "progress/Accessibility.h"
 
 using namespace starvane;
@@ -61,16 +62,21 @@ TEST_F(GraphicsManagerTest, TheFirstManagerSurvivesSceneLoadsAndLaterOnesRemoveT
   EXPECT_EQ(engine.TargetFrameRate(), 30);
 }
 
-TEST_F(GraphicsManagerTest, TheHighContrastChoiceReachesTheRendererLive) {
+TEST_F(GraphicsManagerTest, TheHighContrastAndLargerTextChoicesReachTheRendererLive) {
   Preferences::DeleteAll();
   Manager();
   EXPECT_FALSE(RenderSettings::HighContrast());
+  EXPECT_FLOAT_EQ(UISystem::TextScale(), 1.0f);
   Preferences::SetInt(Accessibility::kHighContrast, 1);
+  Preferences::SetInt(Accessibility::kLargerText, 1);
   engine.RunFrame(0.02);
   EXPECT_TRUE(RenderSettings::HighContrast());
+  EXPECT_FLOAT_EQ(UISystem::TextScale(), 1.25f);
   Preferences::SetInt(Accessibility::kHighContrast, 0);
+  Preferences::SetInt(Accessibility::kLargerText, 0);
   engine.RunFrame(0.02);
   EXPECT_FALSE(RenderSettings::HighContrast());
+  EXPECT_FLOAT_EQ(UISystem::TextScale(), 1.0f);
 }
 
 }  // namespace

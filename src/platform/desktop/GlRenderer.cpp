@@ -781,8 +781,12 @@ void GlRenderer::BuildUi(UISystem& ui, glm::vec2 screen) {
       batch(sc, UiKind::Text);
       glyphs_.clear();
       glm::vec3 caret(0.0f);
-      text_.Layout(it.text ? std::string_view(*it.text) : std::string_view(), it.fontSize, it.bold, it.align, it.wrap,
-                   it.rect, glyphs_, it.caretByte, it.caretByte >= 0 ? &caret : nullptr);
+      const std::string_view text = it.text ? std::string_view(*it.text) : std::string_view();
+      const float size = it.fontSize > it.minFontSize
+                             ? text_.FitSize(text, it.fontSize, it.minFontSize, it.bold, it.wrap, it.rect)
+                             : it.fontSize;
+      text_.Layout(text, size, it.bold, it.align, it.wrap, it.rect, glyphs_, it.caretByte,
+                   it.caretByte >= 0 ? &caret : nullptr);
       for (const GlyphQuad& g : glyphs_) {
         const glm::vec2 p[6] = {{g.p0.x, g.p0.y}, {g.p1.x, g.p0.y}, {g.p1.x, g.p1.y},
                                 {g.p0.x, g.p0.y}, {g.p1.x, g.p1.y}, {g.p0.x, g.p1.y}};

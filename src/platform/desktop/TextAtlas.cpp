@@ -177,20 +177,9 @@ float TextAtlas::MeasureLine(std::string_view text, float fontSize, bool bold) {
   return x;
 }
 
-void TextAtlas::Layout(std::string_view text, float fontSize, bool bold, TextAlign align, bool wrap, const UIRect& rect,
-                       std::vector<GlyphQuad>& out, int caretByte, glm::vec3* caret) {
-  if (!faces_[0]) return;
-  const int face = bold ? 1 : 0;
-  const int px = std::max(1, static_cast<int>(std::lround(fontSize)));
-  SetSize(face, px);
-  auto* f = static_cast<FT_Face>(faces_[face]);
-  const float ascender = static_cast<float>(f->size->metrics.ascender) / 64.0f;
-  const float descender = static_cast<float>(f->size->metrics.descender) / 64.0f;
-  const float lineHeight = static_cast<float>(f->size->metrics.height) / 64.0f;
-  const float maxWidth = rect.Width();
-
-  // Break into lines: at newlines, and (when wrapping) at the last space that still fits.
+void TextAtlas::BreakLines(std::string_view text, int face, int px, bool wrap, float maxWidth) {
   lines_.clear();
+  brokeWord_ = false;
   std::size_t lineStart = 0, lastSpace = std::string_view::npos;
   float x = 0, widthAtSpace = 0;
   std::uint32_t prev = 0;
@@ -222,6 +211,7 @@ void TextAtlas::Layout(std::string_view text, float fontSize, bool bold, TextAli
         lines_.push_back({lineStart, at, x});
         lineStart = at;
         i = at;
+        brokeWord_ = true;
       }
       x = 0;
       prev = 0;
@@ -232,6 +222,41 @@ void TextAtlas::Layout(std::string_view text, float fontSize, bool bold, TextAli
     prev = g->index;
   }
   lines_.push_back({lineStart, text.size(), x});
+}
+
+float TextAtlas::FitSize(std::string_view text, float wanted, float floor, bool bold, bool wrap, const UIRect& rect) {
+  if (!faces_[0] || wanted <= floor) return floor;
+  const int face = bold ? 1 : 0;
+  auto* f = static_cast<FT_Face>(faces_[face]);
+  for (float size = wanted; size > floor; size *= 0.94f) {
+    const int px = std::max(1, static_cast<int>(std::lround(size)));
+    SetSize(face, px);
+    const float ascender = static_cast<float>(f->size->metrics.ascender) / 64.0f;
+    const float descender = static_cast<float>(f->size->metrics.descender) / 64.0f;
+    const float lineHeight = static_cast<float>(f->size->metrics.height) / 64.0f;
+    BreakLines(text, face, px, wrap, rect.Width());
+    const float height = lineHeight * static_cast<float>(lines_.size() - 1) + (ascender - descender);
+    float width = 0;
+    for (const LineInfo& line : lines_) width = std::max(width, line.width);
+    // A word split across lines reads as two: the size does not fit.
+    if (width <= rect.Width() + 0.5f && height <= rect.Height() + 0.5f && !brokeWord_) return size;
+  }
+  return floor;
+}
+
+void TextAtlas::Layout(std::string_view text, float fontSize, bool bold, TextAlign align, bool wrap, const UIRect& rect,
+                       std::vector<GlyphQuad>& out, int caretByte, glm::vec3* caret) {
+  if (!faces_[0]) return;
+  const int face = bold ? 1 : 0;
+  const int px = std::max(1, static_cast<int>(std::lround(fontSize)));
+  SetSize(face, px);
+  auto* f = static_cast<FT_Face>(faces_[face]);
+  const float ascender = static_cast<float>(f->size->metrics.ascender) / 64.0f;
+  const float descender = static_cast<float>(f->size->metrics.descender) / 64.0f;
+  const float lineHeight = static_cast<float>(f->size->metrics.height) / 64.0f;
+  const float maxWidth = rect.Width();
+
+  BreakLines(text, face, px, wrap, maxWidth);
 
   const float blockHeight = lineHeight * static_cast<float>(lines_.size() - 1) + (ascender - descender);
   const int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
@@ -256,7 +281,7 @@ void TextAtlas::Layout(std::string_view text, float fontSize, bool bold, TextAli
       pen = rect.max.x - line.width;
     pen = std::round(pen);
     const float baseline = top - ascender - lineHeight * static_cast<float>(li);
-    prev = 0;
+    std::uint32_t prev = 0;
     for (std::size_t i = line.begin; i < line.end;) {
       const std::size_t at = i;
       const std::uint32_t cp = NextCodepoint(text, i);

@@ -39,6 +39,9 @@ class TextAtlas {
               std::vector<GlyphQuad>& out, int caretByte = -1, glm::vec3* caret = nullptr);
   /// Width in pixels of one line of text.
   float MeasureLine(std::string_view text, float fontSize, bool bold);
+  /// The largest size from `wanted` down to `floor` at which `text` stays inside `rect` (no line
+  /// wider, the lines no taller); `floor` when none does.
+  float FitSize(std::string_view text, float wanted, float floor, bool bold, bool wrap, const UIRect& rect);
 
  private:
   struct Glyph {
@@ -67,6 +70,9 @@ class TextAtlas {
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   std::vector<std::uint8_t> scratch_;
   std::vector<LineInfo> lines_;
+  bool brokeWord_ = false;  // the last BreakLines split a word that did not fit a line
+  // Breaks `text` into lines_ at `px` (newlines, and spaces past `maxWidth` when wrapping).
+  void BreakLines(std::string_view text, int face, int px, bool wrap, float maxWidth);
 };
 
 }  // namespace starvane

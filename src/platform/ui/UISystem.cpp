@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/StaticState.h"
 #include "platform/input/Input.h"
 
 namespace starvane {
@@ -32,6 +33,22 @@ void HashTree(const GameObject* go, std::uint64_t& h) {
 
 void MarkUIDirty() { ++gChanges; }
 std::uint64_t UIRevision() { return gChanges; }
+
+namespace {
+Resettable<float>& TextScaleState() {
+  static Resettable<float> scale{1.0f};
+  return scale;
+}
+}  // namespace
+
+void UISystem::SetTextScale(float scale) {
+  if (!(scale > 0)) scale = 1.0f;
+  if (TextScaleState().Value() == scale) return;
+  TextScaleState() = scale;
+  MarkUIDirty();
+}
+
+float UISystem::TextScale() { return TextScaleState().Value(); }
 
 UISystem::UISystem() {
   items_.reserve(1024);
@@ -210,7 +227,8 @@ void UISystem::Emit(const Graphic& g, const UIRect& rect, const WalkState& st) {
     const auto& txt = static_cast<const Text&>(g);
     item.kind = UIDrawKind::Text;
     item.text = &txt.Value();
-    item.fontSize = txt.FontSize() * st.scale;
+    item.minFontSize = txt.FontSize() * st.scale;
+    item.fontSize = item.minFontSize * TextScale();
     item.align = txt.Alignment();
     item.bold = txt.Bold();
     item.wrap = txt.Wrap();
@@ -249,6 +267,7 @@ void UISystem::EmitField(const InputField& f, const UIRect& rect, const WalkStat
   item.sprite = &kEmpty;
   item.text = empty ? &f.Placeholder() : &f.Value();
   item.fontSize = f.FontSize() * st.scale;
+  item.minFontSize = item.fontSize;
   item.align = TextAlign::MiddleLeft;
   item.wrap = false;
   item.caretByte = f.IsFocused() ? (empty ? 0 : static_cast<int>(f.CaretByte())) : -1;

@@ -39,6 +39,7 @@ struct UIDrawItem {
   const std::string* sprite = nullptr;        ///< Rect: sprite name, empty for a plain fill (never null)
   const std::string* text = nullptr;          ///< Text: UTF-8 string (never null)
   float fontSize = 0;                         ///< Text: pixels
+  float minFontSize = 0;                      ///< Text: smallest size the renderer may fit it down to
   TextAlign align = TextAlign::MiddleCenter;  ///< Text: placement
   bool bold = false;                          ///< Text: bold face
   bool wrap = true;                           ///< Text: wrap long lines
@@ -69,6 +70,10 @@ class UISystem final : public EngineSystem {
 
   /// The UI system of the current engine, or nullptr.
   static UISystem* Current() { return current_; }
+  /// Factor on every label's font size (larger text). A label that would no longer fit its
+  /// rectangle is drawn at the largest size between its own and the scaled one that does.
+  static void SetTextScale(float scale);
+  static float TextScale();
 
   /// Routes this frame's pointer, wheel and typing, laying out first when there is any.
   void BeginFrame(Engine& engine) override;
