@@ -261,30 +261,34 @@ std::vector<Kind> KindsOfARun(const Library& lib) {
                                                                               : rock;
     if (!slot) slot = t.Get();
   }
-  kinds.push_back({"obstacle", "obstacle " + rock->Name(), rock, 2.6f, kLane});
-  kinds.push_back({"force field", "force field " + field->Name(), field, 2.6f, kLane});
-  kinds.push_back({"mine", "mine " + mine->Name(), mine, 2.2f, kLane});
+  kinds.push_back({"obstacle", "obstacle " + std::string(rock->Name()), rock, 2.6f, kLane});
+  kinds.push_back({"force field", "force field " + std::string(field->Name()), field, 2.6f, kLane});
+  kinds.push_back({"mine", "mine " + std::string(mine->Name()), mine, 2.2f, kLane});
   // One of each kind (a cluster of dark matter is the single one, larger).
   std::vector<Collectable::CollectableType> seen;
   for (const Ref<GameObject>& t : lib.collectables) {
     const auto type = t->GetComponent<Collectable>()->_collectableType;
     if (std::find(seen.begin(), seen.end(), type) != seen.end()) continue;
     seen.push_back(type);
-    kinds.push_back({"pick-up " + t->Name(), "pick-up " + t->Name(), t.Get(), 1.0f, kLane});
+    kinds.push_back({"pick-up " + std::string(t->Name()), "pick-up " + std::string(t->Name()), t.Get(), 1.0f, kLane});
   }
-  for (const Ref<GameObject>& t : lib.portals) kinds.push_back({"portal", "portal " + t->Name(), t.Get(), 2.0f, kLane});
-  kinds.push_back({"enemy ship", "enemy ship " + lib.enemyShips[0]->Name(), lib.enemyShips[0].Get(), 2.6f, kLane});
+  for (const Ref<GameObject>& t : lib.portals)
+    kinds.push_back({"portal", "portal " + std::string(t->Name()), t.Get(), 2.0f, kLane});
+  kinds.push_back(
+      {"enemy ship", "enemy ship " + std::string(lib.enemyShips[0]->Name()), lib.enemyShips[0].Get(), 2.6f, kLane});
   for (const WeaponTemplates& w : lib.enemyWeapons) {
     const GameObject* shot = ShotOf(w);
     const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const Kind& k) {
       return k.family == "enemy shot" && k.tpl->GetComponentInChildren<MeshRenderer>(true)->mesh.get() ==
                                              shot->GetComponentInChildren<MeshRenderer>(true)->mesh.get();
     });
-    if (!known) kinds.push_back({"enemy shot", "enemy shot " + shot->Name(), shot, 0.7f, kLane | kShots | kBossFight});
+    if (!known)
+      kinds.push_back(
+          {"enemy shot", "enemy shot " + std::string(shot->Name()), shot, 0.7f, kLane | kShots | kBossFight});
   }
-  kinds.push_back({"player shot", "player shot " + ShotOf(lib.primaries[0])->Name(), ShotOf(lib.primaries[0]), 0.7f,
-                   kShots | kBossFight});
-  kinds.push_back({"boss", "boss " + lib.bosses[0]->Name(), lib.bosses[0].Get(), 7.0f, kBossFight});
+  kinds.push_back({"player shot", "player shot " + std::string(ShotOf(lib.primaries[0])->Name()),
+                   ShotOf(lib.primaries[0]), 0.7f, kShots | kBossFight});
+  kinds.push_back({"boss", "boss " + std::string(lib.bosses[0]->Name()), lib.bosses[0].Get(), 7.0f, kBossFight});
   return kinds;
 }
 
@@ -299,7 +303,7 @@ TEST_F(ColourVisionTest, EveryKindStandsOutFromTheSkyAndFromTheKindsItMeetsUnder
       ASSERT_GT(readings.back().pixels, 40) << k.name << " is not in view";
     }
     for (std::size_t v = 0; v < kVisions.size(); ++v) {
-      const std::string where = env->Name() + ", " + kVisions[v].name + ": ";
+      const std::string where = std::string(env->Name()) + ", " + kVisions[v].name + ": ";
       for (std::size_t a = 0; a < kinds.size(); ++a) {
         const float sky = Contrast(Luminance(readings[a].trim[v]), Luminance(readings[a].sky[v]));
         EXPECT_GE(sky, kSkyContrast) << where << kinds[a].name << " against the sky";
@@ -353,7 +357,7 @@ TEST_F(ColourVisionTest, HighContrastDarkensTheSkyAndRaisesEveryKindsContrastAga
       float gain = 0;
       for (std::size_t a = 0; a < kinds.size(); ++a) {
         const Reading &normal = readings[a][0], &high = readings[a][1];
-        const std::string what = env->Name() + ", " + kVisions[v].name + ": " + kinds[a].name;
+        const std::string what = std::string(env->Name()) + ", " + kVisions[v].name + ": " + kinds[a].name;
         EXPECT_LT(Luminance(high.sky[v]), Luminance(normal.sky[v]) * 0.8f) << what;
         // Trim that already burns white cannot get brighter: it must not lose.
         EXPECT_GT(contrast(high), contrast(normal) * 0.97f) << what;

@@ -333,10 +333,10 @@ TEST(SpawnerTest, FightWavesPlaceOneSmallObstacleAndOneSupplyPickUpWhileAFightHo
         w.world.Frames(1);
         int now = 0;
         for (GameObject* o : SpawnerWorld::Placed(w.enemies)) {
-          names.insert(o->Name());
+          names.insert(std::string(o->Name()));
           ++now;
         }
-        for (GameObject* o : SpawnerWorld::Placed(w.collectables)) names.insert(o->Name());
+        for (GameObject* o : SpawnerWorld::Placed(w.collectables)) names.insert(std::string(o->Name()));
         most = std::max(most, now);
         obstacles = w.spawner->GetRunCounters().obstacles;
       }

@@ -67,7 +67,7 @@ class EventLog {
   std::vector<float> special;  ///< secondary fractions announced
 
  private:
-  static std::string NameOf(Entity* e) { return e ? e->GetGameObject()->Name() : "?"; }
+  static std::string NameOf(Entity* e) { return e ? std::string(e->GetGameObject()->Name()) : "?"; }
   std::function<void(Entity*)> damaged_ = [this](Entity* e) { lines.push_back("damaged " + NameOf(e)); };
   std::function<void(Entity*)> shield_ = [this](Entity* e) { lines.push_back("shield " + NameOf(e)); };
   std::function<void(Entity*)> destroyed_ = [this](Entity* e) { lines.push_back("destroyed " + NameOf(e)); };

@@ -38,7 +38,7 @@ class ShootObjectTest : public ::testing::Test {
   // Damage each ship has taken, by name.
   std::map<std::string, float> Taken(std::initializer_list<Entity*> ships) {
     std::map<std::string, float> out;
-    for (Entity* e : ships) out[e->GetGameObject()->Name()] = e->_defaultHealth - e->_currentHealth;
+    for (Entity* e : ships) out[std::string(e->GetGameObject()->Name())] = e->_defaultHealth - e->_currentHealth;
     return out;
   }
 };

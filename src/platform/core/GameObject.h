@@ -21,7 +21,7 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   /// The object's name.
-  const std::string& Name() const { return name_; }
+  std::string_view Name() const { return name_; }
   /// Renames the object.
   void SetName(std::string_view name) { name_.assign(name.data(), name.size()); }
   /// The physics and render layer, 0 to 31.
@@ -113,7 +113,8 @@ class GameObject final : public Object {
   void Attach(Component* c);
   void OnParentChanged(bool wasLive);
 
-  std::string name_;
+  // From the free lists like the rest of the object: copies made mid-run never touch the heap.
+  std::basic_string<char, std::char_traits<char>, FreeListStlAllocator<char>> name_;
   Transform transform_;
   FreeVector<Component*> components_;
   Scene* scene_ = nullptr;

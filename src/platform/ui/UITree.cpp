@@ -77,7 +77,7 @@ bool Visit(Walk& w, const GameObject& go, const UIRect& parentRect, const std::s
   {
     UIWidget widget;
     widget.name = go.Name();
-    widget.path = parentPath.empty() ? go.Name() : parentPath + "/" + go.Name();
+    widget.path = parentPath.empty() ? std::string(go.Name()) : parentPath + "/" + std::string(go.Name());
     widget.kind = KindOf(go);
     widget.label = LabelOf(go);
     widget.rect = rect;

@@ -29,7 +29,7 @@ class Probe : public Component {
 
  private:
   void Note(const char* hook) {
-    if (gLog) gLog->push_back(GetGameObject()->Name() + "." + tag_ + ":" + hook);
+    if (gLog) gLog->push_back(std::string(GetGameObject()->Name()) + "." + tag_ + ":" + hook);
   }
   std::string tag_;
 };

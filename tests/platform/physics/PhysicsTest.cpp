@@ -33,7 +33,9 @@ class Recorder : public Component {
 
  private:
   void Note(const char* what, Collider& c) {
-    if (gLog) gLog->push_back(Step() + " " + GetGameObject()->Name() + " " + what + " " + c.GetGameObject()->Name());
+    if (gLog)
+      gLog->push_back(Step() + " " + std::string(GetGameObject()->Name()) + " " + what + " " +
+                      std::string(c.GetGameObject()->Name()));
   }
 };
 
@@ -421,7 +423,7 @@ TEST_F(PhysicsTest, OverlapSphereOrdersByDistanceThenRegistrationAndFiltersByLay
   std::vector<Collider*> found;
   Physics::OverlapSphere({0, 0, 0}, 2.0f, found);
   std::vector<std::string> names;
-  for (Collider* c : found) names.push_back(c->GetGameObject()->Name());
+  for (Collider* c : found) names.push_back(std::string(c->GetGameObject()->Name()));
   EXPECT_EQ(names, (std::vector<std::string>{"inside", "late-inside", "near", "pickup", "far"}));
 
   Physics::OverlapSphere({0, 0, 0}, 2.0f, found, 1u << 31);
@@ -545,7 +547,7 @@ class Havoc : public Component {
   bool deactivate = false;
   int spawned = 0;
   void OnTriggerEnter(Collider& c) override {
-    if (gLog) gLog->push_back(Step() + " havoc " + c.GetGameObject()->Name());
+    if (gLog) gLog->push_back(Step() + " havoc " + std::string(c.GetGameObject()->Name()));
     if (deactivate) {
       c.GetGameObject()->SetActive(false);
     } else {
@@ -605,7 +607,7 @@ class OneShot : public Component {
   STARVANE_COMPONENT(OneShot)
  public:
   void OnTriggerEnter(Collider& c) override {
-    if (gLog) gLog->push_back(Step() + " shot hits " + c.GetGameObject()->Name());
+    if (gLog) gLog->push_back(Step() + " shot hits " + std::string(c.GetGameObject()->Name()));
     Engine::Get().Destroy(GetGameObject());
   }
 };
@@ -708,13 +710,14 @@ std::string RunScripted() {
       const glm::vec3 d = glm::normalize(glm::vec3(rng.Range(-0.3f, 0.3f), 0, 1));
       RaycastHit hit;
       if (Physics::Raycast(o, d, hit, 0, q % 2 ? 0x5u : Physics::kAllLayers)) {
-        std::snprintf(buf, sizeof buf, "ray %s %.6f %.6f %.6f %.6f\n", hit.collider->GetGameObject()->Name().c_str(),
-                      hit.distance, hit.normal.x, hit.normal.y, hit.normal.z);
+        std::snprintf(buf, sizeof buf, "ray %s %.6f %.6f %.6f %.6f\n",
+                      std::string(hit.collider->GetGameObject()->Name()).c_str(), hit.distance, hit.normal.x,
+                      hit.normal.y, hit.normal.z);
         out += buf;
       }
       Physics::OverlapSphere(o + d * 6.0f, 1.0f, found, q % 3 ? Physics::kAllLayers : 0x3u);
       out += "sphere";
-      for (Collider* c : found) out += " " + c->GetGameObject()->Name();
+      for (Collider* c : found) out += " " + std::string(c->GetGameObject()->Name());
       out += "\n";
     }
   }

@@ -587,7 +587,7 @@ TEST_F(UIFixture, DrawOrderIsHierarchyOrderAndCanvasSortOrder) {
   Frame();
   std::vector<std::string> order;
   for (const UIDrawItem& it : ui->DrawItems())
-    order.push_back(static_cast<GameObject*>(ObjectRegistry::Resolve(it.object))->Name());
+    order.emplace_back(static_cast<GameObject*>(ObjectRegistry::Resolve(it.object))->Name());
   EXPECT_EQ(order, (std::vector<std::string>{"O", "A", "A1", "B"}));
   EXPECT_EQ(UIQuery::RaycastAt({540, 960}), b);
   ASSERT_EQ(ui->CanvasDraws().size(), 2u);
