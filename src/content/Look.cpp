@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/constants.hpp>
 
 #include "content/MusicPlayer.h"
@@ -18,7 +19,16 @@
 
 namespace starvane::content {
 
-void Spin::Update() { GetTransform().Rotate(degreesPerSecond * Time::DeltaTime()); }
+void Spin::Update() {
+  const glm::vec3 step = degreesPerSecond * Time::DeltaTime();
+  // Compared bit for bit, so that the turn is exactly the one Transform::Rotate would make.
+  if (std::memcmp(&step, &step_, sizeof step) != 0) {
+    step_ = step;
+    turn_ = Transform::Euler(step);
+  }
+  Transform& t = GetTransform();
+  t.SetLocalRotation(t.LocalRotation() * turn_);
+}
 
 void Bob::Start() {
   base_ = GetTransform().LocalPosition();

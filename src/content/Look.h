@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSettings.h"
@@ -19,6 +20,11 @@ class Spin final : public Component {
  public:
   glm::vec3 degreesPerSecond{0, 90, 0};  ///< rotation rate about local x, y, z
   void Update() override;
+
+ private:
+  // At a fixed frame time every frame turns by the same step: its quaternion is kept.
+  glm::vec3 step_{0.0f};
+  glm::quat turn_{1, 0, 0, 0};
 };
 
 /// Bobs its object up and down about where it started (pick-ups).
