@@ -209,7 +209,8 @@ async function main() {
     let balance = hangar.dark_matter;
     for (let run = 1; run <= 4 && balance === hangar.dark_matter; run++) {
       if (run > 1) {
-        await tap(page, 'Retry');
+        // A run nobody steers may still reach the warp: the victory screen goes on with Next level.
+        await tap(page, s.state === 'Won' ? 'Next' : 'Retry');
         await waitFor(page, 'the next run', (st) => st.state === 'Playing', 30);
       }
       s = await waitFor(page, 'the end of the run', (st) => st.state === 'Dead' || st.state === 'Won', 120);
