@@ -48,8 +48,8 @@ class SavesToolTest : public ::testing::Test {
 };
 
 TEST_F(SavesToolTest, DumpPrintsTheSidecarText) {
-  for (const char* name : {"hw_float_specials", "inv_trim_excess", "loadout_non_ascii", "loadout_long_strings",
-                           "tutorial_special_chars", "codes_null_list", "rating_true_int_max", "unlock_null_name"}) {
+  for (const char* name : {"hw_float_edge_values", "inv_trim_excess", "loadout_non_ascii", "loadout_long_strings",
+                           "tutorial_punctuation", "codes_null_list", "rating_true_int_max", "unlock_null_name"}) {
     const ToolRun r = Run("saves dump " + Vector(name));
     EXPECT_EQ(r.code, 0) << name << ": " << r.err;
     EXPECT_EQ(r.out, test::ReadFileText(Vector(name, ".json"))) << name;

@@ -393,9 +393,9 @@ TEST_F(SaveHoldersTest, AFlippedByteInsideAStoredNameLoadsTheLastGoodCopyAndLeav
 // are damage all the same.
 TEST_F(SaveHoldersTest, FilesWithoutChecksumsLoadAsTheyParseButImpossibleScoresAreDamage) {
   Install("res_typical", "sv-resource.dat");
-  Install("hw_float_specials", "sv-hwlevel.dat");
+  Install("hw_float_edge_values", "sv-hwlevel.dat");
   Install("hw_several", "sv-hwlevel.dat.bak");
-  Install("inv_float_specials", "sv-sinlevel.dat");
+  Install("inv_float_edge_values", "sv-sinlevel.dat");
   Boot();
   EXPECT_EQ(ResourceData::control.Value()->_darkMatter, 2500);
   EXPECT_EQ(HighwayLevelData::control.Value()->levelInfo,

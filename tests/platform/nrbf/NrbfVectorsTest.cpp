@@ -88,9 +88,9 @@ TEST(NrbfVectors, TypedContentOfSelectedFiles) {
   EXPECT_EQ(highway->levels->items.size(), 3u);
 
   // float.NaN keeps its exact bits through decode and encode.
-  const auto specials = DecodeSaveAs<HighwayLevels>(Vector("hw_float_specials"));
-  ASSERT_TRUE(specials);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(specials->levels->items[0]->score), 0xFFC00000u);
+  const auto edges = DecodeSaveAs<HighwayLevels>(Vector("hw_float_edge_values"));
+  ASSERT_TRUE(edges);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(edges->levels->items[0]->score), 0xFFC00000u);
 
   const auto codes = DecodeSaveAs<Codes>(Vector("codes_null_list"));
   ASSERT_TRUE(codes);
