@@ -18,6 +18,7 @@
 
 #include "content/Look.h"
 #include "content/Templates.h"
+#include "desktop/TestWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/RenderSystem.h"
 #include "platform/desktop/Window.h"
@@ -120,15 +121,8 @@ enum Lane { kLane = 1, kShots = 2, kBossFight = 4 };
 struct ColourVisionTest : ::testing::Test {
   static inline std::unique_ptr<Window> window;
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    WindowOptions o;
-    o.width = kSize;
-    o.height = kSize;
-    o.hidden = true;
-    o.vsync = false;
     std::string error;
-    window = Window::Open(o, error);
+    window = starvane::testing::OpenTestWindow(kSize, kSize, error);
     ASSERT_TRUE(window) << error;
   }
   static void TearDownTestSuite() { window.reset(); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/TestWindow.h"
 #include "e2e/MenuSession.h"
 #include "platform/desktop/TextAtlas.h"
 #include "platform/desktop/Window.h"
@@ -18,12 +19,10 @@ using namespace starvane::testing;
 namespace {
 
 TEST(DialogTitlesTest, EveryDialogTitleKeepsClearOfItsCardsEdgesAtBothShapes) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  WindowOptions o;
-  o.hidden = true;
   std::string error;
-  const std::unique_ptr<Window> window = Window::Open(o, error);  // the font's texture needs a context
+  const WindowOptions defaults;
+  // The font's texture needs a context.
+  const std::unique_ptr<Window> window = OpenTestWindow(defaults.width, defaults.height, error);
   ASSERT_TRUE(window) << error;
   TextAtlas font;
   ASSERT_TRUE(font.Init(error)) << error;

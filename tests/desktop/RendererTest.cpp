@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/TestWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/RenderSystem.h"
@@ -44,15 +45,8 @@ int Brightness(const glm::ivec4& p) { return std::max({p.r, p.g, p.b}); }
 struct RendererTest : ::testing::Test {
   static inline std::unique_ptr<Window> window;
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    o.vsync = false;
     std::string error;
-    window = Window::Open(o, error);
+    window = starvane::testing::OpenTestWindow(kW, kH, error);
     ASSERT_TRUE(window) << error;
   }
   static void TearDownTestSuite() { window.reset(); }
