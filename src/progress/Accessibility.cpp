@@ -1,5 +1,7 @@
 #include "progress/Accessibility.h"
 
+#include <cstdint>
+
 #include "platform/services/Preferences.h"
 
 namespace starvane {
@@ -28,7 +30,16 @@ int Accessibility::GameSpeedPercent() {
 
 float Accessibility::GameSpeed() { return static_cast<float>(GameSpeedPercent()) / 100.0f; }
 
-bool Accessibility::HoldFire() { return On(kHoldFire); }
+// Read every frame by the controls: looked up again only after a preference changed.
+bool Accessibility::HoldFire() {
+  static std::uint64_t seen = ~0ull;
+  static bool hold = false;
+  if (seen != Preferences::Revision()) {
+    hold = On(kHoldFire);
+    seen = Preferences::Revision();
+  }
+  return hold;
+}
 
 bool Accessibility::TouchButtons() { return On(kTouchButtons); }
 
